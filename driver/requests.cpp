@@ -1,0 +1,148 @@
+#include "driver/requests.h"
+
+#include "platform/bytes.h"
+
+namespace req {
+namespace {
+
+template <std::size_t N>
+void PutHeader(std::array<std::uint8_t, N>& block, const GUID& set, std::uint32_t id,
+               std::uint32_t flags) {
+  const auto guid = set.ToBytes();
+  for (std::size_t i = 0; i < guid.size(); ++i) block[off::kSet + i] = guid[i];
+  bytes::PutU32le(block.data() + off::kId, id);
+  bytes::PutU32le(block.data() + off::kFlags, flags);
+}
+
+TransferProperty I2CBlock(std::uint32_t flags, std::uint8_t deviceAddress, Handle subAddress,
+                          std::uint32_t subAddressLength) {
+  TransferProperty p{};
+  PutHeader(p, kI2CTransferSet, kIdI2CTransfer, flags);
+  p[off::kDeviceAddress] = deviceAddress;
+  bytes::PutU32le(p.data() + off::kSubAddress, subAddress);
+  bytes::PutU32le(p.data() + off::kSubAddressLength, subAddressLength);
+  return p;
+}
+
+TransferProperty BoardBlock(std::uint32_t flags, Handle addressBytes, std::uint32_t addressLength) {
+  TransferProperty p{};
+  PutHeader(p, kBoardAccessSet, kIdBoardEeprom, flags);
+  bytes::PutU32le(p.data() + off::kSelectorA, kSelectorA);
+  bytes::PutU16le(p.data() + off::kSelectorB, kSelectorB);
+  p[off::kSelectorC] = kSelectorC;
+  bytes::PutU32le(p.data() + off::kCountOrAddress, addressBytes);
+  bytes::PutU32le(p.data() + off::kAddressLength, addressLength);
+  return p;
+}
+
+template <std::size_t P, std::size_t D>
+HRESULT Send(IKsControl& control, std::array<std::uint8_t, P>& property,
+             std::array<std::uint8_t, D>& data) {
+  std::uint32_t returned = 0;
+  return control.KsProperty(property.data(), static_cast<std::uint32_t>(P), data.data(),
+                            static_cast<std::uint32_t>(D), &returned);
+}
+
+}  // namespace
+
+TransferProperty BuildI2CRead(std::uint8_t deviceAddress, Handle subAddress,
+                              std::uint32_t subAddressLength, Handle readBuffer,
+                              std::uint32_t readLength) {
+  TransferProperty p = I2CBlock(kFlagsGet, deviceAddress, subAddress, subAddressLength);
+  bytes::PutU32le(p.data() + off::kI2CReadBuffer, readBuffer);
+  bytes::PutU32le(p.data() + off::kI2CReadLength, readLength);
+  return p;
+}
+
+TransferProperty BuildI2CWrite(std::uint8_t deviceAddress, Handle subAddress,
+                               std::uint32_t subAddressLength) {
+  return I2CBlock(kFlagsSet, deviceAddress, subAddress, subAddressLength);
+}
+
+EnumProperty BuildDeviceEnum(Handle deviceCount) {
+  EnumProperty p{};
+  PutHeader(p, kBoardAccessSet, kIdDeviceEnum, kFlagsGet);
+  bytes::PutU32le(p.data() + off::kSelectorA, kSelectorA);
+  bytes::PutU16le(p.data() + off::kSelectorB, kSelectorB);
+  bytes::PutU32le(p.data() + off::kCountOrAddress, deviceCount);
+  return p;
+}
+
+TransferProperty BuildBoardRead(Handle addressBytes, std::uint32_t addressLength,
+                                Handle readBuffer, std::uint32_t readLength) {
+  TransferProperty p = BoardBlock(kFlagsGet, addressBytes, addressLength);
+  bytes::PutU32le(p.data() + off::kBoardReadBuffer, readBuffer);
+  bytes::PutU32le(p.data() + off::kBoardReadLength, readLength);
+  return p;
+}
+
+TransferProperty BuildBoardWrite(Handle addressBytes, std::uint32_t addressLength) {
+  // ReadLength stays 0: the write carries its data in the WriteBlock only.
+  return BoardBlock(kFlagsSet, addressBytes, addressLength);
+}
+
+Header BuildFirmwareVersion() {
+  Header h{};
+  PutHeader(h, kFirmwareVersionSet, kIdFirmwareVersion, kFlagsGet);
+  return h;
+}
+
+WriteBlock BuildWriteBlock(Handle writeBuffer, std::uint32_t writeLength) {
+  WriteBlock w{};
+  bytes::PutU32le(w.data() + off::kWriteBuffer, writeBuffer);
+  bytes::PutU32le(w.data() + off::kWriteLength, writeLength);
+  return w;
+}
+
+HRESULT SendI2CRead(IKsControl& control, std::uint8_t deviceAddress, const std::uint8_t* subAddress,
+                    std::uint32_t subAddressLength, std::uint8_t* readBuffer, std::uint32_t readLength) {
+  bufferhandle::Scoped sub(subAddress, subAddressLength);
+  bufferhandle::Scoped buffer(readBuffer, readLength);
+  TransferProperty p = BuildI2CRead(deviceAddress, sub.handle(), subAddressLength, buffer.handle(), readLength);
+  WriteBlock unused{};
+  return Send(control, p, unused);
+}
+
+HRESULT SendI2CWrite(IKsControl& control, std::uint8_t deviceAddress, const std::uint8_t* subAddress,
+                     std::uint32_t subAddressLength, const std::uint8_t* writeBuffer,
+                     std::uint32_t writeLength) {
+  bufferhandle::Scoped sub(subAddress, subAddressLength);
+  bufferhandle::Scoped buffer(writeBuffer, writeLength);
+  TransferProperty p = BuildI2CWrite(deviceAddress, sub.handle(), subAddressLength);
+  WriteBlock w = BuildWriteBlock(buffer.handle(), writeLength);
+  return Send(control, p, w);
+}
+
+HRESULT SendDeviceEnum(IKsControl& control, std::uint8_t* deviceCount, std::uint8_t dataByte) {
+  bufferhandle::Scoped count(deviceCount, 1);
+  EnumProperty p = BuildDeviceEnum(count.handle());
+  std::array<std::uint8_t, kEnumDataLength> data{dataByte};
+  return Send(control, p, data);
+}
+
+HRESULT SendBoardRead(IKsControl& control, const std::uint8_t* addressBytes,
+                      std::uint32_t addressLength, std::uint8_t* readBuffer, std::uint32_t readLength) {
+  bufferhandle::Scoped address(addressBytes, addressLength);
+  bufferhandle::Scoped buffer(readBuffer, readLength);
+  TransferProperty p = BuildBoardRead(address.handle(), addressLength, buffer.handle(), readLength);
+  std::array<std::uint8_t, kTransferDataLength> zero{};
+  return Send(control, p, zero);
+}
+
+HRESULT SendBoardWrite(IKsControl& control, const std::uint8_t* addressBytes,
+                       std::uint32_t addressLength, const std::uint8_t* writeBuffer,
+                       std::uint32_t writeLength) {
+  bufferhandle::Scoped address(addressBytes, addressLength);
+  bufferhandle::Scoped buffer(writeBuffer, writeLength);
+  TransferProperty p = BuildBoardWrite(address.handle(), addressLength);
+  WriteBlock w = BuildWriteBlock(buffer.handle(), writeLength);
+  return Send(control, p, w);
+}
+
+std::array<std::uint8_t, 4> BoardAddressBytes(std::uint32_t address) {
+  std::array<std::uint8_t, 4> a{};
+  bytes::PutU32le(a.data(), address);
+  return a;
+}
+
+}  // namespace req
