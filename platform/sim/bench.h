@@ -10,6 +10,7 @@
 #include "platform/devenum.h"
 #include "platform/hresult.h"
 #include "platform/pause.h"
+#include "platform/proto/decode.h"
 
 // A simulated board driver: boards that keep their EEPROMs in memory, seen
 // through the same device enumeration, filter objects and property requests
@@ -17,17 +18,7 @@
 // refused with a failure code.
 namespace sim {
 
-enum class RequestKind {
-  I2CRead,
-  I2CWrite,
-  DeviceEnum,
-  BoardRead,
-  BoardWrite,
-  FirmwareVersion,
-  Malformed,  // wrong length, unknown set, Id or Flags, bad buffer handle
-};
-
-const char* KindName(RequestKind kind);  // "I2CRead", ... as in bench files
+using RequestKind = proto::Kind;
 
 struct LogEntry {
   enum class Type { Request, Pause };
