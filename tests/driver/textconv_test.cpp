@@ -1,0 +1,29 @@
+#include "driver/textconv.h"
+
+#include <gtest/gtest.h>
+
+TEST(TextConv, DecimalFollowsTheCLibrary) {
+  struct Case {
+    const char* text;
+    std::size_t maxChars;
+    int expected;
+  };
+  const Case cases[] = {
+      {"", 9, 0},          {"123abc", 9, 123},      {"1234567890", 9, 123456789},
+      {"  -5", 9, -5},     {"+7", 0, 7},            {"abc", 0, 0},
+      {"5231", 0, 5231},   {"52ab", 0, 52},         {"99999999999", 0, 2147483647},
+      {"-99999999999", 0, -2147483647 - 1},         {" \t42", 0, 42},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecimalTextToInt(c.text, c.maxChars), c.expected) << c.text;
+}
+
+TEST(TextConv, HexFollowsTheCLibrary) {
+  struct Case {
+    const char* text;
+    std::uint32_t expected;
+  };
+  const Case cases[] = {{"ABCD", 0xABCD}, {"fedc", 0xFEDC}, {"0x12", 0x12}, {"", 0},
+                        {"12345", 0x12345}, {"  1fz", 0x1F}, {"0x", 0}, {"zz", 0},
+                        {"FFFFFFFFFF", 0xFFFFFFFF}};
+  for (const Case& c : cases) EXPECT_EQ(HexTextToUInt(c.text), c.expected) << c.text;
+}
