@@ -49,4 +49,12 @@ class IOperationHost {
   virtual void SetIdRecordOffset(std::uint8_t offset) = 0;
   virtual int StartOffset() = 0;
   virtual void SetStartOffset(int offset) = 0;
+
+  // A verification found `count` bytes that differ, the first at EEPROM
+  // `address`. The dialog shows only its own message; a front end that
+  // reports more may keep this.
+  virtual void OnVerifyMismatch(std::uint32_t address, std::uint8_t expected,
+                                std::uint8_t found, std::uint32_t count) {
+    (void)address, (void)expected, (void)found, (void)count;
+  }
 };
