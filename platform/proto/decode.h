@@ -39,7 +39,8 @@ struct Request {
 
 // S_OK and *out filled, or E_INVALIDARG for a block of the wrong length, an
 // unknown set, Id or Flags, a sub-address or address length out of range,
-// or a handle that does not resolve within its registered length.
+// or a handle that does not resolve within its registered length; E_POINTER
+// for a missing block. A transfer of 0 bytes may carry handle 0.
 HRESULT Decode(void* property, std::uint32_t propertyLength, void* data,
                std::uint32_t dataLength, Request* out);
 
