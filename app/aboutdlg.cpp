@@ -1,0 +1,5 @@
+#include "app/aboutdlg.h"
+
+#include "app/templates.h"
+
+CAboutDlg::CAboutDlg(CWnd* parent, CWinApp& app) : CDialog(AboutDialogTemplate(), parent, app) {}
