@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -65,6 +66,7 @@ struct Faults {
   bool failBindFilter = false;           // the moniker's BindToObject fails
   bool failSecondBind = false;           // only the second BindToObject fails
   bool dspNeedsMode0 = false;            // DSP EEPROM silent unless register 0x40 is 0x00
+  std::size_t failRequest = 0;           // the n-th request to this board fails (1-based); 0 = none
 };
 
 struct BoardConfig {
@@ -96,10 +98,23 @@ class Board {
   // Carries out one request; called by the board's IKsControl.
   HRESULT Handle(void* property, std::uint32_t propertyLength, void* data, std::uint32_t dataLength);
 
+  // IKsControl references to this board handed out and not yet released.
+  int LiveControlRefs() const { return m_liveControlRefs; }
+  // Counts them; the last release hands changed images to the bench.
+  void ControlRefChanged(int delta);
+  // Hands changed images to the bench, if there are any.
+  void FlushChanges();
+
  private:
+  HRESULT Carry(const proto::Request& request);
+
   Bench& m_bench;
   int m_index;
   BoardConfig m_config;
+  std::mutex m_lock;
+  std::size_t m_requests = 0;
+  bool m_changed = false;
+  std::atomic<int> m_liveControlRefs{0};
 };
 
 class Bench {
@@ -141,6 +156,7 @@ class Bench {
   // Internal to the simulator: counting and persistence hooks.
   bool NextRequestFails();
   void ControlRefChanged(int delta);
+  // The board's EEPROM images changed: a persistent bench writes them out.
   void BoardChanged(Board& board);
 
  private:

@@ -1,0 +1,32 @@
+#include <algorithm>
+
+#include "platform/sim/devices.h"
+
+namespace sim {
+
+std::uint32_t AddressValue(const proto::Request& request) {
+  const bool lsbFirst =
+      request.kind == proto::Kind::BoardRead || request.kind == proto::Kind::BoardWrite;
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < request.address.size(); ++i) {
+    const std::size_t k = lsbFirst ? request.address.size() - 1 - i : i;
+    value = (value << 8) | request.address[k];
+  }
+  return value;
+}
+
+HRESULT MemoryTransfer(std::vector<std::uint8_t>& memory, std::uint32_t address,
+                       const proto::Request& request, bool lie, HRESULT refusal, bool* stored) {
+  const bool read = request.kind == proto::Kind::I2CRead || request.kind == proto::Kind::BoardRead;
+  const std::uint32_t length = read ? request.readLength : request.writeLength;
+  if (address > memory.size() || length > memory.size() - address) return refusal;
+  if (read) {
+    std::copy_n(memory.begin() + address, length, request.readBuffer);
+  } else if (!lie && length > 0) {
+    std::copy_n(request.writeBuffer, length, memory.begin() + address);
+    *stored = true;
+  }
+  return S_OK;
+}
+
+}  // namespace sim
