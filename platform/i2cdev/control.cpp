@@ -1,0 +1,39 @@
+#include "platform/i2cdev/control.h"
+
+#include <utility>
+
+#include "platform/i2cdev/query.h"
+#include "platform/i2cdev/translate.h"
+#include "platform/proto/decode.h"
+
+namespace i2cdev {
+
+CI2cKsControl::CI2cKsControl(int nAdapter, std::shared_ptr<const BusServices> pServices)
+    : m_nAdapter(nAdapter), m_pServices(std::move(pServices)) {}
+
+HRESULT CI2cKsControl::QueryInterface(const IID& iid, void** object) {
+  return QuerySelf<IKsControl>(this, IID_IKsControl, iid, object);
+}
+
+HRESULT CI2cKsControl::KsProperty(void* property, std::uint32_t propertyLength, void* data,
+                                  std::uint32_t dataLength, std::uint32_t* bytesReturned) {
+  if (bytesReturned) *bytesReturned = 0;
+  proto::Request request;
+  HRESULT hr = proto::Decode(property, propertyLength, data, dataLength, &request);
+  if (hr != S_OK) return hr;
+  if (request.kind == proto::Kind::FirmwareVersion) return E_NOTIMPL;  // no bus needed to know
+  hr = OpenBus();
+  if (hr != S_OK) return hr;
+  return CarryOut(request, *m_pBus, *m_pServices->pPause);
+}
+
+HRESULT CI2cKsControl::OpenBus() {
+  if (m_pBus) return S_OK;
+  const int error = m_pServices->pOpener->Open(m_nAdapter, &m_pBus);
+  if (error == 0 && m_pBus) return S_OK;
+  m_pBus.reset();
+  m_pServices->pOpenErrors->OpenFailed(m_pServices->pOpener->NodePath(m_nAdapter), error);
+  return HresultFromErrno(error);
+}
+
+}  // namespace i2cdev

@@ -1,0 +1,48 @@
+#include "platform/i2cdev/devbus.h"
+
+#include <fcntl.h>
+#include <linux/i2c-dev.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace i2cdev {
+namespace {
+
+class CDevBus : public II2cBus {
+ public:
+  explicit CDevBus(int hDevice) : m_hDevice(hDevice) {}
+  ~CDevBus() override { ::close(m_hDevice); }
+  CDevBus(const CDevBus&) = delete;
+  CDevBus& operator=(const CDevBus&) = delete;
+
+  int Transfer(std::vector<i2c_msg>& messages) override {
+    i2c_rdwr_ioctl_data transfer{messages.data(), static_cast<__u32>(messages.size())};
+    const int done = ::ioctl(m_hDevice, I2C_RDWR, &transfer);
+    if (done < 0) return errno;
+    // The ioctl answers the number of messages carried out; fewer is a failure.
+    return static_cast<std::size_t>(done) == messages.size() ? 0 : EIO;
+  }
+
+ private:
+  int m_hDevice;
+};
+
+}  // namespace
+
+CDevBusOpener::CDevBusOpener(std::string strDevRoot) : m_strDevRoot(std::move(strDevRoot)) {}
+
+int CDevBusOpener::Open(int adapter, std::unique_ptr<II2cBus>* bus) {
+  const int hDevice = ::open(NodePath(adapter).c_str(), O_RDWR | O_CLOEXEC);
+  if (hDevice < 0) return errno;
+  *bus = std::make_unique<CDevBus>(hDevice);
+  return 0;
+}
+
+std::string CDevBusOpener::NodePath(int adapter) const {
+  return m_strDevRoot + "/i2c-" + std::to_string(adapter);
+}
+
+}  // namespace i2cdev

@@ -1,0 +1,54 @@
+#include "platform/i2cdev/errors.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace i2cdev {
+namespace {
+
+// What the user can do about it.
+const char* Hint(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      return " (give the user access: the group that owns the node, often i2c, or a udev rule)";
+    case ENOENT:
+      return " (is the i2c-dev module loaded? modprobe i2c-dev)";
+    case ENODEV:
+    case ENXIO:
+      return " (the adapter has gone)";
+    default:
+      return "";
+  }
+}
+
+}  // namespace
+
+HRESULT HresultFromErrno(int error) {
+  if (IsNoAcknowledge(error)) return E_DEVICE_NOT_RESPONDING;
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      return E_ACCESSDENIED;
+    case ENOENT:
+    case ENODEV:
+      return E_DEVICE_NOT_EXIST;
+    case EINVAL:
+      return E_INVALIDARG;
+    default:
+      return E_FAIL;
+  }
+}
+
+bool IsNoAcknowledge(int error) {
+  return error == ENXIO || error == EREMOTEIO || error == ETIMEDOUT;
+}
+
+void COpenErrorLog::OpenFailed(const std::string& strNode, int error) {
+  std::lock_guard<std::mutex> hold(m_lock);
+  if (!m_reported.emplace(strNode, error).second) return;
+  m_out << "i2c: cannot open " << strNode << ": " << std::strerror(error) << Hint(error) << '\n';
+  m_out.flush();
+}
+
+}  // namespace i2cdev

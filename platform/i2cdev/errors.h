@@ -1,0 +1,37 @@
+#pragma once
+#include <mutex>
+#include <ostream>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "platform/hresult.h"
+
+namespace i2cdev {
+
+constexpr HRESULT E_ACCESSDENIED = static_cast<HRESULT>(0x80070005u);
+// The Win32 error "device does not exist", as a result code.
+constexpr HRESULT E_DEVICE_NOT_EXIST = static_cast<HRESULT>(0x80070037u);
+
+// A failed open or transfer as the driver channel's result code.
+HRESULT HresultFromErrno(int error);
+
+// The errno values with which adapters report a device that did not
+// acknowledge its address (or held the bus until the adapter gave up).
+bool IsNoAcknowledge(int error);
+
+// Says on a stream why a bus could not be opened, once per bus and reason,
+// so that a failing operation does not repeat it for every request.
+// Thread-safe.
+class COpenErrorLog {
+ public:
+  explicit COpenErrorLog(std::ostream& out) : m_out(out) {}
+  void OpenFailed(const std::string& strNode, int error);
+
+ private:
+  std::ostream& m_out;
+  std::mutex m_lock;
+  std::set<std::pair<std::string, int>> m_reported;
+};
+
+}  // namespace i2cdev

@@ -1,0 +1,39 @@
+#pragma once
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "platform/devenum.h"
+#include "platform/i2cdev/i2cbus.h"
+#include "platform/pause.h"
+
+// Real boards on Linux: every I2C adapter of a PCI capture board that the
+// kernel exposes through i2c-dev becomes a capture device of the video
+// category, and the board driver's requests become I2C transfers on it.
+namespace i2cdev {
+
+struct BusServices;
+
+struct I2cDevOptions {
+  std::string sysfsRoot = "/sys";
+  std::string devRoot = "/dev";      // where the i2c-N nodes are
+  std::shared_ptr<IPause> pause;     // the EEPROM's write-cycle wait; null: really waits
+  std::ostream* errors = nullptr;    // why a bus could not be opened; null: standard error.
+                                     // Must outlive every object the runtime hands out.
+};
+
+class I2cDevRuntime : public IComRuntime {
+ public:
+  I2cDevRuntime(const I2cDevOptions& options, std::shared_ptr<II2cBusOpener> opener);
+  HRESULT CoInitialize() override;
+  // CLSID_SystemDeviceEnum as ICreateDevEnum; nothing else is registered.
+  HRESULT CoCreateInstance(const CLSID& clsid, const IID& iid, void** object) override;
+
+ private:
+  std::shared_ptr<const BusServices> m_pServices;
+};
+
+// The runtime over the kernel's /dev/i2c-N nodes.
+std::unique_ptr<IComRuntime> CreateI2cDevRuntime(const I2cDevOptions& options);
+
+}  // namespace i2cdev

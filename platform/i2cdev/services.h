@@ -1,0 +1,20 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/i2cdev/errors.h"
+#include "platform/i2cdev/i2cbus.h"
+#include "platform/pause.h"
+
+namespace i2cdev {
+
+// What every object of the runtime shares; held by each of them, so that a
+// filter kept after the runtime is gone still works.
+struct BusServices {
+  std::string strSysfsRoot;
+  std::shared_ptr<II2cBusOpener> pOpener;
+  std::shared_ptr<IPause> pPause;
+  std::shared_ptr<COpenErrorLog> pOpenErrors;
+};
+
+}  // namespace i2cdev
