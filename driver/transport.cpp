@@ -1,0 +1,35 @@
+#include "driver/transport.h"
+
+#include "driver/host.h"
+#include "platform/dialog/backend.h"
+
+namespace {
+
+HRESULT QueryKsControl(IBaseFilter* filter, ComPtr<IKsControl>* control) {
+  if (!filter) return E_POINTER;
+  const HRESULT hr = filter->QueryInterface(IID_IKsControl, control->OutVoid());
+  if (hr == S_OK && *control) return S_OK;
+  control->Reset();  // a reference handed out with a failure code is still ours to drop
+  return hr == S_OK ? E_NOINTERFACE : hr;
+}
+
+}  // namespace
+
+bool GetKsControl(IBaseFilter* filter, IOperationHost& host, ComPtr<IKsControl>* control) {
+  if (QueryKsControl(filter, control) == S_OK) return true;
+  host.ShowMessage("Couldn't get interface handle!", nullptr, ui::MB_ICONERROR);
+  return false;
+}
+
+bool GetKsControl(IOperationHost& host, ComPtr<IKsControl>* control) {
+  return GetKsControl(host.CaptureFilter(), host, control);
+}
+
+HRESULT SendPropertyRequest(IBaseFilter* filter, void* property, std::uint32_t propertyLength,
+                            void* data, std::uint32_t dataLength) {
+  ComPtr<IKsControl> control;
+  const HRESULT hr = QueryKsControl(filter, &control);
+  if (hr != S_OK) return hr;
+  std::uint32_t returned = 0;
+  return control->KsProperty(property, propertyLength, data, dataLength, &returned);
+}
