@@ -1,0 +1,175 @@
+#include "board/boardids.h"
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "board/bootscript.h"
+#include "board/bslimage.h"
+#include "board/readeeprom.h"
+#include "board/startblockreader.h"
+#include "board/writeeeprom.h"
+#include "driver/devicerecord.h"
+#include "driver/host.h"
+#include "driver/registeraccess.h"
+#include "driver/textconv.h"
+#include "platform/bytes.h"
+#include "platform/dialog/backend.h"
+
+namespace {
+
+constexpr std::uint32_t kIdReadLength = 256;
+constexpr std::uint32_t kCorvelIdLength = 4;
+constexpr std::uint32_t kBslHeadLength = 48;
+constexpr std::uint32_t kIdBlockLength = 4;
+
+void ShowError(IOperationHost& host, const char* text) {
+  host.ShowMessage(text, nullptr, ui::MB_ICONERROR);
+}
+
+std::string Hex4(unsigned value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04X", value & 0xFFFFu);
+  return text;
+}
+
+// "%02X%02X" of the high byte, then the low byte, of the word at `p`.
+std::string HexBytes(const std::uint8_t* p) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02X%02X", p[1], p[0]);
+  return text;
+}
+
+struct IdTexts {
+  std::string vendor, board;
+};
+
+void LocationFailed(IOperationHost& host) {
+  host.EnableWriteIds(false);
+  ShowError(host, "Device ID not found, update Boot Script!");
+}
+
+bool ReadDravin5208Ids(IOperationHost& host, IdTexts* texts) {
+  std::array<std::uint8_t, kIdReadLength> image{};
+  host.SetProgressRange(0, kIdReadLength);
+  if (!ReadBoardEEPROM(host, image.data(), kIdReadLength, nullptr)) return false;
+  const BootScriptIds ids = WalkBootScript(image.data());
+  if (ids.found) {
+    *texts = {Hex4(ids.vendorId), Hex4(ids.boardId)};
+    host.SetIdRecordOffset(ids.idPosition);
+  }
+  if (!ids.valid) LocationFailed(host);
+  return true;
+}
+
+bool ReadDravin5231Ids(IOperationHost& host, IdTexts* texts) {
+  std::array<std::uint8_t, kIdReadLength> image{};
+  host.SetProgressRange(0, kIdReadLength);
+  if (!ReadBoardEEPROM(host, image.data(), kIdReadLength, nullptr)) return false;
+  if (!HasBslSignature(image.data())) {
+    ShowError(host, "Invalid Boot BSL data");
+    return false;
+  }
+  *texts = {HexBytes(&image[kBslVendorIdOffset]), HexBytes(&image[kBslVendorIdOffset + 2])};
+
+  CI2CRegisterAccess access(host, host.CaptureFilter(), 1);
+  const StartBlockReader reader(access);
+  host.SetStartOffset(reader.Status() == StartBlockReader::kValid
+                          ? static_cast<int>(reader.MarkerPosition())
+                          : kNoStartBlockOffset);
+  return true;
+}
+
+bool ReadCorvelIds(IOperationHost& host, IdTexts* texts) {
+  std::array<std::uint8_t, kCorvelIdLength> image{};
+  host.SetProgressRange(0, kCorvelIdLength);
+  if (!ReadBoardEEPROM(host, image.data(), kCorvelIdLength, nullptr)) return false;
+  *texts = {HexBytes(&image[0]), HexBytes(&image[2])};
+  return true;
+}
+
+void WriteIdBlock(IOperationHost& host, const std::uint8_t* ids, std::uint32_t address) {
+  if (!WriteBoardEEPROM(host, ids, kIdBlockLength, address)) ShowError(host, "Could not update device ID!");
+}
+
+// The IDs at 12..15, then the 48-byte head with its checksum recomputed.
+void WriteDravin5231Ids(IOperationHost& host, const std::uint8_t* ids) {
+  if (!WriteBoardEEPROM(host, ids, kIdBlockLength, kBslVendorIdOffset)) {
+    ShowError(host, "Could not update device ID!");
+    return;
+  }
+  std::array<std::uint8_t, kBslHeadLength> head{};
+  if (!ReadBoardEEPROM(host, head.data(), kBslHeadLength, nullptr)) {
+    ShowError(host, "Could not read board image!");
+    return;
+  }
+  StoreBslHeaderChecksum(head.data());
+  if (!WriteBoardEEPROM(host, head.data(), kBslHeadLength, 0)) {
+    ShowError(host, "Could not update device ID!");
+    return;
+  }
+  ShowError(host, "Updated device ID!");
+}
+
+// Over I2C without the override the write primitive leaves the first 16
+// bytes alone, and there the IDs of classes 1 and 2 lie.
+bool IdsInProtectedSpace(IOperationHost& host) {
+  return host.IsI2CSelected() && !host.IsOverridePciChecked();
+}
+
+}  // namespace
+
+void ReadBoardIds(IOperationHost& host) {
+  IdTexts texts;
+  switch (host.ChipClass()) {
+    case kChipClassDravin5208:
+      if (!ReadDravin5208Ids(host, &texts)) return;
+      break;
+    case kChipClassDravin5231:
+      if (!ReadDravin5231Ids(host, &texts)) return;
+      break;
+    case kChipClassCorvel:
+      if (!ReadCorvelIds(host, &texts)) return;
+      break;
+    default:
+      ShowError(host, "Unknown device ID!");
+      LocationFailed(host);
+      break;
+  }
+  host.SetIdTexts(texts.vendor, texts.board);
+}
+
+void WriteBoardIds(IOperationHost& host) {
+  const auto vendorId = static_cast<std::uint16_t>(HexTextToUInt(host.VendorIdText()));
+  const auto boardId = static_cast<std::uint16_t>(HexTextToUInt(host.BoardIdText()));
+  std::array<std::uint8_t, kIdBlockLength> ids{};
+  bytes::PutU16le(&ids[0], vendorId);
+  bytes::PutU16le(&ids[2], boardId);
+  host.SetProgressRange(0, kIdBlockLength);
+
+  const int chipClass = host.ChipClass();
+  if ((chipClass == kChipClassDravin5231 || chipClass == kChipClassCorvel) && IdsInProtectedSpace(host)) {
+    ShowError(host,
+              "The device ID lies in the protected PCI configuration space: check \"Override PCI "
+              "config. space\" to update it!");
+    return;
+  }
+  switch (chipClass) {
+    case kChipClassDravin5208:
+      if (host.IdRecordOffset() == 0) {
+        ShowError(host, "Could not update device ID: no ID entry was found in the Boot Script!");
+        return;
+      }
+      WriteIdBlock(host, ids.data(), host.IdRecordOffset());
+      break;
+    case kChipClassDravin5231:
+      WriteDravin5231Ids(host, ids.data());
+      break;
+    case kChipClassCorvel:
+      WriteIdBlock(host, ids.data(), 0);
+      break;
+    default:
+      ShowError(host, "Unknown device ID!");
+      break;
+  }
+}

@@ -1,0 +1,41 @@
+#include "board/boardpath.h"
+
+#include <cstdio>
+
+#include "driver/devicepath.h"
+#include "driver/host.h"
+#include "platform/dialog/backend.h"
+
+namespace {
+constexpr std::uint32_t kWideChunk = 241;
+}  // namespace
+
+BoardPath ChooseBoardPath(IOperationHost& host) {
+  BoardPath path;
+  path.i2c = host.IsI2CSelected();
+  if (path.i2c) {
+    path.addressLength = static_cast<std::uint32_t>(host.EepromSize()) <= 256 ? 1 : 2;
+  } else if (IsWideAddressing(host.CurrentDevice())) {
+    path.addressLength = 4;
+    path.chunk = kWideChunk;
+  }
+  return path;
+}
+
+bool RefuseAddressWrap(IOperationHost& host, const BoardPath& path, std::uint64_t end,
+                       const char* verb) {
+  const std::uint64_t capacity = std::uint64_t{1} << (8 * path.addressLength);
+  if (end <= capacity) return false;
+  char text[96];
+  std::snprintf(text, sizeof text, "%s beyond address 0x%llX is not supported with %u-byte addresses",
+                verb, static_cast<unsigned long long>(capacity - 1), path.addressLength);
+  host.ShowMessage(text, "Error", ui::MB_ICONERROR);
+  return true;
+}
+
+std::array<std::uint8_t, 2> I2CSubAddress(const BoardPath& path, std::uint32_t address) {
+  const auto high = static_cast<std::uint8_t>(address >> 8);
+  const auto low = static_cast<std::uint8_t>(address);
+  if (path.addressLength == 1) return {low, 0};
+  return {high, low};
+}

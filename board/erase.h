@@ -1,0 +1,9 @@
+#pragma once
+
+class IOperationHost;
+
+// Fills the board configuration EEPROM of a class-1 board with 0xFF in
+// 241-byte writes from address 65,535 over the selected size, then reports
+// the outcome in a message box. The transfer buttons are disabled
+// meanwhile. A size of 0 or below is refused before anything is touched.
+void EraseBoardEEPROM(IOperationHost& host);

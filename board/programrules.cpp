@@ -1,0 +1,61 @@
+#include "board/programrules.h"
+
+#include <array>
+
+#include "board/bootscript.h"
+#include "board/bslimage.h"
+#include "board/readeeprom.h"
+#include "driver/devicerecord.h"
+#include "driver/host.h"
+#include "platform/dialog/backend.h"
+
+namespace {
+constexpr std::uint32_t kChipProbeLength = 100;
+}  // namespace
+
+bool ChooseClass0Start(IOperationHost& host, const std::uint8_t* image, std::uint32_t length,
+                       std::uint32_t* start) {
+  if (HasIdEntryWord(image, length)) {
+    *start = 0;
+    return true;
+  }
+  std::array<std::uint8_t, kChipProbeLength> chip{};
+  if (!ReadBoardEEPROM(host, chip.data(), kChipProbeLength, nullptr)) {
+    host.ShowMessage("Could not read EEPROM!", nullptr, ui::MB_ICONERROR);
+    return false;
+  }
+  if (!HasIdEntryWord(chip.data(), chip.size())) {
+    host.ShowMessage("No valid boot script found on chip and file\nDownload canceled!", nullptr,
+                     ui::MB_ICONERROR);
+    return false;
+  }
+  if (host.ShowMessage("Start writing EEPROM config at address 0xC0!", nullptr,
+                       ui::MB_OKCANCEL | ui::MB_ICONERROR) != ui::IDOK)
+    return false;
+  *start = kConfigRegionStart;
+  return true;
+}
+
+bool ChooseClass1Start(IOperationHost& host, const std::uint8_t* image, std::uint32_t length,
+                       std::uint32_t* start) {
+  std::uint8_t marker = 0;
+  if (!FindStartMarker(image, length, &marker)) {
+    host.ShowMessage("This is not a valid BSL file, flashing canceled!", "Error", ui::MB_ICONERROR);
+    return false;
+  }
+  *start = marker == 0 ? static_cast<std::uint32_t>(host.StartOffset()) : 0;
+  return true;
+}
+
+bool ChooseImageStart(IOperationHost& host, const std::uint8_t* image, std::uint32_t length,
+                      std::uint32_t* start) {
+  switch (host.ChipClass()) {
+    case kChipClassDravin5208:
+      return ChooseClass0Start(host, image, length, start);
+    case kChipClassDravin5231:
+      return ChooseClass1Start(host, image, length, start);
+    default:
+      *start = 0;
+      return true;
+  }
+}

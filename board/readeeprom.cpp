@@ -1,0 +1,86 @@
+#include "board/readeeprom.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "board/boardpath.h"
+#include "driver/host.h"
+#include "driver/requests.h"
+#include "driver/transport.h"
+#include "platform/dialog/backend.h"
+#include "platform/file.h"
+#include "platform/pause.h"
+
+namespace {
+
+void ShowError(IOperationHost& host, const char* text) {
+  host.ShowMessage(text, nullptr, ui::MB_ICONERROR);
+}
+
+bool Append(IOperationHost& host, IFile* file, const std::uint8_t* bytes, std::uint32_t length) {
+  if (!file || file->Write(bytes, length)) return true;
+  ShowError(host, "ReadBoardEEPROM: Writing to the file failed");
+  return false;
+}
+
+bool ReadOverI2C(IOperationHost& host, IKsControl& control, const BoardPath& path,
+                 std::uint8_t* destination, std::uint32_t count, IFile* file) {
+  std::uint8_t scratch = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const auto subAddress = I2CSubAddress(path, i);
+    std::uint8_t* target = destination ? destination + i : &scratch;
+    host.Pause().Sleep(kBoardChunkPauseMs);
+    if (req::SendI2CRead(control, kBoardEepromI2CAddress, subAddress.data(), path.addressLength,
+                         target, 1) != S_OK) {
+      ShowError(host, "ReadEEPROM: I2C-read to Board EEPROM failed");
+      return false;
+    }
+    if (!Append(host, file, target, 1)) return false;
+    host.SetProgressPos(static_cast<int>(i + 1));
+  }
+  return true;
+}
+
+bool ReadOverBoardAccess(IOperationHost& host, IKsControl& control, const BoardPath& path,
+                         std::uint8_t* destination, std::uint32_t count, IFile* file) {
+  std::uint8_t devices = 0xFF;
+  if (req::SendDeviceEnum(control, &devices, 0xFE) != S_OK) {
+    ShowError(host, "ReadBoardEEPROM: Device Enum-read to driver failed");
+    return false;
+  }
+  if (devices == 0)  // reported, and the read is tried all the same
+    ShowError(host, "ReadBoardEEPROM: Device Enum-read request returned 0 devices");
+
+  std::vector<std::uint8_t> scratch(destination ? 0 : path.chunk);
+  for (std::uint64_t c = 0; c < count; c += path.chunk) {
+    const auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(path.chunk, count - c));
+    std::uint8_t* target = destination ? destination + c : scratch.data();
+    const auto address = req::BoardAddressBytes(static_cast<std::uint32_t>(c));
+    host.Pause().Sleep(kBoardChunkPauseMs);
+    if (req::SendBoardRead(control, address.data(), path.addressLength, target, length) != S_OK) {
+      ShowError(host, "ReadBoardEEPROM: Access-read to Board-EEPROM failed");
+      return false;
+    }
+    if (!Append(host, file, target, length)) return false;
+    // A short last chunk still advances by a whole chunk.
+    host.SetProgressPos(static_cast<int>(c + path.chunk));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadBoardEEPROM(IOperationHost& host, std::uint8_t* destination, std::uint32_t count,
+                     IFile* file) {
+  if (count > kBoardEepromLimit) {
+    host.ShowMessage("Reading more than 4MB is not supported", "Error", ui::MB_ICONERROR);
+    return false;
+  }
+  const BoardPath path = ChooseBoardPath(host);
+  if (RefuseAddressWrap(host, path, count, "Reading")) return false;
+
+  ComPtr<IKsControl> control;
+  if (!GetKsControl(host, &control)) return false;
+  return path.i2c ? ReadOverI2C(host, *control.Get(), path, destination, count, file)
+                  : ReadOverBoardAccess(host, *control.Get(), path, destination, count, file);
+}

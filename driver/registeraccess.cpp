@@ -1,0 +1,109 @@
+#include "driver/registeraccess.h"
+
+#include <algorithm>
+
+#include "driver/host.h"
+#include "driver/requests.h"
+#include "driver/transport.h"
+#include "platform/dialog/backend.h"
+#include "platform/pause.h"
+
+namespace {
+
+constexpr std::uint32_t kWideChunk = 241;
+constexpr std::uint32_t kChunkPauseMs = 10;
+
+// Result of a failed Read or Write; callers test for nonzero only.
+constexpr std::int32_t kAccessFailed = 1;
+
+// One board-EEPROM request per chunk, each after the fixed pause; at least
+// one request even for length 0. `send(addressBytes, addressLength, offset,
+// chunkLength)` gives the driver's result; the first failure shows
+// `failure` and ends the run.
+template <class Send>
+bool SendChunks(IOperationHost& host, bool wide, std::uint32_t length, std::uint8_t start,
+                const char* failure, Send send) {
+  const std::uint32_t addressLength = wide ? 4 : 2;
+  const std::uint32_t chunk = wide ? kWideChunk : 1;
+  std::uint64_t offset = 0;
+  do {
+    const auto chunkLength = static_cast<std::uint32_t>(std::min<std::uint64_t>(chunk, length - offset));
+    // Upper address bytes stay 0: the address wraps at 16 bits.
+    const auto address = req::BoardAddressBytes(static_cast<std::uint16_t>(start + offset));
+    host.Pause().Sleep(kChunkPauseMs);
+    if (send(address.data(), addressLength, static_cast<std::uint32_t>(offset), chunkLength) != S_OK) {
+      host.ShowMessage(failure, nullptr, ui::MB_ICONERROR);
+      return false;
+    }
+    offset += chunk;
+  } while (offset < length);
+  return true;
+}
+
+}  // namespace
+
+CI2CRegisterAccess::CI2CRegisterAccess(IOperationHost& host, IBaseFilter* filter, int wideAddressing)
+    : m_host(host), m_pFilter(filter), m_bWideAddressing(wideAddressing) {}
+
+std::int32_t CI2CRegisterAccess::Write(const std::uint8_t* address, std::int32_t /*addressLength*/,
+                                       const std::uint8_t* data, std::uint32_t length,
+                                       std::int32_t /*reserved*/) {
+  return AccessWrite(data, length, address[0]) ? 0 : kAccessFailed;
+}
+
+std::int32_t CI2CRegisterAccess::Read(const std::uint8_t* address, std::int32_t addressLength,
+                                      std::uint8_t* data, std::uint32_t length,
+                                      std::int32_t /*reserved*/) {
+  const std::uint8_t start = addressLength != 0 ? address[0] : 0;
+  return AccessRead(data, length, start) ? 0 : kAccessFailed;
+}
+
+std::int32_t CI2CRegisterAccess::Reserved1() { return 0; }
+std::int32_t CI2CRegisterAccess::Reserved2(std::int32_t /*value*/) { return 0; }
+std::int32_t CI2CRegisterAccess::Reserved3() { return 0; }
+
+bool CI2CRegisterAccess::AccessRead(std::uint8_t* buffer, std::uint32_t length, std::uint8_t start) {
+  ComPtr<IKsControl> control;
+  if (!GetKsControl(m_pFilter, m_host, &control)) return false;
+
+  std::uint8_t count = 0xFF;
+  if (req::SendDeviceEnum(*control.Get(), &count, 0xFE) != S_OK) {
+    m_host.ShowMessage("ReadBoardEEPROM: Device Enum-read to driver failed", nullptr, ui::MB_ICONERROR);
+    return false;
+  }
+  if (count == 0)  // reported, and the read is tried all the same
+    m_host.ShowMessage("ReadBoardEEPROM: Device Enum-read request returned 0 devices", nullptr,
+                       ui::MB_ICONERROR);
+
+  return SendChunks(m_host, m_bWideAddressing != 0, length, start,
+                    "ReadBoardEEPROM: Access-read to Board-EEPROM failed",
+                    [&](const std::uint8_t* address, std::uint32_t addressLength, std::uint32_t offset,
+                        std::uint32_t chunkLength) {
+                      return req::SendBoardRead(*control.Get(), address, addressLength,
+                                                buffer ? buffer + offset : nullptr, chunkLength);
+                    });
+}
+
+bool CI2CRegisterAccess::AccessWrite(const std::uint8_t* buffer, std::uint32_t length,
+                                     std::uint8_t start) {
+  ComPtr<IKsControl> control;
+  if (!GetKsControl(m_pFilter, m_host, &control)) return false;
+
+  std::uint8_t count = 0;
+  if (req::SendDeviceEnum(*control.Get(), &count, 0x00) != S_OK) {
+    m_host.ShowMessage("WriteEEPROM: Device Enum-read to driver failed", nullptr, ui::MB_ICONERROR);
+    return false;
+  }
+  if (count == 0) {
+    m_host.ShowMessage("WriteEEPROM: Device Enum-read returned 0 devices", nullptr, ui::MB_ICONERROR);
+    return false;
+  }
+
+  return SendChunks(m_host, m_bWideAddressing != 0, length, start,
+                    "WriteEEPROM: Access-write to Board-EEPROM failed",
+                    [&](const std::uint8_t* address, std::uint32_t addressLength, std::uint32_t offset,
+                        std::uint32_t chunkLength) {
+                      return req::SendBoardWrite(*control.Get(), address, addressLength,
+                                                 buffer ? buffer + offset : nullptr, chunkLength);
+                    });
+}

@@ -1,0 +1,282 @@
+#include "board/boardids.h"
+
+#include <cstring>
+
+#include "board/bootscript.h"
+#include "board/bslimage.h"
+#include "platform/bytes.h"
+#include "rig.h"
+
+namespace {
+
+using sim::RequestKind;
+
+// Class 0: an ID entry at 64 (vendor 0x1234, board 0x5678), with or without
+// its end entry.
+void PutBootScript(std::vector<std::uint8_t>& eeprom, bool withEnd) {
+  std::fill(eeprom.begin(), eeprom.begin() + 256, 0x11);
+  bytes::PutU32le(&eeprom[64], kIdEntryWord);
+  bytes::PutU32le(&eeprom[68], 0x56781234);
+  if (withEnd) bytes::PutU32le(&eeprom[72], kEndEntryWord);
+}
+
+// Class 1: signature, IDs 0x1234 / 0x5678, and a START block at `p` whose
+// sum is right or not.
+void PutBslImage(std::vector<std::uint8_t>& eeprom, std::size_t p, bool goodSum) {
+  std::fill(eeprom.begin(), eeprom.begin() + 256, 0x00);
+  std::memcpy(&eeprom[1], "MMH", 3);
+  bytes::PutU16le(&eeprom[12], 0x1234);
+  bytes::PutU16le(&eeprom[14], 0x5678);
+  std::memcpy(&eeprom[p], "START", 5);
+  bytes::PutU16le(&eeprom[p + 5], 8);
+  bytes::PutU16le(&eeprom[p + 9], 4);
+  const std::uint8_t data[] = {1, 2, 3, 4};
+  std::memcpy(&eeprom[p + 13], data, 4);
+  eeprom[p + 12] = goodSum ? 10 : 11;
+}
+
+TEST(ReadBoardIds, ByChipClass) {
+  struct Case {
+    const char* name;
+    const char* deviceId;
+    int image;  // 0 script with end, 1 script without end, 2 BSL good, 3 BSL bad sum, 4 plain
+    std::string vendor, board;
+    bool writeEnabled;
+    std::uint8_t idOffset;
+    int startOffset;
+    std::vector<std::string> messages;
+    int progressUpper;
+  };
+  const std::string notFound = ErrorBox("Device ID not found, update Boot Script!");
+  const Case cases[] = {
+      {"class 0, valid script", "5208", 0, "1234", "5678", true, 68, -1, {}, 256},
+      {"class 0, no end entry", "5208", 1, "1234", "5678", false, 68, -1, {notFound}, 256},
+      {"class 1, valid START block at 80", "5231", 2, "1234", "5678", true, 0, 80, {}, 256},
+      {"class 1, damaged START block", "5231", 3, "1234", "5678", true, 0, 64, {}, 256},
+      {"class 2", "4146", 4, "0201", "0403", true, 0, -1, {}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig(c.deviceId);
+    if (c.image <= 1) PutBootScript(rig.Eeprom(), c.image == 0);
+    if (c.image == 2 || c.image == 3) PutBslImage(rig.Eeprom(), 80, c.image == 2);
+    if (c.image == 4) {
+      const std::uint8_t ids[] = {0x01, 0x02, 0x03, 0x04};
+      std::memcpy(rig.Eeprom().data(), ids, 4);
+    }
+    rig.host.startOffset = -1;
+
+    ReadBoardIds(rig.host);
+
+    EXPECT_EQ(rig.host.vendorText, c.vendor);
+    EXPECT_EQ(rig.host.boardText, c.board);
+    EXPECT_EQ(rig.host.writeIdsEnabled, c.writeEnabled);
+    EXPECT_EQ(rig.host.idRecordOffset, c.idOffset);
+    EXPECT_EQ(rig.host.startOffset, c.startOffset);
+    EXPECT_EQ(rig.Messages(), c.messages);
+    EXPECT_EQ(rig.host.progressUpper, c.progressUpper);
+  }
+}
+
+TEST(ReadBoardIds, FieldsKeptWhenTheIdsCannotBeRead) {
+  struct Case {
+    const char* name;
+    const char* deviceId;
+    bool failRead;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"class 1 without signature", "5231", false, {ErrorBox("Invalid Boot BSL data")}},
+      {"class 0 read fails", "5208", true, {ErrorBox("ReadBoardEEPROM: Access-read to Board-EEPROM failed")}},
+      {"class 2 read fails", "4146", true, {ErrorBox("ReadBoardEEPROM: Access-read to Board-EEPROM failed")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig(c.deviceId);
+    if (c.failRead) rig.Faults().failKinds = {RequestKind::BoardRead};
+    rig.host.vendorText = "AAAA";
+    rig.host.boardText = "BBBB";
+    rig.host.startOffset = 99;
+    ReadBoardIds(rig.host);
+    EXPECT_EQ(rig.host.vendorText, "AAAA");
+    EXPECT_EQ(rig.host.boardText, "BBBB");
+    EXPECT_EQ(rig.host.startOffset, 99);
+    EXPECT_EQ(rig.Messages(), c.messages);
+  }
+}
+
+TEST(ReadBoardIds, UnknownChipClass) {
+  Rig rig("4146");
+  rig.host.chipClass = kNoChipClass;
+  rig.host.vendorText = "AAAA";
+  ReadBoardIds(rig.host);
+  EXPECT_EQ(rig.Messages(), Boxes({ErrorBox("Unknown device ID!"),
+                                   ErrorBox("Device ID not found, update Boot Script!")}));
+  EXPECT_EQ(rig.host.vendorText, "");
+  EXPECT_EQ(rig.host.boardText, "");
+  EXPECT_FALSE(rig.host.writeIdsEnabled);
+  EXPECT_EQ(rig.RequestCount(), 0u);
+}
+
+TEST(WriteBoardIds, WorkedExample) {
+  const std::vector<std::uint8_t> ids = {0xCD, 0xAB, 0xDC, 0xFE};
+  {
+    SCOPED_TRACE("class 0: at the ID position");
+    Rig rig("5208");
+    PutBootScript(rig.Eeprom(), true);
+    const std::vector<std::uint8_t> before = rig.Eeprom();
+    rig.host.idRecordOffset = 68;
+    rig.host.vendorText = "ABCD";
+    rig.host.boardText = "FEDC";
+    WriteBoardIds(rig.host);
+    std::vector<std::uint8_t> expected = before;
+    std::copy(ids.begin(), ids.end(), expected.begin() + 68);
+    EXPECT_TRUE(rig.Eeprom() == expected);
+    EXPECT_TRUE(rig.host.messages.empty());
+    EXPECT_EQ(rig.host.progressUpper, 4);
+  }
+  {
+    SCOPED_TRACE("class 1: at 12, then the head with its checksum");
+    Rig rig("5231");
+    PutBslImage(rig.Eeprom(), 80, true);
+    bytes::PutU32le(&rig.Eeprom()[20], 0x01000000);
+    const std::vector<std::uint8_t> before = rig.Eeprom();
+    rig.host.vendorText = "ABCD";
+    rig.host.boardText = "FEDC";
+    WriteBoardIds(rig.host);
+    std::vector<std::uint8_t> expected = before;
+    std::copy(ids.begin(), ids.end(), expected.begin() + 12);
+    bytes::PutU32le(&expected[36], 0xFEDCABCD + 0x01000000);
+    EXPECT_TRUE(rig.Eeprom() == expected);
+    EXPECT_EQ(rig.Messages(), Boxes({ErrorBox("Updated device ID!")}));
+
+    const std::vector<sim::LogEntry> transfers = [&] {
+      std::vector<sim::LogEntry> t;
+      for (const sim::LogEntry& e : rig.Requests())
+        if (e.kind != RequestKind::DeviceEnum) t.push_back(e);
+      return t;
+    }();
+    ASSERT_EQ(transfers.size(), 3u);
+    EXPECT_EQ(transfers[0].kind, RequestKind::BoardWrite);
+    EXPECT_EQ(transfers[0].addressValue, 12u);
+    EXPECT_EQ(transfers[0].written, ids);
+    EXPECT_EQ(transfers[1].kind, RequestKind::BoardRead);
+    EXPECT_EQ(transfers[1].length, 48u);
+    EXPECT_EQ(transfers[2].kind, RequestKind::BoardWrite);
+    EXPECT_EQ(transfers[2].addressValue, 0u);
+    EXPECT_EQ(transfers[2].length, 48u);
+  }
+}
+
+TEST(WriteBoardIds, TextsAsTheCLibraryReadsThem) {
+  struct Case {
+    const char* vendor;
+    const char* board;
+    std::vector<std::uint8_t> written;
+  };
+  const Case cases[] = {
+      {"12345", "0x12", {0x45, 0x23, 0x12, 0x00}},
+      {"", "zz", {0, 0, 0, 0}},
+      {" ab", "FFFF0001", {0xAB, 0x00, 0x01, 0x00}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vendor);
+    Rig rig("4146");
+    rig.host.vendorText = c.vendor;
+    rig.host.boardText = c.board;
+    WriteBoardIds(rig.host);
+    EXPECT_TRUE(std::equal(c.written.begin(), c.written.end(), rig.Eeprom().begin()));
+    EXPECT_TRUE(rig.host.messages.empty());
+  }
+}
+
+// Updates that cannot reach the IDs say why and write nothing.
+TEST(WriteBoardIds, NothingWritten) {
+  struct Case {
+    const char* name;
+    const char* deviceId;
+    int chipClass;
+    bool i2c;
+    bool overridePci;
+    std::uint8_t idOffset;
+    std::string message;
+  };
+  const std::string protectedSpace = ErrorBox(
+      "The device ID lies in the protected PCI configuration space: check \"Override PCI config. space\" "
+      "to update it!");
+  const Case cases[] = {
+      {"class 2 over I2C without override", "4146", kChipClassCorvel, true, false, 0, protectedSpace},
+      {"class 1 over I2C without override", "5231", kChipClassDravin5231, true, false, 0, protectedSpace},
+      {"class 0 with no ID entry found", "5208", kChipClassDravin5208, false, true, 0,
+       ErrorBox("Could not update device ID: no ID entry was found in the Boot Script!")},
+      {"unknown chip class", "4146", kNoChipClass, false, true, 68, ErrorBox("Unknown device ID!")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig(c.deviceId);
+    rig.host.chipClass = c.chipClass;
+    rig.host.i2c = c.i2c;
+    rig.host.overridePci = c.overridePci;
+    rig.host.idRecordOffset = c.idOffset;
+    rig.host.vendorText = "ABCD";
+    rig.host.boardText = "FEDC";
+    const std::vector<std::uint8_t> before = rig.Eeprom();
+    WriteBoardIds(rig.host);
+    EXPECT_EQ(rig.Messages(), Boxes({c.message}));
+    EXPECT_EQ(rig.RequestCount(), 0u);
+    EXPECT_TRUE(rig.Eeprom() == before);
+  }
+}
+
+TEST(WriteBoardIds, OverI2CWithTheOverride) {
+  Rig rig("4146");
+  rig.host.i2c = true;
+  rig.host.overridePci = true;
+  rig.host.eepromSize = 256;
+  rig.host.vendorText = "ABCD";
+  rig.host.boardText = "FEDC";
+  WriteBoardIds(rig.host);
+  EXPECT_EQ(std::vector<std::uint8_t>(rig.Eeprom().begin(), rig.Eeprom().begin() + 4),
+            (std::vector<std::uint8_t>{0xCD, 0xAB, 0xDC, 0xFE}));
+  EXPECT_EQ(rig.RequestsOf(RequestKind::I2CWrite).size(), 4u);
+}
+
+TEST(WriteBoardIds, Failures) {
+  struct Case {
+    const char* name;
+    const char* deviceId;
+    std::size_t failRequest;
+    std::vector<std::string> messages;
+    bool idsWritten;
+  };
+  const std::string couldNot = ErrorBox("Could not update device ID!");
+  const Case cases[] = {
+      {"class 2 write fails", "4146", 2, {ErrorBox("WriteEEPROM failed (0)"), couldNot}, false},
+      {"class 0 write fails", "5208", 1,
+       {ErrorBox("WriteEEPROM: Device Enum-read to driver failed"), couldNot}, false},
+      {"class 1 IDs fail", "5231", 2, {ErrorBox("WriteEEPROM failed (0)"), couldNot}, false},
+      {"class 1 read-back fails", "5231", 4,
+       {ErrorBox("ReadBoardEEPROM: Access-read to Board-EEPROM failed"), ErrorBox("Could not read board image!")},
+       true},
+      {"class 1 head write fails", "5231", 6, {ErrorBox("WriteEEPROM failed (0)"), couldNot}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig(c.deviceId);
+    PutBslImage(rig.Eeprom(), 80, true);
+    const std::vector<std::uint8_t> before = rig.Eeprom();
+    rig.host.idRecordOffset = 68;
+    rig.host.vendorText = "ABCD";
+    rig.host.boardText = "FEDC";
+    rig.bench.FailRequestNumber(c.failRequest);
+    WriteBoardIds(rig.host);
+    EXPECT_EQ(rig.Messages(), c.messages);
+    // The checksum is never rewritten after a failure.
+    EXPECT_TRUE(std::equal(before.begin() + 36, before.begin() + 40, rig.Eeprom().begin() + 36));
+    if (std::string(c.deviceId) == "5231") {
+      EXPECT_EQ(rig.Eeprom()[12] == 0xCD, c.idsWritten);
+    }
+  }
+}
+
+}  // namespace

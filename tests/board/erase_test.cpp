@@ -1,0 +1,95 @@
+#include "board/erase.h"
+
+#include <algorithm>
+
+#include "rig.h"
+
+namespace {
+
+using sim::RequestKind;
+
+std::vector<std::uint32_t> WriteAddresses(Rig& rig) {
+  std::vector<std::uint32_t> addresses;
+  for (const sim::LogEntry& e : rig.RequestsOf(RequestKind::BoardWrite)) addresses.push_back(e.addressValue);
+  return addresses;
+}
+
+TEST(EraseBoardEEPROM, FillsFrom65535OverTheSize) {
+  struct Case {
+    int size;
+    std::vector<std::uint32_t> writes;
+  };
+  const Case cases[] = {
+      {1024, {65535, 65776, 66017, 66258, 66499}},
+      {256, {65535, 65776}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    Rig rig("5231", 70000);
+    rig.host.eepromSize = c.size;
+    EraseBoardEEPROM(rig.host);
+
+    EXPECT_EQ(WriteAddresses(rig), c.writes);
+    const std::size_t end = 65535 + 241 * c.writes.size();
+    EXPECT_TRUE(std::all_of(rig.Eeprom().begin() + 65535, rig.Eeprom().begin() + end,
+                            [](std::uint8_t b) { return b == 0xFF; }));
+    EXPECT_EQ(rig.Eeprom()[65534], Rig::Pattern(65534));
+    EXPECT_EQ(rig.Eeprom()[end], Rig::Pattern(end));
+    EXPECT_EQ(rig.Messages(), Boxes({Box("Finished erasing EEPROM (Size " + std::to_string(c.size) + ")!", "", 48)}));
+    EXPECT_TRUE(rig.host.statusHistory.empty());
+    EXPECT_EQ(rig.host.transferButtonHistory, (std::vector<bool>{false, true}));
+    EXPECT_EQ(rig.host.progressUpper, c.size);
+    EXPECT_EQ(rig.host.progressHistory.front(), 0);
+    EXPECT_EQ(rig.host.progressHistory.back(), 241);
+  }
+}
+
+TEST(EraseBoardEEPROM, FourMebibytesEndAtTheLimit) {
+  Rig rig("5231", 4194304);
+  rig.host.eepromSize = 4194304;
+  rig.bench.GetLog().SetRecording(false);
+  EraseBoardEEPROM(rig.host);
+  EXPECT_EQ(rig.Messages(), Boxes({Box("Writting more than 4MB is not suported", "Error", 16),
+                                   Box("Erasing EEPROM failed! (Size 4194106)!", "", 48)}));
+  EXPECT_EQ(rig.host.statusHistory, std::vector<std::string>{"Erasing EEPROM failed!"});
+  EXPECT_EQ(rig.Eeprom()[4194105], 0xFF);
+  EXPECT_EQ(rig.Eeprom()[4194106], Rig::Pattern(4194106));
+  EXPECT_EQ(rig.host.transferButtonHistory, (std::vector<bool>{false, true}));
+}
+
+TEST(EraseBoardEEPROM, FirstWriteFailing) {
+  struct Case {
+    const char* name;
+    const char* deviceId;
+    std::string primitiveMessage;
+  };
+  const Case cases[] = {
+      {"request fails", "5231", ErrorBox("WriteEEPROM failed (0)")},
+      // 2-byte addresses cannot reach 65,535 + 240: refused, not wrapped onto address 0.
+      {"5227 without wide addressing", "5227",
+       Box("Writing beyond address 0xFFFF is not supported with 2-byte addresses", "Error", 16)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig(c.deviceId, 70000);
+    rig.bench.FailRequestNumber(2);
+    const std::vector<std::uint8_t> before = rig.Eeprom();
+    EraseBoardEEPROM(rig.host);
+    EXPECT_EQ(rig.Messages(), Boxes({c.primitiveMessage, Box("Erasing EEPROM failed! (Size 65535)!", "", 48)}));
+    EXPECT_EQ(rig.host.statusHistory, std::vector<std::string>{"Erasing EEPROM failed!"});
+    EXPECT_TRUE(rig.Eeprom() == before);
+    EXPECT_EQ(rig.host.transferButtonHistory, (std::vector<bool>{false, true}));
+  }
+}
+
+TEST(EraseBoardEEPROM, SizeOfZeroTouchesNothing) {
+  Rig rig("5231");
+  rig.host.eepromSize = 0;
+  EraseBoardEEPROM(rig.host);
+  EXPECT_EQ(rig.RequestCount(), 0u);
+  ASSERT_EQ(rig.host.messages.size(), 1u);
+  EXPECT_EQ(rig.host.messages[0].type, ui::MB_ICONERROR);
+  EXPECT_TRUE(rig.host.transferButtonHistory.empty());
+}
+
+}  // namespace

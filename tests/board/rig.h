@@ -1,0 +1,123 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "driver/devicerecord.h"
+#include "platform/bufferhandle.h"
+#include "platform/dialog/backend.h"
+#include "platform/sim/bench.h"
+#include "tests/support/fakehost.h"
+
+// A bench with one simulated board, found through the device enumeration
+// as the dialog finds it, and a host whose current device it is. A rig
+// that goes away checks that no control interface and no request buffer
+// was left behind, whatever the operation did.
+class Rig {
+ public:
+  // `deviceId` is the PCI device ID text ("5231", "5208", "4146", ...); the
+  // board EEPROM has `capacity` bytes of a known pattern.
+  explicit Rig(const std::string& deviceId, std::size_t capacity = 1024) {
+    sim::BoardConfig config;
+    config.friendlyName = "Board " + deviceId;
+    config.devicePath = "\\\\?\\pci#ven_1131&dev_" + deviceId +
+                        "&subsys_12345678&rev_01#4&2a6b8d&0&0010#{65e8773d-8f56-11d0-a3b9-00a0c9223196}"
+                        "\\global";
+    config.boardEeprom.resize(capacity);
+    for (std::size_t i = 0; i < capacity; ++i) config.boardEeprom[i] = Pattern(i);
+    config.dspEeprom.resize(32768);
+    board = &bench.AddBoard(config);
+
+    record.strFriendlyName = config.friendlyName;
+    record.strDeviceId = deviceId;
+    record.pFilter = BindFilter();
+    host.device = &record;
+    host.filter = record.pFilter.Get();
+    host.chipClass = ChipClassOf(deviceId);
+  }
+  ~Rig() {
+    EXPECT_EQ(bench.LiveControlRefs(), 0);
+    EXPECT_EQ(bufferhandle::LiveCount(), 0u);
+  }
+  Rig(const Rig&) = delete;
+  Rig& operator=(const Rig&) = delete;
+
+  static std::uint8_t Pattern(std::size_t address) {
+    return static_cast<std::uint8_t>(address * 7 + (address >> 8) + 1);
+  }
+
+  std::vector<std::uint8_t>& Eeprom() { return board->BoardEeprom(); }
+  sim::Faults& Faults() { return board->GetFaults(); }
+  std::vector<sim::LogEntry> Requests() { return bench.GetLog().Requests(); }
+  std::size_t RequestCount() { return bench.GetLog().RequestCount(); }
+  std::vector<sim::LogEntry> RequestsOf(sim::RequestKind kind) {
+    std::vector<sim::LogEntry> found;
+    for (const sim::LogEntry& e : Requests())
+      if (e.kind == kind) found.push_back(e);
+    return found;
+  }
+
+  // Every data request had its 10 ms pause right before it, the
+  // enumeration none, and the clock holds nothing else.
+  void ExpectPacing() {
+    const std::vector<sim::LogEntry> entries = bench.GetLog().Entries();
+    std::uint64_t paused = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const sim::LogEntry& e = entries[i];
+      if (e.type == sim::LogEntry::Type::Pause) {
+        EXPECT_EQ(e.pauseMs, 10u) << "entry " << i;
+        EXPECT_TRUE(i + 1 < entries.size() && entries[i + 1].type == sim::LogEntry::Type::Request)
+            << "pause without its request, entry " << i;
+        paused += e.pauseMs;
+        continue;
+      }
+      const bool pausedBefore = i > 0 && entries[i - 1].type == sim::LogEntry::Type::Pause;
+      EXPECT_EQ(pausedBefore, e.kind != sim::RequestKind::DeviceEnum) << "entry " << i;
+    }
+    EXPECT_EQ(bench.VirtualMilliseconds(), paused);
+  }
+
+  // "text [caption/type]" of every message shown, caption empty for the
+  // application's name.
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> all;
+    for (const MessageRecord& m : host.messages)
+      all.push_back(m.text + " [" + m.caption + "/" + std::to_string(m.type) + "]");
+    return all;
+  }
+
+  sim::Bench bench;
+  sim::Board* board = nullptr;
+  DeviceRecord record;
+  FakeHost host{bench.Pause()};
+
+ private:
+  static int ChipClassOf(const std::string& deviceId) {
+    if (deviceId == "5208" || deviceId == "5213") return kChipClassDravin5208;
+    if (deviceId == "5227" || deviceId == "5231") return kChipClassDravin5231;
+    return kChipClassCorvel;
+  }
+
+  ComPtr<IBaseFilter> BindFilter() {
+    ComPtr<ICreateDevEnum> devEnum;
+    ComPtr<IEnumMoniker> monikers;
+    ComPtr<IMoniker> moniker;
+    ComPtr<IBaseFilter> filter;
+    std::uint32_t fetched = 0;
+    if (bench.Com().CoCreateInstance(CLSID_SystemDeviceEnum, IID_ICreateDevEnum, devEnum.OutVoid()) == S_OK &&
+        devEnum->CreateClassEnumerator(CLSID_DeviceControlCategory, monikers.Out(), 0) == S_OK &&
+        monikers->Next(1, moniker.Out(), &fetched) == S_OK)
+      moniker->BindToObject(IID_IBaseFilter, filter.OutVoid());
+    EXPECT_TRUE(filter) << "the bench gave no filter";
+    return filter;
+  }
+};
+
+inline std::string Box(const std::string& text, const std::string& caption, unsigned type) {
+  return text + " [" + caption + "/" + std::to_string(type) + "]";
+}
+// An application box with the error icon.
+inline std::string ErrorBox(const std::string& text) { return Box(text, "", ui::MB_ICONERROR); }
+inline std::vector<std::string> Boxes(std::initializer_list<std::string> boxes) { return boxes; }
