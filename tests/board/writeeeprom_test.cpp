@@ -36,6 +36,7 @@ TEST(WriteBoardEEPROM, RequestSequencesOfEachPath) {
       {"device access ignores the override", "5208", false, false, 1024, 48, 100, RequestKind::BoardWrite, 1, 2, 0},
       {"wide, 48 bytes in one request", "5231", false, false, 1024, 48, 0, RequestKind::BoardWrite, 241, 4, 0},
       {"wide, 500 bytes from 300", "5231", false, true, 1024, 500, 300, RequestKind::BoardWrite, 241, 4, 0},
+      {"count of 0: the enumeration only", "5231", false, true, 1024, 0, 0, RequestKind::BoardWrite, 241, 4, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
