@@ -1,0 +1,58 @@
+#include "chdec/gpio.h"
+
+#include "driver/host.h"
+#include "driver/requests.h"
+#include "platform/dialog/backend.h"
+
+namespace {
+
+constexpr std::uint8_t kChDecAddress = 0x10;
+constexpr std::uint8_t kGpioRegister = 0x3C;    // 0x3C..0x41, always six together
+constexpr std::uint8_t kControlRegister = 0x07;
+constexpr std::uint8_t kControlEepromAccess = 0x02;
+constexpr std::uint8_t kControlNormal = 0x00;
+
+HRESULT WriteRegisters(IKsControl& control, std::uint8_t first, const std::uint8_t* values,
+                       std::uint32_t count) {
+  return req::SendI2CWrite(control, kChDecAddress, &first, 1, values, count);
+}
+
+bool Fail(IOperationHost& host, const char* text) {
+  host.ShowMessage(text, nullptr, ui::MB_ICONERROR);
+  return false;
+}
+
+}  // namespace
+
+bool PrepareChDecGPIO3(IKsControl& control, GpioSaveArea& saveArea, int mode, IOperationHost& host) {
+  const std::uint8_t gpio = kGpioRegister;
+  if (req::SendI2CRead(control, kChDecAddress, &gpio, 1, saveArea.data(),
+                       static_cast<std::uint32_t>(saveArea.size())) != S_OK) {
+    return Fail(host, "PrepareChDecGPIO3: I2C-read from channel decoder failed!");
+  }
+
+  const GpioSaveArea& s = saveArea;
+  const GpioSaveArea switched{
+      static_cast<std::uint8_t>(s[0] & 0x3F),  // bits 7 and 6 cleared
+      static_cast<std::uint8_t>(s[1] & 0xF7),  // bit 3 cleared
+      s[2],
+      s[3],
+      static_cast<std::uint8_t>(mode != 0 ? 0xFF : 0x00),
+      static_cast<std::uint8_t>(s[5] | 0xC0),  // bits 7 and 6 set
+  };
+  if (WriteRegisters(control, kGpioRegister, switched.data(), static_cast<std::uint32_t>(switched.size())) !=
+          S_OK ||
+      WriteRegisters(control, kControlRegister, &kControlEepromAccess, 1) != S_OK) {
+    return Fail(host, "PrepareChDecGPIO3: I2C-write to channel decoder failed!");
+  }
+  return true;
+}
+
+bool RestoreChDecSettings(IKsControl& control, const GpioSaveArea& saveArea, IOperationHost& host) {
+  if (WriteRegisters(control, kControlRegister, &kControlNormal, 1) != S_OK ||
+      WriteRegisters(control, kGpioRegister, saveArea.data(), static_cast<std::uint32_t>(saveArea.size())) !=
+          S_OK) {
+    return Fail(host, "RestoreChDecSettings: I2C-write to channel decoder failed!");
+  }
+  return true;
+}
