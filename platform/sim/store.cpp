@@ -25,20 +25,17 @@ bool Store::WriteImage(const std::string& path, const std::vector<std::uint8_t>&
   return true;
 }
 
-bool Store::Save(const Board& board) {
+void Store::Save(const Board& board) {
   const auto index = static_cast<std::size_t>(board.Index());
-  if (index >= m_names.size()) return true;  // added after opening: not part of the folder
+  if (index >= m_names.size()) return;  // added after opening: not part of the folder
   const ImageFiles& names = m_names[index];
-  bool saved = true;
   for (const auto& [name, image] : {std::make_pair(names.boardImage, &board.Config().boardEeprom),
                                     std::make_pair(names.dspImage, &board.Config().dspEeprom)}) {
     const std::string path = JoinPath(m_dir, name);
     if (!WriteImage(path, *image)) {
       std::cerr << path << ": cannot write the image\n";
-      saved = false;
     }
   }
-  return saved;
 }
 
 }  // namespace sim

@@ -19,8 +19,9 @@ struct ImageFiles {
 class Store {
  public:
   Store(std::string dir, std::vector<ImageFiles> files);
-  // False, and the old files kept, when an image could not be written.
-  bool Save(const Board& board);
+  // An image that cannot be written keeps its old file, and the fault is
+  // told on the error stream: a simulator run has no one else to tell.
+  void Save(const Board& board);
   static bool WriteImage(const std::string& path, const std::vector<std::uint8_t>& image);
 
  private:
