@@ -39,7 +39,8 @@ void QtDialog::ShowMenu(const QPoint& globalPosition) {
 void QtDialog::reject() { m_events.OnCancel(); }
 
 void QtDialog::keyPressEvent(QKeyEvent* event) {
-  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && plain) {
     PressEnter();
     return;
   }

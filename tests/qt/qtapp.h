@@ -5,6 +5,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 
 // One QApplication for the test program, made before the first test and
 // gone before exit.
@@ -33,3 +34,5 @@ void WhenModal(std::function<void(T*)> act) {
       WhenModal<T>(act);
   });
 }
+
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }

@@ -157,6 +157,9 @@ TEST_F(QtWindowTest, EnterPressesTheFocusedPushButtonElseExit) {
     m_events.seen.clear();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(m_events.seen, row.seen) << row.focus;
+    m_events.seen.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(m_events.seen, row.seen) << row.focus << " keypad";
   }
 }
 
