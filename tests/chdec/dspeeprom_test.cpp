@@ -1,0 +1,247 @@
+#include "chdec/dspeeprom.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/chdec/rig.h"
+
+namespace {
+
+const std::vector<std::string> kPrepareMode1 = {"R 10 3C 6", "W 10 3C 3F F7 12 34 FF C0", "W 10 07 02"};
+const std::vector<std::string> kRestore = {"W 10 07 00", "W 10 3C FF FF 12 34 56 00"};
+
+std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+std::vector<std::string> Pages(char kind, std::uint32_t first, std::uint32_t count) {
+  std::vector<std::string> lines;
+  char text[32];
+  for (std::uint32_t p = first; p < first + count; ++p) {
+    std::snprintf(text, sizeof text, "%c A2 %04X 64", kind, p * 64);
+    lines.push_back(text);
+  }
+  return lines;
+}
+
+// The log with each 10 ms pause as "P" and every request as its line.
+std::vector<std::string> Timeline(ChDecRig& rig) {
+  std::vector<std::string> lines;
+  for (const sim::LogEntry& e : rig.bench.GetLog().Entries())
+    lines.push_back(e.type == sim::LogEntry::Type::Pause ? "P" + std::to_string(e.pauseMs) : Line(e));
+  return lines;
+}
+
+Bytes Counting(std::size_t n) {
+  Bytes b(n);
+  for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(i * 3 + 1);
+  return b;
+}
+
+TEST(DspEepromRead, ProbesThenReadsAll512PagesIntoTheFileAndRestores) {
+  ChDecRig rig;
+  auto file = rig.NewFile();
+  ASSERT_TRUE(ReadDspEeprom(rig.host, *file));
+  EXPECT_EQ(rig.files.files["out.bin"], rig.board->DspEeprom());
+  EXPECT_EQ(Lines(rig.Requests()), Concat({kPrepareMode1, Pages('R', 0, 1), Pages('R', 0, 512), kRestore}));
+  EXPECT_EQ(rig.Requests()[3 + 512].address, (Bytes{0x7F, 0xC0}));
+
+  // A pause before the probe and before every page, and none elsewhere.
+  const std::vector<std::string> timeline = Timeline(rig);
+  std::vector<std::string> expected(kPrepareMode1);
+  for (const std::string& page : Concat({Pages('R', 0, 1), Pages('R', 0, 512)})) {
+    expected.push_back("P10");
+    expected.push_back(page);
+  }
+  expected.insert(expected.end(), kRestore.begin(), kRestore.end());
+  EXPECT_EQ(timeline, expected);
+  EXPECT_EQ(rig.bench.VirtualMilliseconds(), 513u * 10);
+
+  ASSERT_EQ(rig.host.progressHistory.size(), 512u);
+  EXPECT_EQ(rig.host.progressHistory.front(), 64);
+  EXPECT_EQ(rig.host.progressHistory.back(), 32768);
+  EXPECT_TRUE(rig.host.messages.empty());
+  EXPECT_EQ(rig.board->Config().chdecControl, 0x00);
+}
+
+TEST(DspEepromWrite, SendsWholePagesWithoutAPauseBeforeTheProbe) {
+  struct Case {
+    std::uint32_t count;
+    std::uint32_t pages;
+  };
+  for (const Case c : {Case{1, 1}, Case{11, 1}, Case{64, 1}, Case{65, 2}, Case{555, 9}, Case{32768, 512}}) {
+    SCOPED_TRACE(c.count);
+    ChDecRig rig;
+    const Bytes image = Counting(32768);
+    auto file = rig.FileOf(image);
+    ASSERT_TRUE(WriteDspEeprom(rig.host, *file, c.count));
+
+    EXPECT_EQ(Lines(rig.Requests()), Concat({kPrepareMode1, Pages('R', 0, 1), Pages('W', 0, c.pages), kRestore}));
+    const std::vector<std::string> timeline = Timeline(rig);
+    EXPECT_EQ(timeline[3], "R A2 0000 64");  // the probe, unpaused
+    EXPECT_EQ(timeline[4], "P10");
+    EXPECT_EQ(rig.bench.VirtualMilliseconds(), c.pages * 10u);
+
+    // Whole pages from the file; the EEPROM beyond them is untouched.
+    const Bytes& dsp = rig.board->DspEeprom();
+    const std::size_t written = c.pages * 64u;
+    EXPECT_TRUE(std::equal(image.begin(), image.begin() + written, dsp.begin()));
+    if (written < dsp.size()) {
+      EXPECT_EQ(dsp[written], ChDecRig::Pattern(written));
+    }
+    EXPECT_EQ(rig.host.progressHistory.back(), static_cast<int>(written));
+    EXPECT_TRUE(rig.host.messages.empty());
+  }
+}
+
+TEST(DspEepromWrite, TheLastPagePastTheFilesEndIsErasedCells) {
+  struct Case {
+    std::size_t fileLength;
+    std::uint32_t count;
+  };
+  for (const Case c : {Case{100, 100}, Case{11, 11}, Case{200, 65}}) {
+    SCOPED_TRACE(c.fileLength);
+    ChDecRig rig;
+    const Bytes image = Counting(c.fileLength);
+    auto file = rig.FileOf(image);
+    ASSERT_TRUE(WriteDspEeprom(rig.host, *file, c.count));
+    const std::size_t written = (c.count + 63) / 64 * 64;
+    const Bytes& dsp = rig.board->DspEeprom();
+    for (std::size_t i = 0; i < written; ++i) {
+      ASSERT_EQ(dsp[i], i < image.size() ? image[i] : 0xFF) << "address " << i;
+    }
+  }
+}
+
+TEST(DspEeprom, AFailedPageNamesItsNumberFrom0AndRestores) {
+  struct Case {
+    const char* name;
+    bool write;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"read", false, "ReadEEPROM: I2C-read to DSP EEPROM failed (page 2)!"},
+      {"write", true, "ReadEEPROM: I2C-write to DSP EEPROM failed (page 2)!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChDecRig rig;
+    rig.Faults().failRequest = 3 + 1 + 3;  // preparation, probe, pages 0, 1 and 2
+    auto out = rig.NewFile();
+    auto in = rig.FileOf(Counting(32768));
+    EXPECT_FALSE(c.write ? WriteDspEeprom(rig.host, *in, 32768) : ReadDspEeprom(rig.host, *out));
+    EXPECT_EQ(rig.Messages(), std::vector<std::string>{ErrorBox(c.message)});
+    const char kind = c.write ? 'W' : 'R';
+    std::vector<std::string> failedPage = Pages(kind, 2, 1);
+    failedPage[0] += " !";
+    EXPECT_EQ(Lines(rig.Requests()),
+              Concat({kPrepareMode1, Pages('R', 0, 1), Pages(kind, 0, 2), failedPage, kRestore}));
+    if (!c.write) {
+      EXPECT_EQ(rig.files.files["out.bin"].size(), 128u);  // the two pages before stay
+    }
+    EXPECT_EQ(rig.host.progressHistory, (std::vector<int>{64, 128}));
+  }
+}
+
+TEST(DspEeprom, ASilentProbeSwitchesAgainWithMode0AndGoesOnWithoutASecondProbe) {
+  for (bool write : {false, true}) {
+    SCOPED_TRACE(write ? "write" : "read");
+    ChDecRig rig;
+    rig.Faults().dspNeedsMode0 = true;
+    auto out = rig.NewFile();
+    auto in = rig.FileOf(Counting(128));
+    EXPECT_TRUE(write ? WriteDspEeprom(rig.host, *in, 128) : ReadDspEeprom(rig.host, *out));
+    const std::vector<std::string> prepareMode0 = {"R 10 3C 6", "W 10 3C 3F F7 12 34 00 C0", "W 10 07 02"};
+    const char kind = write ? 'W' : 'R';
+    EXPECT_EQ(Lines(rig.Requests()), Concat({kPrepareMode1, {"R A2 0000 64 !"}, kRestore, prepareMode0,
+                                             Pages(kind, 0, write ? 2 : 512), kRestore}));
+    EXPECT_TRUE(rig.host.messages.empty());
+    EXPECT_EQ(rig.board->Config().chdecGpio, ChDecRig::kSaved);  // saved afresh after the first restore
+  }
+}
+
+TEST(DspEeprom, RestoresOnceAfterEverySuccessfulPreparation) {
+  struct Case {
+    const char* name;
+    void (*fault)(ChDecRig&);
+    bool ok;
+    int restores;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"success", [](ChDecRig&) {}, true, 1, {}},
+      {"probe fails, mode 0 works", [](ChDecRig& r) { r.Faults().dspNeedsMode0 = true; }, true, 2, {}},
+      {"mode-1 preparation fails", [](ChDecRig& r) { r.Faults().failRequest = 1; }, false, 0,
+       {ErrorBox("PrepareChDecGPIO3: I2C-read from channel decoder failed!")}},
+      {"probe fails, mode-0 preparation fails", 
+       [](ChDecRig& r) {
+         r.Faults().dspNeedsMode0 = true;
+         r.Faults().failRequest = 4 + 2 + 2;  // the mode-0 six-register write
+       }, false, 1,
+       {ErrorBox("PrepareChDecGPIO3: I2C-write to channel decoder failed!")}},
+      {"a page fails", [](ChDecRig& r) { r.Faults().failRequest = 5; }, false, 1,
+       {ErrorBox("ReadEEPROM: I2C-read to DSP EEPROM failed (page 0)!")}},
+      {"restore fails at the end", [](ChDecRig& r) { r.Faults().failRequest = 4 + 512 + 1; }, true, 1,
+       {ErrorBox("RestoreChDecSettings: I2C-write to channel decoder failed!")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChDecRig rig;
+    c.fault(rig);
+    auto out = rig.NewFile();
+    EXPECT_EQ(ReadDspEeprom(rig.host, *out), c.ok);
+    EXPECT_EQ(RestoreCount(rig.Requests()), c.restores);
+    EXPECT_EQ(rig.Messages(), c.messages);
+  }
+}
+
+TEST(DspEeprom, WithoutAControlInterfaceNothingIsSent) {
+  for (bool write : {false, true}) {
+    ChDecRig rig;
+    rig.Faults().refuseKsControl = true;
+    auto out = rig.NewFile();
+    auto in = rig.FileOf(Counting(64));
+    EXPECT_FALSE(write ? WriteDspEeprom(rig.host, *in, 64) : ReadDspEeprom(rig.host, *out));
+    EXPECT_EQ(rig.Messages(), std::vector<std::string>{ErrorBox("Couldn't get interface handle!")});
+    EXPECT_EQ(rig.bench.GetLog().RequestCount(), 0u);
+  }
+}
+
+TEST(DspEeprom, AFileErrorEndsTheTransferAsAFailureAndRestores) {
+  struct Case {
+    const char* name;
+    bool write;
+    const char* message;
+    std::size_t pagesSent;
+  };
+  const Case cases[] = {
+      {"append fails on the third page", false, "ReadDspEeprom: Writing to the image file failed (page 2)!", 3},
+      {"read fails on the second page", true, "WriteDspEeprom: Reading from the image file failed (page 1)!", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChDecRig rig;
+    auto out = rig.NewFile();
+    auto in = rig.FileOf(Counting(32768));
+    if (c.write) {
+      rig.files.failReadAfter = 1;
+    } else {
+      rig.files.failWriteAfter = 2;
+    }
+    EXPECT_FALSE(c.write ? WriteDspEeprom(rig.host, *in, 32768) : ReadDspEeprom(rig.host, *out));
+    EXPECT_EQ(rig.Messages(), std::vector<std::string>{ErrorBox(c.message)});
+    const char kind = c.write ? 'W' : 'R';
+    EXPECT_EQ(Lines(rig.Requests()), Concat({kPrepareMode1, Pages('R', 0, 1), Pages(kind, 0, c.pagesSent), kRestore}));
+  }
+}
+
+TEST(DspEepromWrite, MoreThanTheEepromHoldsIsRefusedBeforeAnythingIsSent) {
+  ChDecRig rig;
+  auto in = rig.FileOf(Counting(32769));
+  EXPECT_FALSE(WriteDspEeprom(rig.host, *in, 32769));
+  EXPECT_EQ(rig.Messages(), std::vector<std::string>{ErrorBox("WriteDspEeprom: The image is larger than the DSP EEPROM!")});
+  EXPECT_EQ(rig.bench.GetLog().RequestCount(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#include "chdec/imageheader.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/bytes.h"
+#include "tests/support/fakehost.h"
+#include "tests/support/memoryfiles.h"
+#include "platform/pause.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A file of `length` bytes holding an image header with word counts n1 and
+// n2 (the second only when the file reaches it), `fill` everywhere else.
+Bytes File(std::uint16_t n1, std::uint16_t n2, std::size_t length, std::uint8_t fill = 0x00,
+           std::uint8_t marker5 = 0x41, std::uint8_t marker6 = 0x80) {
+  Bytes f(std::max<std::size_t>(length, 7), fill);
+  bytes::PutU16be(f.data() + 3, n1);
+  f[5] = marker5;
+  f[6] = marker6;
+  const std::size_t b = 2u * n1 + 7;
+  if (b + 2 <= f.size()) bytes::PutU16be(f.data() + b, n2);
+  f.resize(length);
+  return f;
+}
+
+class NoPause : public IPause {
+ public:
+  void Sleep(std::uint32_t) override { ADD_FAILURE() << "the header check never pauses"; }
+};
+
+struct Outcome {
+  ChDecHeaderVerdict verdict;
+  std::uint32_t length;
+  std::vector<std::string> messages;
+};
+
+Outcome Check(const Bytes& content, MemoryFileSystem& files) {
+  NoPause pause;
+  FakeHost host(pause);
+  files.files["image.bin"] = content;
+  auto file = files.OpenRead("image.bin");
+  const ChDecHeader header = ChDecHeaderCheck(host, *file);
+  std::vector<std::string> messages;
+  for (const MessageRecord& m : host.messages)
+    messages.push_back(m.text + " [" + m.caption + "/" + std::to_string(m.type) + "]");
+  return {header.verdict, header.imageLength, messages};
+}
+
+const char* const kBadBytes = "The file format is not valid [Bad bytes/0]";
+const char* const kBadLength = "The file format is not valid [Bad length/0]";
+
+TEST(ChDecImageHeader, LengthAndRejections) {
+  using V = ChDecHeaderVerdict;
+  Bytes worked(555, 0x00);
+  worked[4] = 0x10, worked[5] = 0x41, worked[6] = 0x80, worked[39] = 0x01, worked[40] = 0x00;
+  struct Case {
+    const char* name;
+    Bytes file;
+    V verdict;
+    std::uint32_t length;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"empty blocks", File(0, 0, 11), V::Accepted, 11, nullptr},
+      {"worked example: nine pages", worked, V::Accepted, 555, nullptr},
+      {"longest image", File(16000, 378, 32767), V::Accepted, 32767, nullptr},
+      {"one word too long", File(16000, 379, 32769), V::BadLength, 0, kBadLength},
+      {"largest counts", File(0xFFFF, 0xFFFF, 131081), V::BadLength, 0, kBadLength},
+      {"free bytes may hold anything", File(2, 3, 21, 0xFF), V::Accepted, 21, nullptr},
+      {"file longer than the image", File(2, 3, 4000, 0x41), V::Accepted, 21, nullptr},
+      {"markers swapped, lengths not looked at", File(0xFFFF, 0, 9, 0, 0x80, 0x41), V::BadBytes, 0, kBadBytes},
+      {"only the first marker byte", File(0, 0, 11, 0, 0x41, 0x00), V::BadBytes, 0, kBadBytes},
+      {"ends before offset 7", File(0, 0, 6), V::BadBytes, 0, kBadBytes},
+      {"empty file", Bytes{}, V::BadBytes, 0, kBadBytes},
+      {"ends before the second length", File(16, 0, 40), V::BadLength, 0, kBadLength},
+      {"ends right after the second length", File(16, 0, 41), V::BadLength, 0, kBadLength},
+      {"one byte shorter than its image", File(16, 256, 554), V::BadLength, 0, kBadLength},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFileSystem files;
+    const Outcome o = Check(c.file, files);
+    EXPECT_EQ(o.verdict, c.verdict);
+    EXPECT_EQ(o.length, c.length);
+    EXPECT_EQ(o.messages, c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+  }
+}
+
+TEST(ChDecImageHeader, AFileThatCannotBeReadIsReportedAsSuch) {
+  struct Case {
+    const char* name;
+    void (*fault)(MemoryFileSystem&);
+  };
+  const Case cases[] = {
+      {"length", [](MemoryFileSystem& f) { f.failLength = true; }},
+      {"seek", [](MemoryFileSystem& f) { f.failSeek = true; }},
+      {"first read", [](MemoryFileSystem& f) { f.failReadAfter = 0; }},
+      {"second read", [](MemoryFileSystem& f) { f.failReadAfter = 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFileSystem files;
+    c.fault(files);
+    const Outcome o = Check(File(16, 256, 555), files);
+    EXPECT_EQ(o.verdict, ChDecHeaderVerdict::Unreadable);
+    EXPECT_EQ(o.messages, std::vector<std::string>{"File can't be read [/16]"});
+  }
+}
+
+}  // namespace
