@@ -70,33 +70,40 @@ bool FillPage(IFile& file, Page& page) {
   return true;
 }
 
-}  // namespace
-
-bool ReadDspEeprom(IOperationHost& host, IFile& file) {
+// The frame of both transfers: the control interface, the preparation with
+// its probe, `pages` (which moves the pages through the shared page buffer)
+// and, after a successful preparation, the restore on every path.
+template <class Pages>
+bool WithDspAccess(IOperationHost& host, bool pauseBeforeProbe, Pages pages) {
   ComPtr<IKsControl> control;
   if (!GetKsControl(host, &control)) return false;
   GpioSaveArea saveArea{};
   Page page{};
-  if (!StartAccess(host, *control.Get(), saveArea, page, true)) return false;
-
-  bool done = true;
-  for (std::uint32_t p = 0; p < kDspEepromSize / kDspPageSize; ++p) {
-    const std::uint32_t address = p * kDspPageSize;
-    host.Pause().Sleep(kPagePauseMs);
-    if (ReadPage(*control.Get(), address, page) != S_OK) {
-      ShowPageError(host, "ReadEEPROM: I2C-read to DSP EEPROM failed (page %d)!", p);
-      done = false;
-      break;
-    }
-    if (!file.Write(page.data(), kDspPageSize)) {
-      ShowPageError(host, "ReadDspEeprom: Writing to the image file failed (page %d)!", p);
-      done = false;
-      break;
-    }
-    host.SetProgressPos(static_cast<int>(address + kDspPageSize));
-  }
+  if (!StartAccess(host, *control.Get(), saveArea, page, pauseBeforeProbe)) return false;
+  const bool done = pages(*control.Get(), page);
   RestoreChDecSettings(*control.Get(), saveArea, host);
   return done;
+}
+
+}  // namespace
+
+bool ReadDspEeprom(IOperationHost& host, IFile& file) {
+  return WithDspAccess(host, true, [&](IKsControl& control, Page& page) {
+    for (std::uint32_t p = 0; p < kDspEepromSize / kDspPageSize; ++p) {
+      const std::uint32_t address = p * kDspPageSize;
+      host.Pause().Sleep(kPagePauseMs);
+      if (ReadPage(control, address, page) != S_OK) {
+        ShowPageError(host, "ReadEEPROM: I2C-read to DSP EEPROM failed (page %d)!", p);
+        return false;
+      }
+      if (!file.Write(page.data(), kDspPageSize)) {
+        ShowPageError(host, "ReadDspEeprom: Writing to the image file failed (page %d)!", p);
+        return false;
+      }
+      host.SetProgressPos(static_cast<int>(address + kDspPageSize));
+    }
+    return true;
+  });
 }
 
 bool WriteDspEeprom(IOperationHost& host, IFile& file, std::uint32_t count) {
@@ -105,31 +112,23 @@ bool WriteDspEeprom(IOperationHost& host, IFile& file, std::uint32_t count) {
     host.ShowMessage("WriteDspEeprom: The image is larger than the DSP EEPROM!", nullptr, ui::MB_ICONERROR);
     return false;
   }
-  ComPtr<IKsControl> control;
-  if (!GetKsControl(host, &control)) return false;
-  GpioSaveArea saveArea{};
-  Page page{};
-  if (!StartAccess(host, *control.Get(), saveArea, page, false)) return false;
-
-  bool done = true;
-  std::uint32_t address = 0;
-  std::uint32_t p = 0;
-  do {
-    if (!FillPage(file, page)) {
-      ShowPageError(host, "WriteDspEeprom: Reading from the image file failed (page %d)!", p);
-      done = false;
-      break;
-    }
-    host.Pause().Sleep(kPagePauseMs);
-    if (WritePage(*control.Get(), address, page) != S_OK) {
-      ShowPageError(host, "ReadEEPROM: I2C-write to DSP EEPROM failed (page %d)!", p);
-      done = false;
-      break;
-    }
-    ++p;
-    address += kDspPageSize;
-    host.SetProgressPos(static_cast<int>(address));
-  } while (address < count);
-  RestoreChDecSettings(*control.Get(), saveArea, host);
-  return done;
+  return WithDspAccess(host, false, [&](IKsControl& control, Page& page) {
+    std::uint32_t address = 0;
+    std::uint32_t p = 0;
+    do {
+      if (!FillPage(file, page)) {
+        ShowPageError(host, "WriteDspEeprom: Reading from the image file failed (page %d)!", p);
+        return false;
+      }
+      host.Pause().Sleep(kPagePauseMs);
+      if (WritePage(control, address, page) != S_OK) {
+        ShowPageError(host, "ReadEEPROM: I2C-write to DSP EEPROM failed (page %d)!", p);
+        return false;
+      }
+      ++p;
+      address += kDspPageSize;
+      host.SetProgressPos(static_cast<int>(address));
+    } while (address < count);  // at least one page
+    return true;
+  });
 }
