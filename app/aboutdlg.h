@@ -5,4 +5,7 @@
 class CAboutDlg : public CDialog {
  public:
   CAboutDlg(CWnd* parent, CWinApp& app);
+
+ protected:
+  bool OnCmdMsg(int id, ui::Notification code) override;
 };

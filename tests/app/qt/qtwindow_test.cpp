@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include "platform/qt/toolkit.h"
+#include "platform/qt/window.h"
+#include "tests/app/dialogrig.h"
+
+namespace {
+
+QApplication& Qt() {
+  static int argc = 1;
+  static char name[] = "quillon_app_qt_tests";
+  static char* argv[] = {name, nullptr};
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication app(argc, argv);
+  return app;
+}
+
+// The main dialog in a real Qt window on a simulated bench.
+class QtRig {
+ public:
+  explicit QtRig(const std::vector<sim::BoardConfig>& boards) {
+    Qt();
+    for (const sim::BoardConfig& config : boards) bench.AddBoard(config);
+    app.SetAppName("quillon");
+  }
+  QWidget* Control(int id) {
+    auto* window = dynamic_cast<ui::QtWindow*>(dlg.Window());
+    return window ? window->Widget()->findChild<QWidget*>(QStringLiteral("id%1").arg(id)) : nullptr;
+  }
+
+  sim::Bench bench;
+  ui::QtToolkit toolkit;
+  MemoryFileSystem files;
+  CWinApp app{PlatformServices{&toolkit, &bench.Com(), &files, &bench.Pause()}};
+  CQuillonDlg dlg{"", nullptr, app};
+};
+
+// What a user sees of a control, read from the widget itself.
+struct Seen {
+  std::string text;
+  bool enabled;
+  bool hidden;
+  int check;
+  std::vector<std::string> items;
+  int selection;
+};
+
+Seen FromWidget(QWidget* w) {
+  Seen s{"", w->isEnabled(), w->isHidden(), 0, {}, -1};
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+    s.text = b->text().toStdString();
+    s.check = b->isChecked() ? 1 : 0;
+  } else if (auto* l = qobject_cast<QLabel*>(w)) {
+    s.text = l->text().toStdString();
+  } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    s.text = e->text().toStdString();
+  } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+    s.text = g->title().toStdString();
+  } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+    for (int i = 0; i < c->count(); ++i) s.items.push_back(c->itemText(i).toStdString());
+    s.selection = c->currentIndex();
+  }
+  return s;
+}
+
+Seen FromHeadless(ui::HeadlessWindow& w, const ui::ControlTemplate& c) {
+  Seen s{"", w.IsEnabled(c.id), !w.IsVisible(c.id), w.GetCheck(c.id), {}, -1};
+  const bool list = c.kind == ui::ControlKind::DropDownList || c.kind == ui::ControlKind::DropDownCombo;
+  if (list) {
+    for (int i = 0; i < w.GetCount(c.id); ++i) s.items.push_back(w.GetItemText(c.id, i));
+    s.selection = w.GetCurSel(c.id);
+  } else if (c.kind != ui::ControlKind::Progress) {
+    s.text = w.GetText(c.id);
+  }
+  return s;
+}
+
+// The Qt window after initialisation matches the headless one control by
+// control: both are built from the same template and changed by the same
+// initialisation, and the headless state is what the dialog's tests check.
+TEST(QtWindow, HoldsEveryControlOfTheTemplateInItsInitialState) {
+  for (const std::vector<sim::BoardConfig>& boards :
+       {ThreeBoards(), ThreeBoards(KSCATEGORY_VIDEO)}) {
+    QtRig qt(boards);
+    ASSERT_TRUE(qt.dlg.Create());
+    DialogRig headless(boards);
+    headless.Start();
+    EXPECT_EQ(dynamic_cast<ui::QtWindow*>(qt.dlg.Window())->Widget()->windowTitle().toStdString(),
+              "Corvel & Dravin Quillon");
+    for (const ui::ControlTemplate& c : QuillonDialogTemplate().controls) {
+      if (c.id == ui::kNoId) continue;
+      QWidget* widget = qt.Control(c.id);
+      ASSERT_NE(widget, nullptr) << "control " << c.id;
+      const Seen q = FromWidget(widget);
+      const Seen h = FromHeadless(headless.Window(), c);
+      EXPECT_EQ(q.text, h.text) << "control " << c.id;
+      EXPECT_EQ(q.enabled, h.enabled) << "control " << c.id;
+      EXPECT_EQ(q.hidden, h.hidden) << "control " << c.id;
+      EXPECT_EQ(q.check, h.check) << "control " << c.id;
+      EXPECT_EQ(q.items, h.items) << "control " << c.id;
+      EXPECT_EQ(q.selection, h.selection) << "control " << c.id;
+    }
+  }
+}
+
+TEST(QtWindow, ClicksReachTheirHandlers) {
+  QtRig rig({SimBoard("One", "5208")});
+  ASSERT_TRUE(rig.dlg.Create());
+  dynamic_cast<ui::QtWindow*>(rig.dlg.Window())->Widget()->show();
+
+  auto* radio256 = qobject_cast<QAbstractButton*>(rig.Control(IDC_RADIO_256BYTE));
+  ASSERT_NE(radio256, nullptr);
+  QTest::mouseClick(radio256, Qt::LeftButton);
+  EXPECT_EQ(rig.dlg.EepromSize(), 256);
+  EXPECT_TRUE(radio256->isChecked());
+  EXPECT_FALSE(qobject_cast<QAbstractButton*>(rig.Control(IDC_RADIO_1KBYTE))->isChecked());
+
+  auto* kind = qobject_cast<QComboBox*>(rig.Control(IDC_EEPROM_KIND));
+  ASSERT_NE(kind, nullptr);
+  // As a user chooses: the program's own selection sends no notification.
+  QTest::keyClick(kind, Qt::Key_Down);
+  ASSERT_EQ(kind->currentIndex(), 1);
+  EXPECT_FALSE(rig.Control(IDC_VERIFY)->isEnabled());
+
+  QTest::mouseClick(qobject_cast<QAbstractButton*>(rig.Control(IDOK)), Qt::LeftButton);
+  EXPECT_TRUE(rig.dlg.HasEnded());
+  EXPECT_EQ(rig.dlg.Result(), IDOK);
+}
+
+TEST(QtWindow, MessageBoxHasTheCaptionAndIconAskedFor) {
+  QtRig rig({});
+  QString title, text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  // Answers the box as soon as the nested loop shows it.
+  std::function<void()> answer = [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) {
+      QTimer::singleShot(0, answer);
+      return;
+    }
+    title = box->windowTitle();
+    text = box->text();
+    icon = box->icon();
+    box->accept();
+  };
+  QTimer::singleShot(0, answer);
+  ASSERT_TRUE(rig.dlg.Create());
+  EXPECT_EQ(text.toStdString(), "No Analog Capture found!");
+  EXPECT_EQ(title.toStdString(), "quillon");
+  EXPECT_EQ(icon, QMessageBox::Critical);
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include "app/quillonapp.h"
+#include "tests/app/dialogrig.h"
+
+namespace {
+
+// The application runs the main dialog modally on the command line's image
+// path and ends with status 0 however the dialog ended.
+TEST(QuillonApp, RunsTheDialogOnTheCommandLinesPath) {
+  struct Case {
+    std::vector<const char*> args;
+    BOOL autoMode;
+  };
+  const Case cases[] = {
+      {{"/usr/bin/quillon"}, FALSE},
+      {{"/usr/bin/quillon", "-p", "/dde"}, FALSE},
+      {{"/usr/bin/quillon", "--sim=/tmp/bench", "/tmp/image.bin"}, TRUE},
+      {{"/usr/bin/quillon", "first.bin", "second.bin"}, TRUE},
+  };
+  for (const Case& c : cases) {
+    sim::Bench bench;  // no boards: automatic mode must not start anything
+    ui::HeadlessToolkit toolkit;
+    MemoryFileSystem files;
+    CQuillonApp app(PlatformServices{&toolkit, &bench.Com(), &files, &bench.Pause()});
+    BOOL autoMode = -1;
+    toolkit.SetModalHandler([&](ui::HeadlessWindow& window) {
+      if (window.DialogId() != IDD_QUILLON_DIALOG) return;
+      autoMode = dynamic_cast<CQuillonDlg&>(*app.m_pMainWnd).AutoMode();
+      window.PressEscape();
+    });
+    EXPECT_EQ(app.Run(static_cast<int>(c.args.size()), c.args.data()), 0);
+    EXPECT_EQ(autoMode, c.autoMode) << c.args.back();
+    EXPECT_EQ(toolkit.ModalRuns(), std::vector<int>{IDD_QUILLON_DIALOG});
+    EXPECT_EQ(app.AppName(), "quillon");
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    ASSERT_EQ(toolkit.MessageBoxes().size(), 1u);
+    EXPECT_EQ(toolkit.MessageBoxes()[0].caption, "quillon");
+  }
+}
+
+}  // namespace
