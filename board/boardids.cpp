@@ -49,7 +49,7 @@ void LocationFailed(IOperationHost& host) {
   ShowError(host, "Device ID not found, update Boot Script!");
 }
 
-bool ReadDravin5208Ids(IOperationHost& host, IdTexts* texts) {
+bool ReadDravin5208Ids(IOperationHost& host, IdTexts* texts, bool* located) {
   std::array<std::uint8_t, kIdReadLength> image{};
   host.SetProgressRange(0, kIdReadLength);
   if (!ReadBoardEEPROM(host, image.data(), kIdReadLength, nullptr)) return false;
@@ -58,6 +58,7 @@ bool ReadDravin5208Ids(IOperationHost& host, IdTexts* texts) {
     *texts = {Hex4(ids.vendorId), Hex4(ids.boardId)};
     host.SetIdRecordOffset(ids.idPosition);
   }
+  *located = ids.valid;
   if (!ids.valid) LocationFailed(host);
   return true;
 }
@@ -88,27 +89,30 @@ bool ReadCorvelIds(IOperationHost& host, IdTexts* texts) {
   return true;
 }
 
-void WriteIdBlock(IOperationHost& host, const std::uint8_t* ids, std::uint32_t address) {
-  if (!WriteBoardEEPROM(host, ids, kIdBlockLength, address)) ShowError(host, "Could not update device ID!");
+bool WriteIdBlock(IOperationHost& host, const std::uint8_t* ids, std::uint32_t address) {
+  if (WriteBoardEEPROM(host, ids, kIdBlockLength, address)) return true;
+  ShowError(host, "Could not update device ID!");
+  return false;
 }
 
 // The IDs at 12..15, then the 48-byte head with its checksum recomputed.
-void WriteDravin5231Ids(IOperationHost& host, const std::uint8_t* ids) {
+bool WriteDravin5231Ids(IOperationHost& host, const std::uint8_t* ids) {
   if (!WriteBoardEEPROM(host, ids, kIdBlockLength, kBslVendorIdOffset)) {
     ShowError(host, "Could not update device ID!");
-    return;
+    return false;
   }
   std::array<std::uint8_t, kBslHeadLength> head{};
   if (!ReadBoardEEPROM(host, head.data(), kBslHeadLength, nullptr)) {
     ShowError(host, "Could not read board image!");
-    return;
+    return false;
   }
   StoreBslHeaderChecksum(head.data());
   if (!WriteBoardEEPROM(host, head.data(), kBslHeadLength, 0)) {
     ShowError(host, "Could not update device ID!");
-    return;
+    return false;
   }
   ShowError(host, "Updated device ID!");
+  return true;
 }
 
 // Over I2C without the override the write primitive leaves the first 16
@@ -119,27 +123,30 @@ bool IdsInProtectedSpace(IOperationHost& host) {
 
 }  // namespace
 
-void ReadBoardIds(IOperationHost& host) {
+bool ReadBoardIds(IOperationHost& host) {
   IdTexts texts;
+  bool located = true;
   switch (host.ChipClass()) {
     case kChipClassDravin5208:
-      if (!ReadDravin5208Ids(host, &texts)) return;
+      if (!ReadDravin5208Ids(host, &texts, &located)) return false;
       break;
     case kChipClassDravin5231:
-      if (!ReadDravin5231Ids(host, &texts)) return;
+      if (!ReadDravin5231Ids(host, &texts)) return false;
       break;
     case kChipClassCorvel:
-      if (!ReadCorvelIds(host, &texts)) return;
+      if (!ReadCorvelIds(host, &texts)) return false;
       break;
     default:
       ShowError(host, "Unknown device ID!");
       LocationFailed(host);
+      located = false;
       break;
   }
   host.SetIdTexts(texts.vendor, texts.board);
+  return located;
 }
 
-void WriteBoardIds(IOperationHost& host) {
+bool WriteBoardIds(IOperationHost& host) {
   const auto vendorId = static_cast<std::uint16_t>(HexTextToUInt(host.VendorIdText()));
   const auto boardId = static_cast<std::uint16_t>(HexTextToUInt(host.BoardIdText()));
   std::array<std::uint8_t, kIdBlockLength> ids{};
@@ -152,24 +159,21 @@ void WriteBoardIds(IOperationHost& host) {
     ShowError(host,
               "The device ID lies in the protected PCI configuration space: check \"Override PCI "
               "config. space\" to update it!");
-    return;
+    return false;
   }
   switch (chipClass) {
     case kChipClassDravin5208:
       if (host.IdRecordOffset() == 0) {
         ShowError(host, "Could not update device ID: no ID entry was found in the Boot Script!");
-        return;
+        return false;
       }
-      WriteIdBlock(host, ids.data(), host.IdRecordOffset());
-      break;
+      return WriteIdBlock(host, ids.data(), host.IdRecordOffset());
     case kChipClassDravin5231:
-      WriteDravin5231Ids(host, ids.data());
-      break;
+      return WriteDravin5231Ids(host, ids.data());
     case kChipClassCorvel:
-      WriteIdBlock(host, ids.data(), 0);
-      break;
+      return WriteIdBlock(host, ids.data(), 0);
     default:
       ShowError(host, "Unknown device ID!");
-      break;
+      return false;
   }
 }

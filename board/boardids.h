@@ -7,10 +7,12 @@ class IOperationHost;
 // also keeps the ID position (disabling "Write" when the boot script is not
 // valid); class 1 also keeps the position of the chip's START block. A
 // failed read leaves the fields as they were.
-void ReadBoardIds(IOperationHost& host);
+// True when the IDs were read and located.
+bool ReadBoardIds(IOperationHost& host);
 
 // Writes the IDs typed in the two fields back by the host's chip class;
 // class 1 also rewrites the header checksum. Writes nothing when the IDs
 // cannot be reached (no known ID position, or the PCI configuration space
 // protected on the I2C path) and says why.
-void WriteBoardIds(IOperationHost& host);
+// True when the update was written.
+bool WriteBoardIds(IOperationHost& host);

@@ -6,4 +6,5 @@ class IOperationHost;
 // 241-byte writes from address 65,535 over the selected size, then reports
 // the outcome in a message box. The transfer buttons are disabled
 // meanwhile. A size of 0 or below is refused before anything is touched.
-void EraseBoardEEPROM(IOperationHost& host);
+// True when every chunk was written.
+bool EraseBoardEEPROM(IOperationHost& host);

@@ -13,41 +13,41 @@ namespace {
 constexpr std::uint32_t kChipProbeLength = 100;
 }  // namespace
 
-bool ChooseClass0Start(IOperationHost& host, const std::uint8_t* image, std::uint32_t length,
+Outcome ChooseClass0Start(IOperationHost& host, const std::uint8_t* image, std::uint32_t length,
                        std::uint32_t* start) {
   if (HasIdEntryWord(image, length)) {
     *start = 0;
-    return true;
+    return Outcome::Succeeded;
   }
   std::array<std::uint8_t, kChipProbeLength> chip{};
   if (!ReadBoardEEPROM(host, chip.data(), kChipProbeLength, nullptr)) {
     host.ShowMessage("Could not read EEPROM!", nullptr, ui::MB_ICONERROR);
-    return false;
+    return Outcome::Failed;
   }
   if (!HasIdEntryWord(chip.data(), chip.size())) {
     host.ShowMessage("No valid boot script found on chip and file\nDownload canceled!", nullptr,
                      ui::MB_ICONERROR);
-    return false;
+    return Outcome::Failed;
   }
   if (host.ShowMessage("Start writing EEPROM config at address 0xC0!", nullptr,
                        ui::MB_OKCANCEL | ui::MB_ICONERROR) != ui::IDOK)
-    return false;
+    return Outcome::Cancelled;
   *start = kConfigRegionStart;
-  return true;
+  return Outcome::Succeeded;
 }
 
-bool ChooseClass1Start(IOperationHost& host, const std::uint8_t* image, std::uint32_t length,
+Outcome ChooseClass1Start(IOperationHost& host, const std::uint8_t* image, std::uint32_t length,
                        std::uint32_t* start) {
   std::uint8_t marker = 0;
   if (!FindStartMarker(image, length, &marker)) {
     host.ShowMessage("This is not a valid BSL file, flashing canceled!", "Error", ui::MB_ICONERROR);
-    return false;
+    return Outcome::Failed;
   }
   *start = marker == 0 ? static_cast<std::uint32_t>(host.StartOffset()) : 0;
-  return true;
+  return Outcome::Succeeded;
 }
 
-bool ChooseImageStart(IOperationHost& host, const std::uint8_t* image, std::uint32_t length,
+Outcome ChooseImageStart(IOperationHost& host, const std::uint8_t* image, std::uint32_t length,
                       std::uint32_t* start) {
   switch (host.ChipClass()) {
     case kChipClassDravin5208:
@@ -56,6 +56,6 @@ bool ChooseImageStart(IOperationHost& host, const std::uint8_t* image, std::uint
       return ChooseClass1Start(host, image, length, start);
     default:
       *start = 0;
-      return true;
+      return Outcome::Succeeded;
   }
 }

@@ -1,25 +1,28 @@
 #pragma once
 #include <cstdint>
 
+#include "driver/outcome.h"
+
 class IOperationHost;
 
-// Where a board image read from a file is to be programmed. Each gives true
-// with *start set when the image may be written, and false when it must not
-// (the reason has been told to the user; nothing has been written).
+// Where a board image read from a file is to be programmed. Each gives
+// Succeeded with *start set when the image may be written; Failed when it
+// must not (the reason has been told to the user) and Cancelled when the
+// user's answer stopped it. Nothing has been written in either case.
 // `image` holds the `length` bytes read from the file.
 
 // Chip class 0: an image carrying a boot script goes to 0. Otherwise the
 // chip's first 100 bytes are read: with a boot script there, the user is
 // asked whether to write the image as a configuration region at 0xC0.
-bool ChooseClass0Start(IOperationHost& host, const std::uint8_t* image, std::uint32_t length,
+Outcome ChooseClass0Start(IOperationHost& host, const std::uint8_t* image, std::uint32_t length,
                        std::uint32_t* start);
 
 // Chip class 1: an image beginning with its START block goes to the chip's
 // own START block position (host.StartOffset()); one with "START" further
 // in is a whole image for 0; one without is refused.
-bool ChooseClass1Start(IOperationHost& host, const std::uint8_t* image, std::uint32_t length,
+Outcome ChooseClass1Start(IOperationHost& host, const std::uint8_t* image, std::uint32_t length,
                        std::uint32_t* start);
 
 // By the host's chip class; any class without a rule writes from 0.
-bool ChooseImageStart(IOperationHost& host, const std::uint8_t* image, std::uint32_t length,
+Outcome ChooseImageStart(IOperationHost& host, const std::uint8_t* image, std::uint32_t length,
                       std::uint32_t* start);

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -135,8 +136,9 @@ class CDialog : public CWnd, protected ui::IDialogEvents {
   CWinApp& m_app;
   std::unique_ptr<ui::IDialogWindow> m_window;
   std::map<int, std::unique_ptr<CWnd>> m_items;
-  bool m_ended = false;
-  int m_result = 0;
+  // Written by the worker when it ends the dialog in automatic mode.
+  std::atomic<bool> m_ended{false};
+  std::atomic<int> m_result{0};
 };
 
 // One entry of a dialog's message map.

@@ -29,18 +29,18 @@ TEST(ChooseImageStart, Class0) {
     long chipWord;  // offset of the word in the chip, -1: none
     bool failChipRead;
     int answer;
-    bool writes;
+    Outcome outcome;
     std::uint32_t start;
     std::vector<std::string> messages;
     bool chipRead;
   };
   const Case cases[] = {
-      {"file carries a script (word at 4)", 4, -1, false, ui::IDOK, true, 0, {}, false},
-      {"config only, chip has a script, OK", -1, 96, false, ui::IDOK, true, 192, {kQuestion}, true},
-      {"config only, chip has a script, Cancel", -1, 0, false, ui::IDCANCEL, false, 0, {kQuestion}, true},
-      {"config only, chip word beyond its first 100 bytes", -1, 100, false, ui::IDOK, false, 0,
+      {"file carries a script (word at 4)", 4, -1, false, ui::IDOK, Outcome::Succeeded, 0, {}, false},
+      {"config only, chip has a script, OK", -1, 96, false, ui::IDOK, Outcome::Succeeded, 192, {kQuestion}, true},
+      {"config only, chip has a script, Cancel", -1, 0, false, ui::IDCANCEL, Outcome::Cancelled, 0, {kQuestion}, true},
+      {"config only, chip word beyond its first 100 bytes", -1, 100, false, ui::IDOK, Outcome::Failed, 0,
        {ErrorBox("No valid boot script found on chip and file\nDownload canceled!")}, true},
-      {"config only, chip read fails", -1, 0, true, ui::IDOK, false, 0,
+      {"config only, chip read fails", -1, 0, true, ui::IDOK, Outcome::Failed, 0,
        {ErrorBox("ReadBoardEEPROM: Access-read to Board-EEPROM failed"), ErrorBox("Could not read EEPROM!")},
        true},
   };
@@ -54,12 +54,9 @@ TEST(ChooseImageStart, Class0) {
     const std::vector<std::uint8_t> file = WithWordAt(300, c.fileWord);
     std::uint32_t start = 0xDEAD;
 
-    EXPECT_EQ(ChooseImageStart(rig.host, file.data(), 300, &start), c.writes);
-
-    if (c.writes) {
-
+    EXPECT_EQ(ChooseImageStart(rig.host, file.data(), 300, &start), c.outcome);
+    if (c.outcome == Outcome::Succeeded) {
       EXPECT_EQ(start, c.start);
-
     }
     EXPECT_EQ(rig.Messages(), c.messages);
     const std::vector<sim::LogEntry> reads = rig.RequestsOf(sim::RequestKind::BoardRead);
@@ -84,7 +81,7 @@ TEST(ChooseImageStart, Class1) {
     rig.host.startOffset = 77;
     const std::vector<std::uint8_t> file = WithStartAt(400, c.at);
     std::uint32_t start = 0xDEAD;
-    EXPECT_EQ(ChooseImageStart(rig.host, file.data(), 400, &start), c.writes);
+    EXPECT_EQ(ChooseImageStart(rig.host, file.data(), 400, &start) == Outcome::Succeeded, c.writes);
     if (c.writes) {
       EXPECT_EQ(start, c.start);
       EXPECT_TRUE(rig.host.messages.empty());
@@ -102,7 +99,7 @@ TEST(ChooseImageStart, OtherClassesWriteFromZero) {
     rig.host.chipClass = chipClass;
     const std::vector<std::uint8_t> file(10, 0);
     std::uint32_t start = 0xDEAD;
-    EXPECT_TRUE(ChooseImageStart(rig.host, file.data(), 10, &start));
+    EXPECT_EQ(ChooseImageStart(rig.host, file.data(), 10, &start), Outcome::Succeeded);
     EXPECT_EQ(start, 0u);
     EXPECT_TRUE(rig.host.messages.empty());
     EXPECT_EQ(rig.RequestCount(), 0u);
