@@ -9,19 +9,27 @@ namespace {
 
 constexpr unsigned kTab = kStyleTabStop;
 
-DialogTemplate BuildQuillonDialog() {
+// Both dialogs use the same font.
+DialogTemplate Dialog(int id, const char* title, int width, int height, unsigned style) {
   DialogTemplate d;
-  d.id = IDD_QUILLON_DIALOG;
-  d.title = "Corvel & Dravin Quillon";
+  d.id = id;
+  d.title = title;
   d.fontName = "MS Sans Serif";
   d.fontPoints = 8;
-  d.width = 247;
-  d.height = 238;
-  d.style = kDialogVisible | kDialogPopup | kDialogModalFrame | kDialogCaption | kDialogSystemMenu |
-            kDialogAppWindow;
+  d.width = width;
+  d.height = height;
+  d.style = style;
+  return d;
+}
+
+DialogTemplate BuildQuillonDialog() {
+  DialogTemplate d = Dialog(IDD_QUILLON_DIALOG, "Corvel & Dravin Quillon", 247, 238,
+                            kDialogVisible | kDialogPopup | kDialogModalFrame | kDialogCaption |
+                                kDialogSystemMenu | kDialogAppWindow);
   // Template order is the tab order. The size radios share the tab group
   // that "Select EEPROM:" opens; "I2C" opens the access-path group, which
-  // "Capture filter:" closes.
+  // "Capture filter:" closes. The custom-size radio sits beside its edit
+  // and "Capture filter:" beside its list.
   d.controls = {
       {IDOK, ControlKind::DefPushButton, "&Exit", {192, 218, 50, 13}, kTab, {}, 0},
       {IDC_WRITE_EEPROM, ControlKind::DefPushButton, "Write to EEPROM ...", {76, 191, 70, 14}, kTab, {}, 0},
@@ -33,7 +41,7 @@ DialogTemplate BuildQuillonDialog() {
        {"Channel Decoder", "Board Configuration"}, 0},
       {IDC_RADIO_256BYTE, ControlKind::RadioButton, "256Byte", {196, 61, 42, 10}, kTab, {}, 0},
       {IDC_RADIO_512BYTE, ControlKind::RadioButton, "512Byte", {196, 71, 42, 10}, kTab, {}, 0},
-      {IDC_RADIO_CUSTOM_SIZE, ControlKind::RadioButton, "", {195, 86, 9, 8}, kTab, {}, 0},
+      {IDC_RADIO_CUSTOM_SIZE, ControlKind::RadioButton, "", {195, 105, 9, 8}, kTab, {}, 0},
       {IDC_RADIO_1KBYTE, ControlKind::RadioButton, "1kByte", {195, 82, 38, 10}, kTab, {}, 0},
       {IDC_RADIO_4MBYTE, ControlKind::RadioButton, "4MByte", {195, 92, 40, 10}, kTab, {}, 0},
       {IDC_EDIT_CUSTOM_SIZE, ControlKind::Edit, "", {207, 103, 30, 12},
@@ -47,7 +55,7 @@ DialogTemplate BuildQuillonDialog() {
       {IDC_CAPTURE_FILTER, ControlKind::DropDownCombo, "", {54, 137, 114, 67},
        kStyleSorted | kTab, {}, 0},
       {IDC_RADIO_DEVICE_IOCTL, ControlKind::RadioButton, "Device IOCTL", {176, 144, 59, 10}, kStyleDisabled, {}, 0},
-      {kNoId, ControlKind::Static, "Capture filter:", {10, 105, 42, 8}, kStyleGroup, {}, 0},
+      {kNoId, ControlKind::Static, "Capture filter:", {10, 139, 42, 8}, kStyleGroup, {}, 0},
       {kNoId, ControlKind::GroupBox, "Device ID", {3, 3, 238, 45}, kStyleNone, {}, 0},
       {kNoId, ControlKind::Static, "Vendor ID", {10, 15, 36, 10}, kStyleSunken, {}, 0},
       {kNoId, ControlKind::Static, "Board ID", {88, 15, 34, 10}, kStyleSunken, {}, 0},
@@ -64,14 +72,8 @@ DialogTemplate BuildQuillonDialog() {
 }
 
 DialogTemplate BuildAboutDialog() {
-  DialogTemplate d;
-  d.id = IDD_ABOUTBOX;
-  d.title = "About Quillon";
-  d.fontName = "MS Sans Serif";
-  d.fontPoints = 8;
-  d.width = 235;
-  d.height = 55;
-  d.style = kDialogPopup | kDialogModalFrame | kDialogCaption | kDialogSystemMenu;
+  DialogTemplate d =
+      Dialog(IDD_ABOUTBOX, "About Quillon", 235, 55, kDialogPopup | kDialogModalFrame | kDialogCaption | kDialogSystemMenu);
   d.controls = {
       {kNoId, ControlKind::Icon, "", {11, 17, 20, 20}, kStyleNone, {}, IDR_MAINFRAME},
       {kNoId, ControlKind::Static, "Quillon Version 1.2.0.5", {40, 10, 119, 8}, kStyleNoPrefix, {}, 0},
