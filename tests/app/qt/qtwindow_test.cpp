@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <memory>
 
 #include "platform/qt/toolkit.h"
 #include "platform/qt/window.h"
@@ -17,20 +18,29 @@
 
 namespace {
 
-QApplication& Qt() {
-  static int argc = 1;
-  static char name[] = "quillon_app_qt_tests";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
-}
+// One QApplication for the whole run, gone before the program's exit
+// handlers take Qt's own statics down.
+class QtEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    m_app = std::make_unique<QApplication>(m_argc, m_argv);
+  }
+  void TearDown() override { m_app.reset(); }
+
+ private:
+  int m_argc = 1;
+  char m_name[24] = "quillon_app_qt_tests";
+  char* m_argv[2] = {m_name, nullptr};
+  std::unique_ptr<QApplication> m_app;
+};
+
+const ::testing::Environment* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 // The main dialog in a real Qt window on a simulated bench.
 class QtRig {
  public:
   explicit QtRig(const std::vector<sim::BoardConfig>& boards) {
-    Qt();
     for (const sim::BoardConfig& config : boards) bench.AddBoard(config);
     app.SetAppName("quillon");
   }
