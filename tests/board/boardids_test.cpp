@@ -5,7 +5,7 @@
 #include "board/bootscript.h"
 #include "board/bslimage.h"
 #include "platform/bytes.h"
-#include "rig.h"
+#include "tests/support/simrig.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "rig.h"
+#include "tests/support/simrig.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "board/startblockreader.h"
 #include "driver/registeraccess.h"
 #include "platform/bytes.h"
-#include "rig.h"
+#include "tests/support/simrig.h"
 
 namespace {
 

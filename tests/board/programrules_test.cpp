@@ -4,7 +4,7 @@
 
 #include "board/bootscript.h"
 #include "platform/bytes.h"
-#include "rig.h"
+#include "tests/support/simrig.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "rig.h"
+#include "tests/support/simrig.h"
 #include "tests/support/memoryfiles.h"
 
 namespace {

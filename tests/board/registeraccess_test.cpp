@@ -1,6 +1,6 @@
 #include "driver/registeraccess.h"
 
-#include "rig.h"
+#include "tests/support/simrig.h"
 
 namespace {
 

@@ -45,6 +45,13 @@ class FakeHost : public IOperationHost {
   std::vector<std::string> statusHistory;
   bool transferButtonsEnabled = true;
   std::vector<bool> transferButtonHistory;
+  struct Mismatch {
+    std::uint32_t address, expected, found, count;
+    bool operator==(const Mismatch& o) const {
+      return address == o.address && expected == o.expected && found == o.found && count == o.count;
+    }
+  };
+  std::vector<Mismatch> mismatches;
 
   std::vector<std::string> MessageTexts() const {
     std::vector<std::string> texts;
@@ -92,6 +99,10 @@ class FakeHost : public IOperationHost {
   void SetIdRecordOffset(std::uint8_t offset) override { idRecordOffset = offset; }
   int StartOffset() override { return startOffset; }
   void SetStartOffset(int offset) override { startOffset = offset; }
+  void OnVerifyMismatch(std::uint32_t address, std::uint8_t expected, std::uint8_t found,
+                        std::uint32_t count) override {
+    mismatches.push_back({address, expected, found, count});
+  }
 
  private:
   IPause& m_pause;

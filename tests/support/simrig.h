@@ -10,11 +10,12 @@
 #include "platform/dialog/backend.h"
 #include "platform/sim/bench.h"
 #include "tests/support/fakehost.h"
+#include "tests/support/memoryfiles.h"
 
 // A bench with one simulated board, found through the device enumeration
-// as the dialog finds it, and a host whose current device it is. A rig
-// that goes away checks that no control interface and no request buffer
-// was left behind, whatever the operation did.
+// as the dialog finds it, and a host whose current device it is, with files
+// in memory. A rig that goes away checks that no control interface and no
+// request buffer was left behind, whatever the operation did.
 class Rig {
  public:
   // `deviceId` is the PCI device ID text ("5231", "5208", "4146", ...); the
@@ -28,6 +29,7 @@ class Rig {
     config.boardEeprom.resize(capacity);
     for (std::size_t i = 0; i < capacity; ++i) config.boardEeprom[i] = Pattern(i);
     config.dspEeprom.resize(32768);
+    for (std::size_t i = 0; i < config.dspEeprom.size(); ++i) config.dspEeprom[i] = Pattern(i + 3);
     board = &bench.AddBoard(config);
 
     record.strFriendlyName = config.friendlyName;
@@ -36,6 +38,7 @@ class Rig {
     host.device = &record;
     host.filter = record.pFilter.Get();
     host.chipClass = ChipClassOf(deviceId);
+    host.files = &files;
   }
   ~Rig() {
     EXPECT_EQ(bench.LiveControlRefs(), 0);
@@ -49,6 +52,7 @@ class Rig {
   }
 
   std::vector<std::uint8_t>& Eeprom() { return board->BoardEeprom(); }
+  std::vector<std::uint8_t>& Dsp() { return board->DspEeprom(); }
   sim::Faults& Faults() { return board->GetFaults(); }
   std::vector<sim::LogEntry> Requests() { return bench.GetLog().Requests(); }
   std::size_t RequestCount() { return bench.GetLog().RequestCount(); }
@@ -92,6 +96,7 @@ class Rig {
   sim::Board* board = nullptr;
   DeviceRecord record;
   FakeHost host{bench.Pause()};
+  MemoryFileSystem files;
 
  private:
   static int ChipClassOf(const std::string& deviceId) {
