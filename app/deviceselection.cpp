@@ -14,16 +14,17 @@ void CQuillonDlg::OnCbnSelchangeCaptureFilter() {
   GetDlgItem(IDC_FIRMWARE_LABEL)->ShowWindow(SW_HIDE);
   GetDlgItem(IDC_ERASE)->ShowWindow(SW_HIDE);
 
-  // An unknown device ID keeps the class of the device selected before.
-  const int chipClass = ChipClassFromDeviceId(m_pCurrentDevice->strDeviceId, m_nChipClass);
-  if (chipClass == kChipClassDravin5231) {
+  // Only the device's own ID shows the class-1 controls; an unknown ID
+  // keeps the class of the device selected before, with them hidden.
+  const int idClass = ChipClassFromDeviceId(m_pCurrentDevice->strDeviceId, kNoChipClass);
+  if (idClass == kChipClassDravin5231) {
     GetDlgItem(IDC_ERASE)->ShowWindow(SW_SHOW);
-    m_nChipClass = chipClass;
+    m_nChipClass = idClass;
     ShowFirmwareVersion();
     GetDlgItem(IDC_FIRMWARE_VERSION)->ShowWindow(SW_SHOW);
     GetDlgItem(IDC_FIRMWARE_LABEL)->ShowWindow(SW_SHOW);
-  } else {
-    m_nChipClass = chipClass;
+  } else if (idClass != kNoChipClass) {
+    m_nChipClass = idClass;
   }
 }
 

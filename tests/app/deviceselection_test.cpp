@@ -30,6 +30,7 @@ TEST(DeviceSelection, ChipClassAndClassOneControlsFollowTheSelection) {
       {2, kChipClassCorvel, false, nullptr},
       {3, kChipClassCorvel, false, nullptr},  // 52 is no known ID: the class stays
       {4, kChipClassDravin5231, true, "10.0"},
+      {3, kChipClassDravin5231, false, nullptr},  // class kept, its controls hidden all the same
       {1, kChipClassDravin5208, false, nullptr},
       {0, kChipClassDravin5231, true, "2.5"},
   };
