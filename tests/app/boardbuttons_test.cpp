@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include "tests/app/dialogrig.h"
+
+namespace {
+
+// "Write" and "Read" of the Device ID group reach the board of the current
+// device, whatever its chip class.
+TEST(BoardButtons, WrittenIdsAreReadBack) {
+  for (const char* deviceId : {"5231", "5208", "4146"}) {
+    DialogRig rig({SimBoard("Board", deviceId)});
+    rig.Start();
+    ui::HeadlessWindow& w = rig.Window();
+    ASSERT_TRUE(w.TypeText(IDC_VENDOR_ID, "ABCD"));
+    ASSERT_TRUE(w.TypeText(IDC_BOARD_ID, "1234"));
+    ASSERT_TRUE(w.Click(IDC_WRITE_IDS));
+    w.SetText(IDC_VENDOR_ID, "");
+    w.SetText(IDC_BOARD_ID, "");
+    ASSERT_TRUE(w.Click(IDC_READ_IDS));
+    EXPECT_EQ(w.GetText(IDC_VENDOR_ID), "ABCD") << deviceId;
+    EXPECT_EQ(w.GetText(IDC_BOARD_ID), "1234") << deviceId;
+  }
+}
+
+TEST(BoardButtons, EraseReachesTheBoardAndReports) {
+  DialogRig rig({SimBoard("Board", "5231")});
+  rig.Start();
+  const std::size_t before = rig.bench.GetLog().RequestCount();
+  ASSERT_TRUE(rig.Window().IsVisible(IDC_ERASE));
+  ASSERT_TRUE(rig.Window().Click(IDC_ERASE));
+  EXPECT_GT(rig.bench.GetLog().RequestCount(), before);
+  const std::vector<ui::MessageBoxRecord> boxes = rig.toolkit.MessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].type, MB_ICONEXCLAMATION);
+  EXPECT_EQ(boxes[0].caption, "quillon");
+}
+
+}  // namespace
