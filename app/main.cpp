@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/quillonapp.h"
@@ -20,15 +21,23 @@ namespace {
 
 constexpr char kSimOption[] = "--sim=";
 
-// The --sim folder, empty for the built-in bench.
-std::string SimDir(int argc, const char* const* argv) {
+// The --sim folder; none for the built-in bench.
+std::optional<std::string> SimDir(int argc, const char* const* argv) {
   const std::string option = kSimOption;
-  std::string dir;
+  std::optional<std::string> dir;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg.compare(0, option.size(), option) == 0) dir = arg.substr(option.size());
   }
   return dir;
+}
+
+// A bench that cannot be had: said on the error stream and in a box, since
+// the program may have been started from a desktop.
+int RefuseToStart(const std::string& appName, const std::string& error) {
+  std::fprintf(stderr, "%s: %s\n", appName.c_str(), error.c_str());
+  QMessageBox::critical(nullptr, QString::fromStdString(appName), QString::fromStdString(error));
+  return 1;
 }
 
 }  // namespace
@@ -37,18 +46,16 @@ int main(int argc, char** argv) {
   QApplication qtApp(argc, argv);
   const std::string appName = AppNameFromPath(argc > 0 ? argv[0] : "quillon");
 
-  const std::string simDir = SimDir(argc, argv);
+  const std::optional<std::string> simDir = SimDir(argc, argv);
   std::unique_ptr<sim::Bench> bench;
-  if (simDir.empty()) {
+  if (!simDir) {
     bench = sim::Bench::Default();
+  } else if (simDir->empty()) {
+    return RefuseToStart(appName, "--sim= names no folder");
   } else {
     std::string error;
-    bench = sim::Bench::OpenDir(simDir, &error);
-    if (!bench) {
-      std::fprintf(stderr, "%s: %s\n", appName.c_str(), error.c_str());
-      QMessageBox::critical(nullptr, QString::fromStdString(appName), QString::fromStdString(error));
-      return 1;
-    }
+    bench = sim::Bench::OpenDir(*simDir, &error);
+    if (!bench) return RefuseToStart(appName, error);
   }
 
   ui::QtToolkit toolkit;
