@@ -5,7 +5,4 @@
 class CAboutDlg : public CDialog {
  public:
   CAboutDlg(CWnd* parent, CWinApp& app);
-
- protected:
-  bool OnCmdMsg(int id, ui::Notification code) override;
 };

@@ -27,6 +27,7 @@ CQuillonDlg::CQuillonDlg(const std::string& cmdLineFile, CWnd* parent, CWinApp& 
       m_strCmdLineFile(cmdLineFile) {}
 
 CQuillonDlg::~CQuillonDlg() {
+  JoinWorker();
   // The records release their filter references before anything else of
   // the dialog goes.
   m_pCurrentDevice = nullptr;
@@ -62,6 +63,8 @@ void CQuillonDlg::DoDataExchange() {
 const std::vector<MessageMapEntry<CQuillonDlg>>& CQuillonDlg::GetMessageMap() {
   using ui::Notification;
   static const std::vector<MessageMapEntry<CQuillonDlg>> map = {
+      {Notification::Clicked, IDC_WRITE_EEPROM, &CQuillonDlg::OnBnClickedWriteEeprom},
+      {Notification::Clicked, IDC_SAVE_TO_FILE, &CQuillonDlg::OnBnClickedSaveToFile},
       {Notification::Clicked, IDC_RADIO_256BYTE, &CQuillonDlg::OnBnClicked256Byte},
       {Notification::Clicked, IDC_RADIO_512BYTE, &CQuillonDlg::OnBnClicked512Byte},
       {Notification::Clicked, IDC_RADIO_1KBYTE, &CQuillonDlg::OnBnClicked1kByte},
@@ -130,6 +133,7 @@ BOOL CQuillonDlg::OnInitDialog() {
   m_job.pDlg = this;
   m_job.strFileName = m_strCmdLineFile;
   m_job.bWriteToEeprom = 1;
+  if (m_bAutoMode) StartJob();
   return TRUE;
 }
 
@@ -156,4 +160,8 @@ void CQuillonDlg::OnBnClickedReadIds() { ReadBoardIds(*this); }
 
 void CQuillonDlg::OnBnClickedWriteIds() { WriteBoardIds(*this); }
 
-void CQuillonDlg::OnBnClickedErase() { EraseBoardEEPROM(*this); }
+void CQuillonDlg::OnBnClickedErase() {
+  // Never alongside a save or program operation on the same board.
+  if (m_bWorkerRunning) return;
+  EraseBoardEEPROM(*this);
+}

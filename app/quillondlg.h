@@ -1,13 +1,16 @@
 #pragma once
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/eepromjob.h"
 #include "driver/devicerecord.h"
 #include "driver/host.h"
+#include "driver/outcome.h"
 #include "platform/dialog/afx.h"
 
 // The program's one window and the owner of all its state: the controls,
@@ -61,9 +64,24 @@ class CQuillonDlg : public CDialog, public IOperationHost {
   // operation.
   void EnableControls(BOOL enable);
 
+  // Waits until the background operation, if one was started, has ended.
+  // Never from the UI thread of a window backend that runs the worker's
+  // calls there.
+  void JoinWorker();
+  bool IsWorkerRunning() const { return m_bWorkerRunning; }
+  // How the last background operation ended.
+  Outcome LastOutcome() const { return m_lastOutcome; }
+
+  void OnBnClickedWriteEeprom();
+  void OnBnClickedSaveToFile();
+
  protected:
   void DoDataExchange() override;
   BOOL OnInitDialog() override;
+  // Both refuse to end the dialog while a background operation runs,
+  // unless the operation itself ends it (automatic mode).
+  void OnOK() override;
+  void OnCancel() override;
   void OnSysCommand(unsigned command) override;
   bool OnCmdMsg(int id, ui::Notification code) override;
 
@@ -81,6 +99,11 @@ class CQuillonDlg : public CDialog, public IOperationHost {
   void OnBnClickedErase();
 
  private:
+  static unsigned WorkerThreadProc(void* param);
+  // Runs the file dialog; false when no file was chosen.
+  bool ChooseImageFile(BOOL openFileDialog, std::string* path);
+  void StartJob();
+  bool MayEnd() const;
   void ShowFirmwareVersion();
   void SetSize(int size, BOOL customEdit);
   void CheckDlgButton(int id, int state);
@@ -112,4 +135,9 @@ class CQuillonDlg : public CDialog, public IOperationHost {
   std::int32_t m_nChipClass = kNoChipClass;
   DeviceRecord* m_pCurrentDevice = nullptr;  // points into m_devices
   std::int32_t m_nStartOffset = 0;
+
+  std::unique_ptr<ui::IWorkerThread> m_worker;
+  std::atomic<bool> m_bWorkerRunning{false};
+  std::atomic<std::thread::id> m_workerThread{};
+  std::atomic<Outcome> m_lastOutcome{Outcome::Succeeded};
 };

@@ -70,8 +70,11 @@ int CDialog::DoModal() {
 
 void CDialog::EndDialog(int result) {
   m_result = result;
-  m_ended = true;
+  // The window first: when a worker ends the dialog while the UI thread is
+  // still on its way into the modal loop, the loop must be entered and end
+  // there, not skipped while the worker waits for it.
   if (m_window) m_window->EndDialog(result);
+  m_ended = true;
 }
 
 void CDialog::SetDlgItemText(int id, const std::string& text) {
@@ -104,7 +107,29 @@ void CDialog::OnSysCommand(unsigned command) {
   if ((command & 0xFFF0u) == 0xF060u) OnCancel();
 }
 
+bool CDialog::OnCmdMsg(int id, ui::Notification code) {
+  if (code != ui::Notification::Clicked) return false;
+  if (id == IDOK) OnOK();
+  else if (id == IDCANCEL) OnCancel();
+  else return false;
+  return true;
+}
+
 void CDialog::OnCommand(int id, ui::Notification code) { OnCmdMsg(id, code); }
+
+int CFileDialog::DoModal() {
+  ui::IDialogWindow* window = m_parent ? m_parent->Window() : nullptr;
+  if (!window) return 0;
+  switch (window->FileDialog(m_request, &m_path)) {
+    case ui::FileDialogResult::Ok:
+      return IDOK;
+    case ui::FileDialogResult::Cancelled:
+      return IDCANCEL;
+    case ui::FileDialogResult::Failed:
+      break;
+  }
+  return 0;
+}
 
 void CCommandLineInfo::ParseParam(const std::string& param, bool isSwitch) {
   if (!isSwitch && m_strFileName.empty()) m_strFileName = param;

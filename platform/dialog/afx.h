@@ -126,8 +126,9 @@ class CDialog : public CWnd, protected ui::IDialogEvents {
   virtual void OnOK() { EndDialog(IDOK); }
   void OnCancel() override { EndDialog(IDCANCEL); }
   void OnSysCommand(unsigned command) override;
-  // Routes a notification to the message map; false when nothing handles it.
-  virtual bool OnCmdMsg(int id, ui::Notification code) { return id == 0 && code == ui::Notification::Clicked; }
+  // Routes a notification to the message map; false when nothing handles
+  // it. The base ends the dialog on the IDOK and IDCANCEL buttons.
+  virtual bool OnCmdMsg(int id, ui::Notification code);
   void OnCommand(int id, ui::Notification code) override;
 
  private:
@@ -139,6 +140,26 @@ class CDialog : public CWnd, protected ui::IDialogEvents {
   // Written by the worker when it ends the dialog in automatic mode.
   std::atomic<bool> m_ended{false};
   std::atomic<int> m_result{0};
+};
+
+// The platform's common open or save dialog. DoModal gives IDOK (the path
+// is then GetPathName()), IDCANCEL, or 0 when the dialog could not be shown.
+class CFileDialog {
+ public:
+  CFileDialog(BOOL openFileDialog, const std::string& defaultExtension, const std::string& filter,
+              CDialog* parent)
+      : m_parent(parent) {
+    m_request.open = openFileDialog != FALSE;
+    m_request.defaultExtension = defaultExtension;
+    m_request.filter = filter;
+  }
+  int DoModal();
+  const std::string& GetPathName() const { return m_path; }
+
+ private:
+  ui::FileDialogRequest m_request;
+  CDialog* m_parent;
+  std::string m_path;
 };
 
 // One entry of a dialog's message map.

@@ -34,7 +34,10 @@ inline sim::BoardConfig SimBoard(const std::string& name, const std::string& dev
 // initialisation as the program would.
 class DialogRig {
  public:
-  explicit DialogRig(const std::vector<sim::BoardConfig>& boards) {
+  // `cmdLineFile` as the command line would give it: a path turns on the
+  // automatic mode.
+  explicit DialogRig(const std::vector<sim::BoardConfig>& boards, const std::string& cmdLineFile = "")
+      : dlg(cmdLineFile, nullptr, app) {
     for (const sim::BoardConfig& config : boards) bench.AddBoard(config);
     app.SetAppName("quillon");
   }
@@ -64,7 +67,7 @@ class DialogRig {
   ui::HeadlessToolkit toolkit;
   MemoryFileSystem files;
   CWinApp app{PlatformServices{&toolkit, &bench.Com(), &files, &bench.Pause()}};
-  CQuillonDlg dlg{"", nullptr, app};
+  CQuillonDlg dlg;
 };
 
 // Three boards of the default kinds: class 1, class 0, class 2.

@@ -1,0 +1,89 @@
+// The save and program operations on their worker thread, and the
+// automatic mode that programs the command line's image by itself.
+#include "app/quillondlg.h"
+#include "app/resource.h"
+#include "workflows/program.h"
+#include "workflows/save.h"
+
+namespace {
+
+constexpr char kImageFilter[] = "EEPROM image (*.bin)|*.bin||";
+constexpr char kImageExtension[] = "bin";
+
+}  // namespace
+
+bool CQuillonDlg::ChooseImageFile(BOOL openFileDialog, std::string* path) {
+  CFileDialog dialog(openFileDialog, kImageExtension, kImageFilter, this);
+  const int result = dialog.DoModal();
+  if (result == 0) {
+    MessageBox("Dialog box couldn't be opened", nullptr, MB_ICONERROR);
+    return false;
+  }
+  if (result != IDOK) return false;
+  *path = dialog.GetPathName();
+  return true;
+}
+
+void CQuillonDlg::OnBnClickedWriteEeprom() {
+  std::string path;
+  if (!ChooseImageFile(TRUE, &path)) return;
+  m_job.pDlg = this;
+  m_job.strFileName = path;
+  m_job.bWriteToEeprom = 1;
+  StartJob();
+}
+
+void CQuillonDlg::OnBnClickedSaveToFile() {
+  std::string path;
+  if (!ChooseImageFile(FALSE, &path)) return;
+  m_job.strFileName = path;
+  m_job.bWriteToEeprom = 0;
+  StartJob();
+}
+
+void CQuillonDlg::StartJob() {
+  if (m_bWorkerRunning) return;
+  // The worker before has made its last call on the window already.
+  JoinWorker();
+  EnableControls(FALSE);
+  GetDlgItem(IDC_ERASE)->EnableWindow(FALSE);
+  m_bWorkerRunning = true;
+  m_worker = App().BeginThread(&CQuillonDlg::WorkerThreadProc, &m_job);
+  if (m_worker) return;
+  m_bWorkerRunning = false;
+  MessageBox("The operation couldn't be started: no worker thread is available", nullptr,
+             MB_ICONERROR);
+  EnableControls(TRUE);
+  GetDlgItem(IDC_ERASE)->EnableWindow(TRUE);
+}
+
+unsigned CQuillonDlg::WorkerThreadProc(void* param) {
+  const EepromJob& job = *static_cast<EepromJob*>(param);
+  CQuillonDlg& dlg = *job.pDlg;
+  dlg.m_workerThread = std::this_thread::get_id();
+  const std::string path = job.strFileName;
+  dlg.m_lastOutcome = job.bWriteToEeprom ? ProgramEepromFromFile(dlg, path) : SaveEepromToFile(dlg, path);
+  dlg.EnableControls(TRUE);
+  dlg.GetDlgItem(IDC_ERASE)->EnableWindow(TRUE);
+  // The dialog may end from here on; the worker touches it no more after.
+  if (dlg.m_bAutoMode) dlg.OnOK();
+  dlg.m_bWorkerRunning = false;
+  return 0;
+}
+
+void CQuillonDlg::JoinWorker() {
+  if (m_worker) m_worker->Join();
+  m_worker.reset();
+}
+
+bool CQuillonDlg::MayEnd() const {
+  return !m_bWorkerRunning || m_workerThread.load() == std::this_thread::get_id();
+}
+
+void CQuillonDlg::OnOK() {
+  if (MayEnd()) CDialog::OnOK();
+}
+
+void CQuillonDlg::OnCancel() {
+  if (MayEnd()) CDialog::OnCancel();
+}

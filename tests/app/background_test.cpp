@@ -1,0 +1,154 @@
+// Save and program from the dialog's buttons on the worker thread, and the
+// automatic mode.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "dialogrig.h"
+
+namespace {
+
+// Answers the file dialog with `path` (or with `result` and no path).
+void ChooseFile(DialogRig& rig, const std::string& path,
+                ui::FileDialogResult result = ui::FileDialogResult::Ok) {
+  rig.toolkit.SetFileDialogHandler([path, result](const ui::FileDialogRequest&, std::string* chosen) {
+    *chosen = path;
+    return result;
+  });
+}
+
+// Plays the user on a thread of its own, as the UI thread would while the
+// worker waits in a message box.
+void AsTheUser(const std::function<void()>& act) { std::thread(act).join(); }
+
+}  // namespace
+
+TEST(BackgroundOperation, SaveRunsOnTheWorkerAndStoresTheBoardEeprom) {
+  DialogRig rig(ThreeBoards());
+  rig.Start();
+  ChooseFile(rig, "/bench/saved.bin");
+  ASSERT_TRUE(rig.Window().Click(IDC_SAVE_TO_FILE));
+  rig.dlg.JoinWorker();
+
+  const std::vector<ui::FileDialogRecord> dialogs = rig.toolkit.FileDialogs();
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_FALSE(dialogs[0].request.open);
+  EXPECT_EQ(dialogs[0].request.defaultExtension, "bin");
+  EXPECT_EQ(dialogs[0].request.filter, "EEPROM image (*.bin)|*.bin||");
+  const std::vector<std::uint8_t>& eeprom = rig.bench.GetBoard(0).BoardEeprom();
+  EXPECT_EQ(rig.files.files["/bench/saved.bin"], std::vector<std::uint8_t>(eeprom.begin(), eeprom.begin() + 1024));
+  EXPECT_EQ(rig.Window().GetText(IDC_STATUS), "Board EEPROM content successfully stored to file!");
+  EXPECT_EQ(rig.dlg.LastOutcome(), Outcome::Succeeded);
+  for (int id : OperationControls()) EXPECT_TRUE(rig.Window().IsEnabled(id)) << id;
+  EXPECT_TRUE(rig.Window().IsEnabled(IDOK));
+  EXPECT_TRUE(rig.Window().IsEnabled(IDC_ERASE));
+  EXPECT_FALSE(rig.dlg.HasEnded());
+}
+
+TEST(BackgroundOperation, FileDialogCancelledOrFailing) {
+  for (bool failing : {false, true}) {
+    SCOPED_TRACE(failing ? "dialog fails" : "cancelled");
+    DialogRig rig(ThreeBoards());
+    rig.Start();
+    const std::map<int, bool> before = rig.EnabledStates();
+    const std::size_t boxes = rig.toolkit.MessageBoxes().size();
+    ChooseFile(rig, "", failing ? ui::FileDialogResult::Failed : ui::FileDialogResult::Cancelled);
+    const std::size_t requests = rig.bench.GetLog().RequestCount();
+    ASSERT_TRUE(rig.Window().Click(IDC_WRITE_EEPROM));
+    rig.dlg.JoinWorker();
+    EXPECT_EQ(rig.EnabledStates(), before);
+    EXPECT_EQ(rig.bench.GetLog().RequestCount(), requests);
+    std::vector<std::string> texts = rig.MessageTexts();
+    texts.erase(texts.begin(), texts.begin() + static_cast<long>(boxes));
+    EXPECT_EQ(texts, failing ? std::vector<std::string>{"Dialog box couldn't be opened"} : std::vector<std::string>{});
+  }
+}
+
+TEST(BackgroundOperation, WhileTheWorkerRunsNothingEndsTheDialogAndNothingOverlapsIt) {
+  DialogRig rig(ThreeBoards());
+  rig.Start();
+  // The class-0 board's question comes before any button is touched. Erase
+  // stays shown as it would for a class-1 board, to see it refused.
+  ASSERT_TRUE(rig.Window().SelectItem(IDC_CAPTURE_FILTER, 1));
+  rig.Window().Show(IDC_ERASE, true);
+  rig.files.files["/config.bin"] = std::vector<std::uint8_t>(64, 0x11);
+  ChooseFile(rig, "/config.bin");
+  bool asked = false;
+  rig.toolkit.SetMessageBoxHandler([&](const std::string& text, const std::string&, unsigned) {
+    if (text != "Start writing EEPROM config at address 0xC0!") return ui::IDOK;
+    asked = true;
+    // The worker waits here; the user tries everything that would end the
+    // dialog or start another operation beside it.
+    AsTheUser([&] {
+      for (int id : OperationControls()) EXPECT_FALSE(rig.Window().IsEnabled(id)) << id;
+      EXPECT_FALSE(rig.Window().Click(IDC_ERASE));
+      rig.Window().PressEscape();
+      rig.Window().CloseBox();
+      rig.Window().PressEnter();
+      EXPECT_FALSE(rig.dlg.HasEnded());
+    });
+    return ui::IDCANCEL;
+  });
+  ASSERT_TRUE(rig.Window().Click(IDC_WRITE_EEPROM));
+  rig.dlg.JoinWorker();
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(rig.dlg.LastOutcome(), Outcome::Cancelled);
+  EXPECT_FALSE(rig.dlg.HasEnded());
+  EXPECT_TRUE(rig.Window().IsEnabled(IDC_ERASE));
+  // Once it has finished, the dialog ends as usual.
+  rig.Window().PressEscape();
+  EXPECT_TRUE(rig.dlg.HasEnded());
+}
+
+TEST(BackgroundOperation, MissingFileIsReportedAndTheControlsComeBack) {
+  DialogRig rig(ThreeBoards());
+  rig.Start();
+  // The channel decoder chosen: afterwards its disabled settings come back too.
+  ASSERT_TRUE(rig.Window().SelectItem(IDC_EEPROM_KIND, 1));
+  ChooseFile(rig, "/none.bin");
+  ASSERT_TRUE(rig.Window().Click(IDC_WRITE_EEPROM));
+  rig.dlg.JoinWorker();
+  EXPECT_EQ(rig.MessageTexts().back(), "File can't be opened");
+  EXPECT_EQ(rig.dlg.LastOutcome(), Outcome::Failed);
+  for (int id : {IDC_VERIFY, IDC_RADIO_256BYTE, IDC_RADIO_512BYTE, IDC_RADIO_CUSTOM_SIZE})
+    EXPECT_TRUE(rig.Window().IsEnabled(id)) << id;
+}
+
+TEST(BackgroundOperation, AWorkerThatCannotStartIsReported) {
+  DialogRig rig(ThreeBoards());
+  rig.Start();
+  rig.toolkit.SetThreadStartFails(true);
+  ChooseFile(rig, "/saved.bin");
+  ASSERT_TRUE(rig.Window().Click(IDC_SAVE_TO_FILE));
+  EXPECT_EQ(rig.MessageTexts().back(), "The operation couldn't be started: no worker thread is available");
+  for (int id : OperationControls()) EXPECT_TRUE(rig.Window().IsEnabled(id)) << id;
+  EXPECT_TRUE(rig.files.files.empty());
+  rig.Window().PressEscape();
+  EXPECT_TRUE(rig.dlg.HasEnded());
+}
+
+TEST(AutomaticMode, ProgramsTheCommandLineImageAndEnds) {
+  std::vector<sim::BoardConfig> boards = ThreeBoards();
+  const std::vector<std::uint8_t> image(boards[0].boardEeprom.begin(), boards[0].boardEeprom.begin() + 1024);
+  std::vector<std::uint8_t> changed = image;
+  changed[100] ^= 0xFF;  // outside the header and the START block
+  DialogRig rig(boards, "/auto.bin");
+  rig.files.files["/auto.bin"] = changed;
+
+  EXPECT_EQ(rig.dlg.DoModal(), IDOK);
+
+  EXPECT_EQ(rig.dlg.LastOutcome(), Outcome::Succeeded);
+  const std::vector<std::uint8_t>& eeprom = rig.bench.GetBoard(0).BoardEeprom();
+  EXPECT_EQ(std::vector<std::uint8_t>(eeprom.begin(), eeprom.begin() + 1024), changed);
+  EXPECT_EQ(rig.MessageTexts().back(), "Please reboot the system to apply the new settings!");
+  for (int id : OperationControls()) EXPECT_TRUE(rig.Window().IsEnabled(id)) << id;
+}
+
+TEST(AutomaticMode, WithoutADeviceItDoesNotStartAndTheDialogStays) {
+  DialogRig rig({}, "/auto.bin");
+  rig.Start();
+  EXPECT_EQ(rig.MessageTexts(), std::vector<std::string>{"No Analog Capture found!"});
+  EXPECT_FALSE(rig.dlg.IsWorkerRunning());
+  EXPECT_FALSE(rig.dlg.HasEnded());
+  EXPECT_EQ(rig.bench.GetLog().RequestCount(), 0u);
+}
