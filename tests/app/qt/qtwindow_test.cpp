@@ -15,6 +15,7 @@
 #include "platform/qt/toolkit.h"
 #include "platform/qt/window.h"
 #include "tests/app/dialogrig.h"
+#include "tests/app/qt/qtrig.h"
 
 namespace {
 
@@ -36,25 +37,6 @@ class QtEnvironment : public ::testing::Environment {
 };
 
 const ::testing::Environment* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-// The main dialog in a real Qt window on a simulated bench.
-class QtRig {
- public:
-  explicit QtRig(const std::vector<sim::BoardConfig>& boards) {
-    for (const sim::BoardConfig& config : boards) bench.AddBoard(config);
-    app.SetAppName("quillon");
-  }
-  QWidget* Control(int id) {
-    auto* window = dynamic_cast<ui::QtWindow*>(dlg.Window());
-    return window ? window->Widget()->findChild<QWidget*>(QStringLiteral("id%1").arg(id)) : nullptr;
-  }
-
-  sim::Bench bench;
-  ui::QtToolkit toolkit;
-  MemoryFileSystem files;
-  CWinApp app{PlatformServices{&toolkit, &bench.Com(), &files, &bench.Pause()}};
-  CQuillonDlg dlg{"", nullptr, app};
-};
 
 // What a user sees of a control, read from the widget itself.
 struct Seen {

@@ -1,0 +1,27 @@
+#pragma once
+#include <QWidget>
+
+#include "platform/qt/toolkit.h"
+#include "platform/qt/window.h"
+#include "tests/app/dialogrig.h"
+
+// The main dialog in a real Qt window on a simulated bench.
+class QtRig {
+ public:
+  // `pause` null: the bench's virtual clock.
+  explicit QtRig(const std::vector<sim::BoardConfig>& boards, IPause* pause = nullptr)
+      : app(PlatformServices{&toolkit, &bench.Com(), &files, pause ? pause : &bench.Pause()}) {
+    for (const sim::BoardConfig& config : boards) bench.AddBoard(config);
+    app.SetAppName("quillon");
+  }
+  QWidget* Control(int id) {
+    auto* window = dynamic_cast<ui::QtWindow*>(dlg.Window());
+    return window ? window->Widget()->findChild<QWidget*>(QStringLiteral("id%1").arg(id)) : nullptr;
+  }
+
+  sim::Bench bench;
+  ui::QtToolkit toolkit;
+  MemoryFileSystem files;
+  CWinApp app;
+  CQuillonDlg dlg{"", nullptr, app};
+};

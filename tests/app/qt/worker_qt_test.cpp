@@ -1,0 +1,149 @@
+// The worker against the real Qt window: its calls take effect on the UI
+// thread while that thread keeps serving the window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+#include "app/quillonapp.h"
+#include "platform/file.h"
+#include "tests/app/qt/qtrig.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Lets pauses pass until closed; then holds the next one until opened.
+class GatePause : public IPause {
+ public:
+  void Sleep(std::uint32_t) override {
+    std::unique_lock<std::mutex> lock(m_lock);
+    m_waiting = !m_open;
+    m_changed.wait(lock, [this] { return m_open; });
+    m_waiting = false;
+  }
+  void Close() { Set(false); }
+  void Open() { Set(true); }
+  bool HoldsAWorker() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_waiting;
+  }
+
+ private:
+  void Set(bool open) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_open = open;
+    m_changed.notify_all();
+  }
+  std::mutex m_lock;
+  std::condition_variable m_changed;
+  bool m_open = true;
+  bool m_waiting = false;
+};
+
+// Serves the UI thread's events until `done`.
+template <class Done>
+void ServeUntil(Done done) {
+  while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// Answers every modal window that comes up, as a user would: file dialogs
+// with `path`, message boxes with OK (their texts are kept).
+class Answerer {
+ public:
+  explicit Answerer(std::string path) : m_path(std::move(path)) {
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+        files->selectFile(QString::fromStdString(m_path));
+        QMetaObject::invokeMethod(files, "accept");
+      } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        texts.push_back(box->text().toStdString());
+        box->accept();
+      }
+    });
+    m_timer.start(5);
+  }
+  std::vector<std::string> texts;
+
+ private:
+  std::string m_path;
+  QTimer m_timer;
+};
+
+Bytes ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+TEST(QtWorker, SaveKeepsTheWindowServedAndCannotBeClosedMeanwhile) {
+  GatePause gate;
+  QtRig rig(ThreeBoards(), &gate);
+  ASSERT_TRUE(rig.dlg.Create());
+  QWidget* window = dynamic_cast<ui::QtWindow*>(rig.dlg.Window())->Widget();
+  window->show();
+  gate.Close();
+  Answerer answer("/saved.bin");
+
+  QTest::mouseClick(rig.Control(IDC_SAVE_TO_FILE), Qt::LeftButton);
+  ServeUntil([&] { return gate.HoldsAWorker(); });
+
+  for (int id : OperationControls()) EXPECT_FALSE(rig.Control(id)->isEnabled()) << id;
+  bool served = false;
+  QTimer::singleShot(0, [&] { served = true; });
+  ServeUntil([&] { return served; });
+  window->close();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(rig.dlg.HasEnded());
+  EXPECT_TRUE(window->isVisible());
+
+  gate.Open();
+  ServeUntil([&] { return !rig.dlg.IsWorkerRunning(); });
+  rig.dlg.JoinWorker();
+  for (int id : OperationControls()) EXPECT_TRUE(rig.Control(id)->isEnabled()) << id;
+  EXPECT_EQ(rig.dlg.Window()->GetText(IDC_STATUS), "Board EEPROM content successfully stored to file!");
+  EXPECT_EQ(rig.files.files["/saved.bin"].size(), 1024u);
+  EXPECT_TRUE(answer.texts.empty());
+}
+
+TEST(QtWorker, AutomaticModeProgramsTheBenchAndCloses) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "quillon-auto-qt";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::string error;
+  std::unique_ptr<sim::Bench> bench = sim::Bench::OpenDir(dir.string(), &error);
+  ASSERT_TRUE(bench) << error;
+  const std::filesystem::path boardImage = dir / "board0-5231.bin";
+  Bytes image = ReadFile(boardImage);
+  ASSERT_GE(image.size(), 1024u);
+  image.resize(1024);
+  image[100] ^= 0xFF;  // outside the header and the START block
+  const std::string imagePath = (dir / "image.bin").string();
+  std::ofstream(imagePath, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
+                                                    static_cast<std::streamsize>(image.size()));
+
+  ui::QtToolkit toolkit;
+  StdFileSystem files;
+  {
+    CQuillonApp app(PlatformServices{&toolkit, &bench->Com(), &files, &bench->Pause()});
+    Answerer answer("");
+    const char* argv[] = {"quillon", imagePath.c_str()};
+    EXPECT_EQ(app.Run(2, argv), 0);
+    EXPECT_EQ(answer.texts, std::vector<std::string>{"Please reboot the system to apply the new settings!"});
+  }
+  bench.reset();
+  Bytes written = ReadFile(boardImage);
+  written.resize(1024);
+  EXPECT_EQ(written, image);
+  std::filesystem::remove_all(dir);
+}
