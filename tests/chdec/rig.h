@@ -8,78 +8,33 @@
 
 #include "chdec/dspeeprom.h"
 #include "chdec/gpio.h"
-#include "driver/discovery.h"
-#include "platform/bufferhandle.h"
-#include "platform/dialog/backend.h"
-#include "platform/sim/bench.h"
-#include "tests/support/fakehost.h"
-#include "tests/support/memoryfiles.h"
+#include "tests/support/simrig.h"
 
 using Bytes = std::vector<std::uint8_t>;
 
-// One simulated board with a channel decoder and a DSP EEPROM of a known
-// pattern, made the current device the way the dialog finds it, and files
-// in memory. A rig that goes away checks that no control interface and no
-// request buffer was left behind.
-class ChDecRig {
+// The shared rig's class-1 board with known channel decoder registers and a
+// DSP EEPROM of a pattern of its own, and files to read and write.
+class ChDecRig : public Rig {
  public:
   static constexpr GpioSaveArea kSaved = {0xFF, 0xFF, 0x12, 0x34, 0x56, 0x00};
   static constexpr std::uint8_t kControlBefore = 0x5A;
 
-  ChDecRig() {
-    sim::BoardConfig config;
-    config.friendlyName = "Board";
-    config.devicePath = "\\\\?\\pci#ven_1a2b&dev_5231&subsys_12345678#4&1#{x}";
-    config.boardEeprom.assign(1024, 0);
-    config.dspEeprom.resize(kDspEepromSize);
-    for (std::size_t i = 0; i < kDspEepromSize; ++i) config.dspEeprom[i] = Pattern(i);
-    config.chdecGpio = kSaved;
-    config.chdecControl = kControlBefore;
-    board = &bench.AddBoard(config);
-    FindFilterByName(bench.Com(), CLSID_DeviceControlCategory, devices, host);
-    EXPECT_EQ(devices.size(), 1u);
-    host.filter = devices.empty() ? nullptr : devices[0]->pFilter.Get();
-    host.files = &files;
+  ChDecRig() : Rig("5231") {
+    board->Config().chdecGpio = kSaved;
+    board->Config().chdecControl = kControlBefore;
+    for (std::size_t i = 0; i < kDspEepromSize; ++i) Dsp()[i] = Pattern(i);
   }
-  ~ChDecRig() {
-    EXPECT_EQ(bench.LiveControlRefs(), 0);
-    EXPECT_EQ(bufferhandle::LiveCount(), 0u);
-  }
-  ChDecRig(const ChDecRig&) = delete;
-  ChDecRig& operator=(const ChDecRig&) = delete;
 
   static std::uint8_t Pattern(std::size_t address) {
     return static_cast<std::uint8_t>(address * 13 + (address >> 6) + 5);
   }
-
-  sim::Faults& Faults() { return board->GetFaults(); }
-  std::vector<sim::LogEntry> Requests() { return bench.GetLog().Requests(); }
 
   std::unique_ptr<IFile> NewFile(const std::string& path = "out.bin") { return files.Create(path); }
   std::unique_ptr<IFile> FileOf(const Bytes& content, const std::string& path = "in.bin") {
     files.files[path] = content;
     return files.OpenRead(path);
   }
-
-  // "text [caption/type]" of each message, caption empty for the
-  // application's name.
-  std::vector<std::string> Messages() const {
-    std::vector<std::string> all;
-    for (const MessageRecord& m : host.messages)
-      all.push_back(m.text + " [" + m.caption + "/" + std::to_string(m.type) + "]");
-    return all;
-  }
-
-  sim::Bench bench;
-  sim::Board* board = nullptr;
-  FakeHost host{bench.Pause()};
-  MemoryFileSystem files;
-  std::vector<std::unique_ptr<DeviceRecord>> devices;
 };
-
-inline std::string ErrorBox(const std::string& text) {
-  return text + " [/" + std::to_string(ui::MB_ICONERROR) + "]";
-}
 
 // What reached the bus, one short line per request: "R 10 3C 6" for a read
 // of 6 bytes at sub-address 3C of device 0x10, "W 10 07 02" for a write with
