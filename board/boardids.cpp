@@ -163,6 +163,14 @@ bool WriteBoardIds(IOperationHost& host) {
   }
   switch (chipClass) {
     case kChipClassDravin5208:
+      // The 4-byte write would be left out whole: the I2C path protects
+      // the first 16 bytes of every write's source.
+      if (IdsInProtectedSpace(host)) {
+        ShowError(host,
+                  "The device ID can't be written over I2C while \"Override PCI config. space\" is "
+                  "unchecked: check it to update the ID!");
+        return false;
+      }
       if (host.IdRecordOffset() == 0) {
         ShowError(host, "Could not update device ID: no ID entry was found in the Boot Script!");
         return false;

@@ -207,6 +207,9 @@ TEST(WriteBoardIds, NothingWritten) {
   const Case cases[] = {
       {"class 2 over I2C without override", "4146", kChipClassCorvel, true, false, 0, protectedSpace},
       {"class 1 over I2C without override", "5231", kChipClassDravin5231, true, false, 0, protectedSpace},
+      {"class 0 over I2C without override", "5208", kChipClassDravin5208, true, false, 68,
+       ErrorBox("The device ID can't be written over I2C while \"Override PCI config. space\" is unchecked: "
+                "check it to update the ID!")},
       {"class 0 with no ID entry found", "5208", kChipClassDravin5208, false, true, 0,
        ErrorBox("Could not update device ID: no ID entry was found in the Boot Script!")},
       {"unknown chip class", "4146", kNoChipClass, false, true, 68, ErrorBox("Unknown device ID!")},
