@@ -116,7 +116,8 @@ bool WriteDravin5231Ids(IOperationHost& host, const std::uint8_t* ids) {
 }
 
 // Over I2C without the override the write primitive leaves the first 16
-// bytes alone, and there the IDs of classes 1 and 2 lie.
+// bytes of every source alone: there the IDs of classes 1 and 2 lie, and a
+// 4-byte ID block is left out whole.
 bool IdsInProtectedSpace(IOperationHost& host) {
   return host.IsI2CSelected() && !host.IsOverridePciChecked();
 }
