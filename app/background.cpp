@@ -47,6 +47,7 @@ void CQuillonDlg::StartJob() {
   JoinWorker();
   EnableControls(FALSE);
   GetDlgItem(IDC_ERASE)->EnableWindow(FALSE);
+  m_lastMismatch = VerifyMismatch();
   m_bWorkerRunning = true;
   m_worker = App().BeginThread(&CQuillonDlg::WorkerThreadProc, &m_job);
   if (m_worker) return;

@@ -43,3 +43,8 @@ void CQuillonDlg::SetIdTexts(const std::string& vendor, const std::string& board
 }
 
 void CQuillonDlg::EnableWriteIds(bool enable) { m_btnWriteIds.EnableWindow(enable ? TRUE : FALSE); }
+
+void CQuillonDlg::OnVerifyMismatch(std::uint32_t address, std::uint8_t expected, std::uint8_t found,
+                                   std::uint32_t count) {
+  m_lastMismatch = VerifyMismatch{address, expected, found, count};
+}

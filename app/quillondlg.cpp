@@ -156,12 +156,18 @@ void CQuillonDlg::OnSysCommand(unsigned command) {
 
 void CQuillonDlg::OnBnClickedExit() { OnOK(); }
 
-void CQuillonDlg::OnBnClickedReadIds() { ReadBoardIds(*this); }
+namespace {
 
-void CQuillonDlg::OnBnClickedWriteIds() { WriteBoardIds(*this); }
+Outcome OutcomeOf(bool succeeded) { return succeeded ? Outcome::Succeeded : Outcome::Failed; }
+
+}  // namespace
+
+void CQuillonDlg::OnBnClickedReadIds() { m_lastOutcome = OutcomeOf(ReadBoardIds(*this)); }
+
+void CQuillonDlg::OnBnClickedWriteIds() { m_lastOutcome = OutcomeOf(WriteBoardIds(*this)); }
 
 void CQuillonDlg::OnBnClickedErase() {
   // Never alongside a save or program operation on the same board.
   if (m_bWorkerRunning) return;
-  EraseBoardEEPROM(*this);
+  m_lastOutcome = OutcomeOf(EraseBoardEEPROM(*this));
 }

@@ -59,6 +59,8 @@ class CQuillonDlg : public CDialog, public IOperationHost {
   void SetIdRecordOffset(std::uint8_t offset) override { m_nIdRecordOffset = offset; }
   int StartOffset() override { return m_nStartOffset; }
   void SetStartOffset(int offset) override { m_nStartOffset = offset; }
+  void OnVerifyMismatch(std::uint32_t address, std::uint8_t expected, std::uint8_t found,
+                        std::uint32_t count) override;
 
   // Enables or disables the controls that start or parameterise an
   // operation.
@@ -69,8 +71,18 @@ class CQuillonDlg : public CDialog, public IOperationHost {
   // calls there.
   void JoinWorker();
   bool IsWorkerRunning() const { return m_bWorkerRunning; }
-  // How the last background operation ended.
+  // How the last operation ended: save or program (read after JoinWorker),
+  // IDs read or write, erase.
   Outcome LastOutcome() const { return m_lastOutcome; }
+  // What the last program operation's verification found different; count
+  // 0 when nothing was. Read after JoinWorker.
+  struct VerifyMismatch {
+    std::uint32_t address = 0;  // the first differing EEPROM address
+    std::uint8_t expected = 0;
+    std::uint8_t found = 0;
+    std::uint32_t count = 0;
+  };
+  const VerifyMismatch& LastVerifyMismatch() const { return m_lastMismatch; }
 
   void OnBnClickedWriteEeprom();
   void OnBnClickedSaveToFile();
@@ -140,4 +152,5 @@ class CQuillonDlg : public CDialog, public IOperationHost {
   std::atomic<bool> m_bWorkerRunning{false};
   std::atomic<std::thread::id> m_workerThread{};
   std::atomic<Outcome> m_lastOutcome{Outcome::Succeeded};
+  VerifyMismatch m_lastMismatch;  // written by the worker only
 };

@@ -1,0 +1,38 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+// What `--batch` was asked to do: one operation and the dialog settings to
+// make before it. Every option is one token, "--name" or "--name=value".
+enum class BatchOperation { None, List, ReadIds, WriteIds, Save, Program, Erase };
+
+enum class BatchSize { Radio256, Radio512, Radio1k, Radio4M, Custom };
+
+struct BatchRequest {
+  BatchOperation operation = BatchOperation::None;
+  std::string file;                       // --save, --program
+  std::string vendorId, boardId;          // --write-ids, four hexadecimal digits each
+  int device = 0;                         // index in the capture-device list
+  std::optional<int> eepromKind;          // 0 board configuration, 1 channel decoder
+  std::optional<BatchSize> size;
+  std::string customSize;                 // BatchSize::Custom: decimal text as typed
+  std::optional<bool> verify;
+  std::optional<bool> overridePci;
+  std::string backup;                     // --program, --erase: saved first when not empty
+  bool yes = false;                       // answers the one question with OK
+  bool help = false;
+  bool version = false;
+};
+
+// Parses the arguments after the program's own options; false and *error
+// set (one line, without the program's name) on a usage error.
+bool ParseBatchArgs(const std::vector<std::string>& args, BatchRequest* request, std::string* error);
+
+// The short text shown with a usage error, and the full one of --help;
+// neither ends in a line break.
+std::string BatchUsage(const std::string& appName);
+std::string BatchHelp(const std::string& appName);
+
+// The version line of the About box.
+std::string BatchVersion();

@@ -1,0 +1,8 @@
+#include "platform/terminal.h"
+
+#include <unistd.h>
+
+bool IsTerminal(std::FILE* stream) {
+  const int descriptor = stream ? fileno(stream) : -1;
+  return descriptor >= 0 && isatty(descriptor) == 1;
+}
