@@ -116,7 +116,9 @@ class CBatchRun {
 
   // In the order a user would have to keep: the channel decoder disables
   // some size radios and both check boxes, so the kind comes last but for
-  // the device, whose IDs are read again with everything else in place.
+  // the device, whose IDs are read again ("Read") with everything else in
+  // place, so that what later operations take from that read (the START
+  // block position of a class-1 board) belongs to it.
   bool ApplySettings() {
     if (m_request.size && !ApplySize()) return false;
     if (m_request.verify && !Check(IDC_VERIFY, *m_request.verify, "--verify")) return false;
@@ -126,9 +128,8 @@ class CBatchRun {
         !Did(m_window->SelectItem(IDC_EEPROM_KIND, *m_request.eepromKind), "the EEPROM kind"))
       return false;
     if (m_request.device == 0) return true;
-    if (!Did(m_window->SelectItem(IDC_CAPTURE_FILTER, m_request.device), "the device")) return false;
-    // The read belongs to the operation when it is one.
-    return m_request.operation == BatchOperation::ReadIds || Did(m_window->Click(IDC_READ_IDS), "\"Read\"");
+    return Did(m_window->SelectItem(IDC_CAPTURE_FILTER, m_request.device), "the device") &&
+           Did(m_window->Click(IDC_READ_IDS), "\"Read\"");
   }
 
   bool ApplySize() {
@@ -179,8 +180,9 @@ class CBatchRun {
     return kBatchSucceeded;
   }
 
+  // The IDs as the last read left them: initialisation's, or the one after
+  // the device was selected.
   int ReadIds() {
-    if (!Did(m_window->Click(IDC_READ_IDS), "\"Read\"")) return kBatchFailed;
     if (m_dlg.LastOutcome() != Outcome::Succeeded) return kBatchFailed;
     m_console.Output("Vendor ID " + m_dlg.VendorIdText() + ", Board ID " + m_dlg.BoardIdText());
     return kBatchSucceeded;

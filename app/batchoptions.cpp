@@ -138,6 +138,10 @@ class Parser {
   std::string& m_error;
 };
 
+std::string UsageLine(const std::string& appName) {
+  return "usage: " + appName + " --batch OPERATION [SETTING...]\n";
+}
+
 }  // namespace
 
 bool ParseBatchArgs(const std::vector<std::string>& args, BatchRequest* request, std::string* error) {
@@ -149,8 +153,7 @@ bool ParseBatchArgs(const std::vector<std::string>& args, BatchRequest* request,
 }
 
 std::string BatchUsage(const std::string& appName) {
-  return "usage: " + appName +
-         " --batch OPERATION [SETTING...]\n"
+  return UsageLine(appName) +
          "  operations, one per run: --list --read-ids --write-ids=VVVV:BBBB --save=FILE\n"
          "                           --program=FILE --erase\n"
          "  settings: --device=N --eeprom=board|chdec --size=256|512|1k|4M|BYTES\n"
@@ -160,8 +163,7 @@ std::string BatchUsage(const std::string& appName) {
 }
 
 std::string BatchHelp(const std::string& appName) {
-  return "usage: " + appName +
-         " --batch OPERATION [SETTING...]\n"
+  return UsageLine(appName) +
          "Runs one operation of the main dialog without a window, as a script would.\n"
          "\n"
          "Operations (one per run):\n"

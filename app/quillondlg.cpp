@@ -18,6 +18,8 @@ constexpr int kOperationControls[] = {
     IDC_EEPROM_KIND,  IDC_BOARD_ID,     IDC_WRITE_IDS,     IDC_READ_IDS,
 };
 
+Outcome OutcomeOf(bool succeeded) { return succeeded ? Outcome::Succeeded : Outcome::Failed; }
+
 }  // namespace
 
 CQuillonDlg::CQuillonDlg(const std::string& cmdLineFile, CWnd* parent, CWinApp& app)
@@ -128,7 +130,7 @@ BOOL CQuillonDlg::OnInitDialog() {
     m_cmbCaptureFilter.InsertString(static_cast<int>(i), m_deviceNames[i]);
   m_cmbCaptureFilter.SetCurSel(0);
   OnCbnSelchangeCaptureFilter();
-  ReadBoardIds(*this);
+  m_lastOutcome = OutcomeOf(ReadBoardIds(*this));
 
   m_job.pDlg = this;
   m_job.strFileName = m_strCmdLineFile;
@@ -155,12 +157,6 @@ void CQuillonDlg::OnSysCommand(unsigned command) {
 }
 
 void CQuillonDlg::OnBnClickedExit() { OnOK(); }
-
-namespace {
-
-Outcome OutcomeOf(bool succeeded) { return succeeded ? Outcome::Succeeded : Outcome::Failed; }
-
-}  // namespace
 
 void CQuillonDlg::OnBnClickedReadIds() { m_lastOutcome = OutcomeOf(ReadBoardIds(*this)); }
 

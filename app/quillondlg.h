@@ -72,7 +72,7 @@ class CQuillonDlg : public CDialog, public IOperationHost {
   void JoinWorker();
   bool IsWorkerRunning() const { return m_bWorkerRunning; }
   // How the last operation ended: save or program (read after JoinWorker),
-  // IDs read or write, erase.
+  // IDs read (initialisation's too) or write, erase.
   Outcome LastOutcome() const { return m_lastOutcome; }
   // What the last program operation's verification found different; count
   // 0 when nothing was. Read after JoinWorker.

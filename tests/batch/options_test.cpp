@@ -1,0 +1,75 @@
+// The batch command line: what it takes and what it refuses before any
+// board is looked at.
+#include <gtest/gtest.h>
+
+#include "app/batchoptions.h"
+
+TEST(BatchOptions, ValidLinesGiveTheirRequest) {
+  BatchRequest r;
+  std::string error;
+  ASSERT_TRUE(ParseBatchArgs({"--write-ids=aB12:00fF", "--device=2", "--size=4M", "--no-verify", "--verify",
+                              "--eeprom=chdec", "--yes"},
+                             &r, &error))
+      << error;
+  EXPECT_EQ(r.operation, BatchOperation::WriteIds);
+  EXPECT_EQ(r.vendorId, "aB12");
+  EXPECT_EQ(r.boardId, "00fF");
+  EXPECT_EQ(r.device, 2);
+  EXPECT_EQ(r.size, BatchSize::Radio4M);
+  EXPECT_EQ(r.verify, true);  // the last of the two
+  EXPECT_EQ(r.eepromKind, 1);
+  EXPECT_FALSE(r.overridePci.has_value());
+  EXPECT_TRUE(r.yes);
+
+  ASSERT_TRUE(ParseBatchArgs({"--size=123456789", "--program=a.bin", "--backup=b.bin"}, &r, &error)) << error;
+  EXPECT_EQ(r.size, BatchSize::Custom);
+  EXPECT_EQ(r.customSize, "123456789");
+  EXPECT_EQ(r.file, "a.bin");
+  EXPECT_EQ(r.backup, "b.bin");
+
+  // --help and --version need no operation.
+  ASSERT_TRUE(ParseBatchArgs({"--version"}, &r, &error));
+  EXPECT_TRUE(r.version);
+}
+
+TEST(BatchOptions, UsageErrors) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{}, "no operation given"},
+      {{"--size=256"}, "no operation given"},
+      {{"--list", "--erase"}, "one operation per run: --erase is a second"},
+      {{"--list", "--list"}, "one operation per run: --list is a second"},
+      {{"--list", "--frobnicate"}, "unknown option --frobnicate"},
+      {{"--list", "-v"}, "unknown option -v"},
+      {{"--list", "image.bin"}, "unknown option image.bin"},
+      {{"--save"}, "--save needs a value: --save=..."},
+      {{"--save="}, "--save= needs a value"},
+      {{"--list", "--backup="}, "--backup= needs a value"},
+      {{"--list=yes"}, "unknown option --list=yes"},
+      {{"--write-ids=12G4:0001"}, "--write-ids=12G4:0001: the IDs are two sets of four hexadecimal digits, VVVV:BBBB"},
+      {{"--write-ids=1234"}, "--write-ids=1234: the IDs are two sets of four hexadecimal digits, VVVV:BBBB"},
+      {{"--write-ids=12345:0001"}, "--write-ids=12345:0001: the IDs are two sets of four hexadecimal digits, VVVV:BBBB"},
+      {{"--list", "--device=-1"}, "--device=-1: the device is an index in the list, 0, 1, ..."},
+      {{"--list", "--device=x"}, "--device=x: the device is an index in the list, 0, 1, ..."},
+      {{"--list", "--eeprom=dsp"}, "--eeprom=dsp: the EEPROM is board or chdec"},
+      // The dialog's edit would cut a tenth digit or read a sign.
+      {{"--list", "--size=1234567890"}, "--size=1234567890: the size is 256, 512, 1k, 4M or a number of bytes of up to 9 digits"},
+      {{"--list", "--size=-5"}, "--size=-5: the size is 256, 512, 1k, 4M or a number of bytes of up to 9 digits"},
+      {{"--list", "--size=1K"}, "--size=1K: the size is 256, 512, 1k, 4M or a number of bytes of up to 9 digits"},
+      {{"--save=a.bin", "--backup=b.bin"}, "--backup= goes with --program= or --erase only"},
+      {{"--program=a.bin", "--backup=a.bin"}, "--backup= names the image to program: the backup would replace it"},
+      {{"--erase", "--eeprom=chdec"}, "--erase works on the board EEPROM only, not with --eeprom=chdec"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    BatchRequest r;
+    std::string error;
+    EXPECT_FALSE(ParseBatchArgs(c.args, &r, &error));
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST(BatchOptions, VersionIsTheAboutBoxLine) { EXPECT_EQ(BatchVersion(), "Quillon Version 1.2.0.5"); }
