@@ -106,6 +106,7 @@ int RefuseToStart(const std::string& appName, const std::string& error) {
 
 int RunWindow(int argc, char** argv, const std::string& appName) {
   QApplication qtApp(argc, argv);
+  // Read again: Qt has taken its own options out of argv.
   std::string error;
   const ProgramOptions options = ParseProgramOptions(argc, argv, &error);
   if (!error.empty()) return RefuseToStart(appName, error);
