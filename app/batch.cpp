@@ -46,6 +46,7 @@ class CBatchRun {
       return Answer(text, caption, type);
     });
     m_toolkit.SetChangeListener([this](const ui::ControlChange& change) { Hear(change); });
+    m_toolkit.SetKeepChanges(false);
   }
 
   int Run() {

@@ -76,6 +76,8 @@ bool OpenBackend(const ProgramOptions& options, Backend* backend, std::string* e
   }
   backend->bench = options.simDir ? sim::Bench::OpenDir(*options.simDir, error) : sim::Bench::Default();
   if (!backend->bench) return false;
+  // The program never reads the request log; a long run would fill memory.
+  backend->bench->GetLog().SetRecording(false);
   backend->com = &backend->bench->Com();
   return true;
 }

@@ -115,8 +115,13 @@ void HeadlessToolkit::Unregister(HeadlessWindow* window) {
   m_windows.erase(std::remove(m_windows.begin(), m_windows.end(), window), m_windows.end());
 }
 
+void HeadlessToolkit::SetKeepChanges(bool keep) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  m_bKeepChanges = keep;
+}
+
 void HeadlessToolkit::RecordChange(const ControlChange& change) {
-  m_changes.push_back(change);
+  if (m_bKeepChanges) m_changes.push_back(change);
   if (m_changeListener) m_changeListener(change);
 }
 

@@ -42,6 +42,9 @@ class HeadlessToolkit : public IUiToolkit {
   void SetFileDialogHandler(FileDialogHandler handler);
   void SetModalHandler(ModalHandler handler);
   void SetChangeListener(ChangeListener listener);
+  // Off: changes still reach the listener but are not kept (a long run
+  // would keep millions).
+  void SetKeepChanges(bool keep);
   // From now on no worker thread can be started.
   void SetThreadStartFails(bool fails);
 
@@ -74,6 +77,7 @@ class HeadlessToolkit : public IUiToolkit {
   ModalHandler m_modalHandler;
   ChangeListener m_changeListener;
   bool m_bThreadStartFails = false;
+  bool m_bKeepChanges = true;
   std::vector<HeadlessWindow*> m_windows;
   std::vector<MessageBoxRecord> m_messageBoxes;
   std::vector<FileDialogRecord> m_fileDialogs;

@@ -266,6 +266,15 @@ TEST_F(HeadlessWindowTest, ChangesAreRecordedInOrderAndHeard) {
   EXPECT_TRUE(m_toolkit.Changes().empty());
 }
 
+TEST_F(HeadlessWindowTest, ChangesNotKeptAreStillHeard) {
+  std::vector<ControlChange> heard;
+  m_toolkit.SetChangeListener([&](const ControlChange& change) { heard.push_back(change); });
+  m_toolkit.SetKeepChanges(false);
+  m_window->SetPos(kProgress, 7);
+  EXPECT_TRUE(m_toolkit.Changes().empty());
+  EXPECT_EQ(heard, (std::vector<ControlChange>{{300, kProgress, ChangeKind::Position, "7"}}));
+}
+
 TEST_F(HeadlessWindowTest, MessageBoxesAreAnsweredByTheScriptAndRecorded) {
   EXPECT_EQ(m_window->MessageBox("Done", "app", ui::MB_OK | ui::MB_ICONEXCLAMATION), ui::IDOK);
   m_toolkit.SetMessageBoxHandler([](const std::string&, const std::string&, unsigned type) {
