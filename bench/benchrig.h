@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/quillondlg.h"
+#include "platform/com.h"
+#include "platform/devenum.h"
+#include "platform/dialog/backend.h"
+#include "platform/pause.h"
+#include "platform/sim/bench.h"
+#include "tests/support/memoryfiles.h"
+
+// The default simulated board of a device ID ("5231", "5208", "4146") on a
+// bench of the category: the video category puts the dialog on the I2C path.
+inline sim::BoardConfig DefaultBoard(const std::string& deviceId, const GUID& category) {
+  for (sim::BoardConfig& config : sim::Bench::DefaultBoards()) {
+    if (config.devicePath.find("dev_" + deviceId) == std::string::npos) continue;
+    config.category = category;
+    return config;
+  }
+  return {};
+}
+
+// The first filter the bench's enumeration gives for the category.
+inline ComPtr<IBaseFilter> FirstFilter(sim::Bench& bench, const GUID& category) {
+  ComPtr<ICreateDevEnum> devEnum;
+  ComPtr<IEnumMoniker> monikers;
+  ComPtr<IMoniker> moniker;
+  ComPtr<IBaseFilter> filter;
+  std::uint32_t fetched = 0;
+  if (bench.Com().CoCreateInstance(CLSID_SystemDeviceEnum, IID_ICreateDevEnum, devEnum.OutVoid()) == S_OK &&
+      devEnum->CreateClassEnumerator(category, monikers.Out(), 0) == S_OK &&
+      monikers->Next(1, moniker.Out(), &fetched) == S_OK)
+    moniker->BindToObject(IID_IBaseFilter, filter.OutVoid());
+  return filter;
+}
+
+// The pause taken out.
+class NoPause : public IPause {
+ public:
+  void Sleep(std::uint32_t) override {}
+};
+
+// The main dialog on a simulated bench with a window toolkit and a pause of
+// the caller's choice, started as the program starts it.
+template <class Toolkit>
+class DialogBench {
+ public:
+  DialogBench(const sim::BoardConfig& board, IPause& pause)
+      : app(PlatformServices{&toolkit, &bench.Com(), &files, &pause}) {
+    bench.AddBoard(board);
+    bench.GetLog().SetRecording(false);
+    app.SetAppName("quillon");
+    started = dlg.Create();
+  }
+
+  sim::Bench bench;
+  Toolkit toolkit;
+  MemoryFileSystem files;
+  CWinApp app;
+  CQuillonDlg dlg{"", nullptr, app};
+  bool started = false;
+};
