@@ -9,6 +9,7 @@
 #include "platform/dialog/backend.h"
 #include "platform/pause.h"
 #include "platform/sim/bench.h"
+#include "tests/support/firstfilter.h"
 #include "tests/support/memoryfiles.h"
 
 // The default simulated board of a device ID ("5231", "5208", "4146") on a
@@ -20,20 +21,6 @@ inline sim::BoardConfig DefaultBoard(const std::string& deviceId, const GUID& ca
     return config;
   }
   return {};
-}
-
-// The first filter the bench's enumeration gives for the category.
-inline ComPtr<IBaseFilter> FirstFilter(sim::Bench& bench, const GUID& category) {
-  ComPtr<ICreateDevEnum> devEnum;
-  ComPtr<IEnumMoniker> monikers;
-  ComPtr<IMoniker> moniker;
-  ComPtr<IBaseFilter> filter;
-  std::uint32_t fetched = 0;
-  if (bench.Com().CoCreateInstance(CLSID_SystemDeviceEnum, IID_ICreateDevEnum, devEnum.OutVoid()) == S_OK &&
-      devEnum->CreateClassEnumerator(category, monikers.Out(), 0) == S_OK &&
-      monikers->Next(1, moniker.Out(), &fetched) == S_OK)
-    moniker->BindToObject(IID_IBaseFilter, filter.OutVoid());
-  return filter;
 }
 
 // The pause taken out.

@@ -1,23 +1,24 @@
 #include "driver/requests.h"
 
+#include <algorithm>
+
 #include "platform/bytes.h"
 
 namespace req {
 namespace {
 
-template <std::size_t N>
-void PutHeader(std::array<std::uint8_t, N>& block, const GUID& set, std::uint32_t id,
-               std::uint32_t flags) {
-  const auto guid = set.ToBytes();
-  for (std::size_t i = 0; i < guid.size(); ++i) block[off::kSet + i] = guid[i];
-  bytes::PutU32le(block.data() + off::kId, id);
-  bytes::PutU32le(block.data() + off::kFlags, flags);
+// `block` holds at least the 24-byte header.
+void PutHeader(std::uint8_t* block, const GUID& set, std::uint32_t id, std::uint32_t flags) {
+  const std::array<std::uint8_t, 16> guid = set.ToBytes();
+  std::copy(guid.begin(), guid.end(), block + off::kSet);
+  bytes::PutU32le(block + off::kId, id);
+  bytes::PutU32le(block + off::kFlags, flags);
 }
 
 TransferProperty I2CBlock(std::uint32_t flags, std::uint8_t deviceAddress, Handle subAddress,
                           std::uint32_t subAddressLength) {
   TransferProperty p{};
-  PutHeader(p, kI2CTransferSet, kIdI2CTransfer, flags);
+  PutHeader(p.data(), kI2CTransferSet, kIdI2CTransfer, flags);
   p[off::kDeviceAddress] = deviceAddress;
   bytes::PutU32le(p.data() + off::kSubAddress, subAddress);
   bytes::PutU32le(p.data() + off::kSubAddressLength, subAddressLength);
@@ -26,7 +27,7 @@ TransferProperty I2CBlock(std::uint32_t flags, std::uint8_t deviceAddress, Handl
 
 TransferProperty BoardBlock(std::uint32_t flags, Handle addressBytes, std::uint32_t addressLength) {
   TransferProperty p{};
-  PutHeader(p, kBoardAccessSet, kIdBoardEeprom, flags);
+  PutHeader(p.data(), kBoardAccessSet, kIdBoardEeprom, flags);
   bytes::PutU32le(p.data() + off::kSelectorA, kSelectorA);
   bytes::PutU16le(p.data() + off::kSelectorB, kSelectorB);
   p[off::kSelectorC] = kSelectorC;
@@ -61,7 +62,7 @@ TransferProperty BuildI2CWrite(std::uint8_t deviceAddress, Handle subAddress,
 
 EnumProperty BuildDeviceEnum(Handle deviceCount) {
   EnumProperty p{};
-  PutHeader(p, kBoardAccessSet, kIdDeviceEnum, kFlagsGet);
+  PutHeader(p.data(), kBoardAccessSet, kIdDeviceEnum, kFlagsGet);
   bytes::PutU32le(p.data() + off::kSelectorA, kSelectorA);
   bytes::PutU16le(p.data() + off::kSelectorB, kSelectorB);
   bytes::PutU32le(p.data() + off::kCountOrAddress, deviceCount);
@@ -83,7 +84,7 @@ TransferProperty BuildBoardWrite(Handle addressBytes, std::uint32_t addressLengt
 
 Header BuildFirmwareVersion() {
   Header h{};
-  PutHeader(h, kFirmwareVersionSet, kIdFirmwareVersion, kFlagsGet);
+  PutHeader(h.data(), kFirmwareVersionSet, kIdFirmwareVersion, kFlagsGet);
   return h;
 }
 

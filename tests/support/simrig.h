@@ -10,6 +10,7 @@
 #include "platform/dialog/backend.h"
 #include "platform/sim/bench.h"
 #include "tests/support/fakehost.h"
+#include "tests/support/firstfilter.h"
 #include "tests/support/memoryfiles.h"
 
 // A bench with one simulated board, found through the device enumeration
@@ -106,15 +107,7 @@ class Rig {
   }
 
   ComPtr<IBaseFilter> BindFilter() {
-    ComPtr<ICreateDevEnum> devEnum;
-    ComPtr<IEnumMoniker> monikers;
-    ComPtr<IMoniker> moniker;
-    ComPtr<IBaseFilter> filter;
-    std::uint32_t fetched = 0;
-    if (bench.Com().CoCreateInstance(CLSID_SystemDeviceEnum, IID_ICreateDevEnum, devEnum.OutVoid()) == S_OK &&
-        devEnum->CreateClassEnumerator(CLSID_DeviceControlCategory, monikers.Out(), 0) == S_OK &&
-        monikers->Next(1, moniker.Out(), &fetched) == S_OK)
-      moniker->BindToObject(IID_IBaseFilter, filter.OutVoid());
+    ComPtr<IBaseFilter> filter = FirstFilter(bench, CLSID_DeviceControlCategory);
     EXPECT_TRUE(filter) << "the bench gave no filter";
     return filter;
   }
