@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "board/boardpath.h"
+#include "driver/deviceenum.h"
 #include "driver/host.h"
 #include "driver/requests.h"
 #include "driver/transport.h"
@@ -43,13 +44,7 @@ bool ReadOverI2C(IOperationHost& host, IKsControl& control, const BoardPath& pat
 
 bool ReadOverBoardAccess(IOperationHost& host, IKsControl& control, const BoardPath& path,
                          std::uint8_t* destination, std::uint32_t count, IFile* file) {
-  std::uint8_t devices = 0xFF;
-  if (req::SendDeviceEnum(control, &devices, 0xFE) != S_OK) {
-    ShowError(host, "ReadBoardEEPROM: Device Enum-read to driver failed");
-    return false;
-  }
-  if (devices == 0)  // reported, and the read is tried all the same
-    ShowError(host, "ReadBoardEEPROM: Device Enum-read request returned 0 devices");
+  if (!EnumerateBeforeRead(host, control)) return false;
 
   std::vector<std::uint8_t> scratch(destination ? 0 : path.chunk);
   for (std::uint64_t c = 0; c < count; c += path.chunk) {

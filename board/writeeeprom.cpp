@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "board/boardpath.h"
+#include "driver/deviceenum.h"
 #include "driver/host.h"
 #include "driver/requests.h"
 #include "driver/transport.h"
@@ -36,15 +37,7 @@ bool WriteOverI2C(IOperationHost& host, IKsControl& control, const BoardPath& pa
 
 bool WriteOverBoardAccess(IOperationHost& host, IKsControl& control, const BoardPath& path,
                           const std::uint8_t* source, std::uint32_t count, std::uint32_t start) {
-  std::uint8_t devices = 0;
-  if (req::SendDeviceEnum(control, &devices, 0x00) != S_OK) {
-    ShowError(host, "WriteEEPROM: Device Enum-read to driver failed");
-    return false;
-  }
-  if (devices == 0) {
-    ShowError(host, "WriteEEPROM: Device Enum-read returned 0 devices");
-    return false;
-  }
+  if (!EnumerateBeforeWrite(host, control)) return false;
 
   for (std::uint64_t d = 0; d < count; d += path.chunk) {
     const auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(path.chunk, count - d));

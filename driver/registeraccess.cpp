@@ -1,3 +1,4 @@
+#include "driver/deviceenum.h"
 #include "driver/registeraccess.h"
 
 #include <algorithm>
@@ -66,14 +67,7 @@ bool CI2CRegisterAccess::AccessRead(std::uint8_t* buffer, std::uint32_t length, 
   ComPtr<IKsControl> control;
   if (!GetKsControl(m_pFilter, m_host, &control)) return false;
 
-  std::uint8_t count = 0xFF;
-  if (req::SendDeviceEnum(*control.Get(), &count, 0xFE) != S_OK) {
-    m_host.ShowMessage("ReadBoardEEPROM: Device Enum-read to driver failed", nullptr, ui::MB_ICONERROR);
-    return false;
-  }
-  if (count == 0)  // reported, and the read is tried all the same
-    m_host.ShowMessage("ReadBoardEEPROM: Device Enum-read request returned 0 devices", nullptr,
-                       ui::MB_ICONERROR);
+  if (!EnumerateBeforeRead(m_host, *control.Get())) return false;
 
   return SendChunks(m_host, m_bWideAddressing != 0, length, start,
                     "ReadBoardEEPROM: Access-read to Board-EEPROM failed",
@@ -89,15 +83,7 @@ bool CI2CRegisterAccess::AccessWrite(const std::uint8_t* buffer, std::uint32_t l
   ComPtr<IKsControl> control;
   if (!GetKsControl(m_pFilter, m_host, &control)) return false;
 
-  std::uint8_t count = 0;
-  if (req::SendDeviceEnum(*control.Get(), &count, 0x00) != S_OK) {
-    m_host.ShowMessage("WriteEEPROM: Device Enum-read to driver failed", nullptr, ui::MB_ICONERROR);
-    return false;
-  }
-  if (count == 0) {
-    m_host.ShowMessage("WriteEEPROM: Device Enum-read returned 0 devices", nullptr, ui::MB_ICONERROR);
-    return false;
-  }
+  if (!EnumerateBeforeWrite(m_host, *control.Get())) return false;
 
   return SendChunks(m_host, m_bWideAddressing != 0, length, start,
                     "WriteEEPROM: Access-write to Board-EEPROM failed",
