@@ -23,10 +23,6 @@ constexpr std::uint32_t kCorvelIdLength = 4;
 constexpr std::uint32_t kBslHeadLength = 48;
 constexpr std::uint32_t kIdBlockLength = 4;
 
-void ShowError(IOperationHost& host, const char* text) {
-  host.ShowMessage(text, nullptr, ui::MB_ICONERROR);
-}
-
 std::string Hex4(unsigned value) {
   char text[8];
   std::snprintf(text, sizeof text, "%04X", value & 0xFFFFu);
@@ -46,7 +42,7 @@ struct IdTexts {
 
 void LocationFailed(IOperationHost& host) {
   host.EnableWriteIds(false);
-  ShowError(host, "Device ID not found, update Boot Script!");
+  host.ShowError("Device ID not found, update Boot Script!");
 }
 
 bool ReadDravin5208Ids(IOperationHost& host, IdTexts* texts, bool* located) {
@@ -68,7 +64,7 @@ bool ReadDravin5231Ids(IOperationHost& host, IdTexts* texts) {
   host.SetProgressRange(0, kIdReadLength);
   if (!ReadBoardEEPROM(host, image.data(), kIdReadLength, nullptr)) return false;
   if (!HasBslSignature(image.data())) {
-    ShowError(host, "Invalid Boot BSL data");
+    host.ShowError("Invalid Boot BSL data");
     return false;
   }
   *texts = {HexBytes(&image[kBslVendorIdOffset]), HexBytes(&image[kBslVendorIdOffset + 2])};
@@ -91,27 +87,27 @@ bool ReadCorvelIds(IOperationHost& host, IdTexts* texts) {
 
 bool WriteIdBlock(IOperationHost& host, const std::uint8_t* ids, std::uint32_t address) {
   if (WriteBoardEEPROM(host, ids, kIdBlockLength, address)) return true;
-  ShowError(host, "Could not update device ID!");
+  host.ShowError("Could not update device ID!");
   return false;
 }
 
 // The IDs at 12..15, then the 48-byte head with its checksum recomputed.
 bool WriteDravin5231Ids(IOperationHost& host, const std::uint8_t* ids) {
   if (!WriteBoardEEPROM(host, ids, kIdBlockLength, kBslVendorIdOffset)) {
-    ShowError(host, "Could not update device ID!");
+    host.ShowError("Could not update device ID!");
     return false;
   }
   std::array<std::uint8_t, kBslHeadLength> head{};
   if (!ReadBoardEEPROM(host, head.data(), kBslHeadLength, nullptr)) {
-    ShowError(host, "Could not read board image!");
+    host.ShowError("Could not read board image!");
     return false;
   }
   StoreBslHeaderChecksum(head.data());
   if (!WriteBoardEEPROM(host, head.data(), kBslHeadLength, 0)) {
-    ShowError(host, "Could not update device ID!");
+    host.ShowError("Could not update device ID!");
     return false;
   }
-  ShowError(host, "Updated device ID!");
+  host.ShowError("Updated device ID!");
   return true;
 }
 
@@ -138,7 +134,7 @@ bool ReadBoardIds(IOperationHost& host) {
       if (!ReadCorvelIds(host, &texts)) return false;
       break;
     default:
-      ShowError(host, "Unknown device ID!");
+      host.ShowError("Unknown device ID!");
       LocationFailed(host);
       located = false;
       break;
@@ -157,9 +153,9 @@ bool WriteBoardIds(IOperationHost& host) {
 
   const int chipClass = host.ChipClass();
   if ((chipClass == kChipClassDravin5231 || chipClass == kChipClassCorvel) && IdsInProtectedSpace(host)) {
-    ShowError(host,
-              "The device ID lies in the protected PCI configuration space: check \"Override PCI "
-              "config. space\" to update it!");
+    host.ShowError(
+        "The device ID lies in the protected PCI configuration space: check \"Override PCI "
+        "config. space\" to update it!");
     return false;
   }
   switch (chipClass) {
@@ -167,13 +163,13 @@ bool WriteBoardIds(IOperationHost& host) {
       // The 4-byte write would be left out whole: the I2C path protects
       // the first 16 bytes of every write's source.
       if (IdsInProtectedSpace(host)) {
-        ShowError(host,
-                  "The device ID can't be written over I2C while \"Override PCI config. space\" is "
-                  "unchecked: check it to update the ID!");
+        host.ShowError(
+            "The device ID can't be written over I2C while \"Override PCI config. space\" is "
+            "unchecked: check it to update the ID!");
         return false;
       }
       if (host.IdRecordOffset() == 0) {
-        ShowError(host, "Could not update device ID: no ID entry was found in the Boot Script!");
+        host.ShowError("Could not update device ID: no ID entry was found in the Boot Script!");
         return false;
       }
       return WriteIdBlock(host, ids.data(), host.IdRecordOffset());
@@ -182,7 +178,7 @@ bool WriteBoardIds(IOperationHost& host) {
     case kChipClassCorvel:
       return WriteIdBlock(host, ids.data(), 0);
     default:
-      ShowError(host, "Unknown device ID!");
+      host.ShowError("Unknown device ID!");
       return false;
   }
 }

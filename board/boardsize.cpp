@@ -8,8 +8,7 @@
 bool RefuseBoardSize(IOperationHost& host) {
   const int size = host.EepromSize();
   if (size > 0) return false;
-  host.ShowMessage("The EEPROM size " + std::to_string(size) +
-                       " is not valid: choose a size or type a number of bytes above 0!",
-                   nullptr, ui::MB_ICONERROR);
+  host.ShowError("The EEPROM size " + std::to_string(size) +
+                 " is not valid: choose a size or type a number of bytes above 0!");
   return true;
 }

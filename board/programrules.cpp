@@ -21,12 +21,11 @@ Outcome ChooseClass0Start(IOperationHost& host, const std::uint8_t* image, std::
   }
   std::array<std::uint8_t, kChipProbeLength> chip{};
   if (!ReadBoardEEPROM(host, chip.data(), kChipProbeLength, nullptr)) {
-    host.ShowMessage("Could not read EEPROM!", nullptr, ui::MB_ICONERROR);
+    host.ShowError("Could not read EEPROM!");
     return Outcome::Failed;
   }
   if (!HasIdEntryWord(chip.data(), chip.size())) {
-    host.ShowMessage("No valid boot script found on chip and file\nDownload canceled!", nullptr,
-                     ui::MB_ICONERROR);
+    host.ShowError("No valid boot script found on chip and file\nDownload canceled!");
     return Outcome::Failed;
   }
   if (host.ShowMessage("Start writing EEPROM config at address 0xC0!", nullptr,

@@ -14,13 +14,9 @@
 
 namespace {
 
-void ShowError(IOperationHost& host, const char* text) {
-  host.ShowMessage(text, nullptr, ui::MB_ICONERROR);
-}
-
 bool Append(IOperationHost& host, IFile* file, const std::uint8_t* bytes, std::uint32_t length) {
   if (!file || file->Write(bytes, length)) return true;
-  ShowError(host, "ReadBoardEEPROM: Writing to the file failed");
+  host.ShowError("ReadBoardEEPROM: Writing to the file failed");
   return false;
 }
 
@@ -33,7 +29,7 @@ bool ReadOverI2C(IOperationHost& host, IKsControl& control, const BoardPath& pat
     host.Pause().Sleep(kBoardChunkPauseMs);
     if (req::SendI2CRead(control, kBoardEepromI2CAddress, subAddress.data(), path.addressLength,
                          target, 1) != S_OK) {
-      ShowError(host, "ReadEEPROM: I2C-read to Board EEPROM failed");
+      host.ShowError("ReadEEPROM: I2C-read to Board EEPROM failed");
       return false;
     }
     if (!Append(host, file, target, 1)) return false;
@@ -53,7 +49,7 @@ bool ReadOverBoardAccess(IOperationHost& host, IKsControl& control, const BoardP
     const auto address = req::BoardAddressBytes(static_cast<std::uint32_t>(c));
     host.Pause().Sleep(kBoardChunkPauseMs);
     if (req::SendBoardRead(control, address.data(), path.addressLength, target, length) != S_OK) {
-      ShowError(host, "ReadBoardEEPROM: Access-read to Board-EEPROM failed");
+      host.ShowError("ReadBoardEEPROM: Access-read to Board-EEPROM failed");
       return false;
     }
     if (!Append(host, file, target, length)) return false;

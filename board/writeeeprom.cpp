@@ -15,10 +15,6 @@ namespace {
 
 constexpr std::uint32_t kProtectedBytes = 16;
 
-void ShowError(IOperationHost& host, const char* text) {
-  host.ShowMessage(text, nullptr, ui::MB_ICONERROR);
-}
-
 bool WriteOverI2C(IOperationHost& host, IKsControl& control, const BoardPath& path,
                   std::uint32_t first, const std::uint8_t* source, std::uint32_t count,
                   std::uint32_t start) {
@@ -27,7 +23,7 @@ bool WriteOverI2C(IOperationHost& host, IKsControl& control, const BoardPath& pa
     host.Pause().Sleep(kBoardChunkPauseMs);
     if (req::SendI2CWrite(control, kBoardEepromI2CAddress, subAddress.data(), path.addressLength,
                           source + i, 1) != S_OK) {
-      ShowError(host, "WriteEEPROM: I2C-write to Board-EEPROM failed");
+      host.ShowError("WriteEEPROM: I2C-write to Board-EEPROM failed");
       return false;
     }
     host.SetProgressPos(static_cast<int>(i + 1));
@@ -46,7 +42,7 @@ bool WriteOverBoardAccess(IOperationHost& host, IKsControl& control, const Board
     if (req::SendBoardWrite(control, address.data(), path.addressLength, source + d, length) != S_OK) {
       char text[48];
       std::snprintf(text, sizeof text, "WriteEEPROM failed (%d)", static_cast<int>(d));
-      ShowError(host, text);
+      host.ShowError(text);
       return false;
     }
     // A short last chunk still advances by a whole chunk.

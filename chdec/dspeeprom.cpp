@@ -41,7 +41,7 @@ HRESULT WritePage(IKsControl& control, std::uint32_t address, const Page& page) 
 void ShowPageError(IOperationHost& host, const char* format, std::uint32_t page) {
   char text[96];
   std::snprintf(text, sizeof text, format, static_cast<int>(page));
-  host.ShowMessage(text, nullptr, ui::MB_ICONERROR);
+  host.ShowError(text);
 }
 
 // Prepares the decoder and probes page 0. When the probe finds the EEPROM
@@ -109,7 +109,7 @@ bool ReadDspEeprom(IOperationHost& host, IFile& file) {
 bool WriteDspEeprom(IOperationHost& host, IFile& file, std::uint32_t count) {
   // Past the last page the two-byte sub-address would wrap onto page 0.
   if (count > kDspEepromSize) {
-    host.ShowMessage("WriteDspEeprom: The image is larger than the DSP EEPROM!", nullptr, ui::MB_ICONERROR);
+    host.ShowError("WriteDspEeprom: The image is larger than the DSP EEPROM!");
     return false;
   }
   return WithDspAccess(host, false, [&](IKsControl& control, Page& page) {

@@ -18,7 +18,7 @@ HRESULT WriteRegisters(IKsControl& control, std::uint8_t first, const std::uint8
 }
 
 bool Fail(IOperationHost& host, const char* text) {
-  host.ShowMessage(text, nullptr, ui::MB_ICONERROR);
+  host.ShowError(text);
   return false;
 }
 

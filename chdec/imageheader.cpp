@@ -35,7 +35,7 @@ ChDecHeader Reject(IOperationHost& host, ChDecHeaderVerdict verdict) {
       host.ShowMessage("The file format is not valid", "Bad length", ui::MB_OK);
       break;
     default:
-      host.ShowMessage("File can't be read", nullptr, ui::MB_ICONERROR);
+      host.ShowError("File can't be read");
       break;
   }
   return {verdict, 0};

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "driver/devicerecord.h"
+#include "platform/dialog/backend.h"
 
 class IPause;
 class IFileSystem;
@@ -17,6 +18,8 @@ class IOperationHost {
 
   // Caption null: the application's name. Returns the button pressed.
   virtual int ShowMessage(const std::string& text, const char* caption, unsigned type) = 0;
+  // A failure: the application's name, the error icon, OK.
+  void ShowError(const std::string& text) { ShowMessage(text, nullptr, ui::MB_ICONERROR); }
   virtual IPause& Pause() = 0;
   virtual IFileSystem& Files() = 0;
 

@@ -33,7 +33,7 @@ bool SendChunks(IOperationHost& host, bool wide, std::uint32_t length, std::uint
     const auto address = req::BoardAddressBytes(static_cast<std::uint16_t>(start + offset));
     host.Pause().Sleep(kChunkPauseMs);
     if (send(address.data(), addressLength, static_cast<std::uint32_t>(offset), chunkLength) != S_OK) {
-      host.ShowMessage(failure, nullptr, ui::MB_ICONERROR);
+      host.ShowError(failure);
       return false;
     }
     offset += chunk;

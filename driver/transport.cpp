@@ -17,7 +17,7 @@ HRESULT QueryKsControl(IBaseFilter* filter, ComPtr<IKsControl>* control) {
 
 bool GetKsControl(IBaseFilter* filter, IOperationHost& host, ComPtr<IKsControl>* control) {
   if (QueryKsControl(filter, control) == S_OK) return true;
-  host.ShowMessage("Couldn't get interface handle!", nullptr, ui::MB_ICONERROR);
+  host.ShowError("Couldn't get interface handle!");
   return false;
 }
 

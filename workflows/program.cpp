@@ -18,10 +18,6 @@ namespace {
 
 constexpr std::uint32_t kPciConfigBytes = 16;
 
-void ShowError(IOperationHost& host, const std::string& text) {
-  host.ShowMessage(text, nullptr, ui::MB_ICONERROR);
-}
-
 bool ReadWholeFile(IFile& file, std::uint8_t* buffer, std::uint32_t length) {
   std::uint32_t done = 0;
   while (done < length) {
@@ -37,7 +33,7 @@ Outcome ProgramChannelDecoder(IOperationHost& host, IFile& file) {
   if (header.verdict != ChDecHeaderVerdict::Accepted) return Outcome::Failed;
   const std::uint32_t imageLength = header.imageLength;
   if (!file.Seek(0)) {
-    ShowError(host, "File can't be read");
+    host.ShowError("File can't be read");
     return Outcome::Failed;
   }
   host.SetProgressRange(0, static_cast<int>(imageLength));
@@ -94,12 +90,12 @@ Outcome ProgramBoard(IOperationHost& host, IFile& file) {
   const std::uint32_t size = static_cast<std::uint32_t>(host.EepromSize());
   const std::int64_t fileLength = file.Length();
   if (fileLength < 0) {
-    ShowError(host, "File can't be read");
+    host.ShowError("File can't be read");
     return Outcome::Failed;
   }
   // Writing past the selected size would run beyond the EEPROM.
   if (static_cast<std::uint64_t>(fileLength) > size) {
-    ShowError(host, "The image file (" + std::to_string(fileLength) +
+    host.ShowError("The image file (" + std::to_string(fileLength) +
                         " bytes) is larger than the selected EEPROM size (" +
                         std::to_string(size) + " bytes)!\nDownload canceled!");
     return Outcome::Failed;
@@ -107,7 +103,7 @@ Outcome ProgramBoard(IOperationHost& host, IFile& file) {
   const std::uint32_t length = static_cast<std::uint32_t>(fileLength);
   std::vector<std::uint8_t> image(size);
   if (!ReadWholeFile(file, image.data(), length)) {
-    ShowError(host, "File can't be read");
+    host.ShowError("File can't be read");
     return Outcome::Failed;
   }
 
@@ -115,7 +111,7 @@ Outcome ProgramBoard(IOperationHost& host, IFile& file) {
   const Outcome chosen = ChooseImageStart(host, image.data(), length, &start);
   if (chosen != Outcome::Succeeded) return chosen;
   if (static_cast<std::uint64_t>(start) + length > size) {
-    ShowError(host, "The image (" + std::to_string(length) + " bytes) does not fit into the " +
+    host.ShowError("The image (" + std::to_string(length) + " bytes) does not fit into the " +
                         std::to_string(size) + "-byte EEPROM at address " +
                         std::to_string(start) + "!\nDownload canceled!");
     return Outcome::Failed;
@@ -124,7 +120,7 @@ Outcome ProgramBoard(IOperationHost& host, IFile& file) {
   const std::uint32_t first =
       host.IsI2CSelected() && !host.IsOverridePciChecked() ? kPciConfigBytes : 0;
   if (first >= length) {
-    ShowError(host, "Nothing to write: the whole image lies in the protected PCI configuration "
+    host.ShowError("Nothing to write: the whole image lies in the protected PCI configuration "
                     "space (first 16 bytes).\nCheck \"Override PCI config. space\" to write it.");
     return Outcome::Failed;
   }
@@ -142,7 +138,7 @@ Outcome ProgramBoard(IOperationHost& host, IFile& file) {
       if (readFailed) return FailBoardTransfer(host, "Reading Board-EEPROM failed!!!");
       host.SetStatusText("Verifying written data failed!");
       host.EnableTransferButtons(true);
-      ShowError(host, "Verifying failed!");
+      host.ShowError("Verifying failed!");
       return Outcome::Failed;
     }
   }
@@ -158,7 +154,7 @@ Outcome ProgramBoard(IOperationHost& host, IFile& file) {
 Outcome ProgramEepromFromFile(IOperationHost& host, const std::string& path) {
   std::unique_ptr<IFile> file = host.Files().OpenRead(path);
   if (!file) {
-    ShowError(host, "File can't be opened");
+    host.ShowError("File can't be opened");
     return Outcome::Failed;
   }
   if (host.EepromKind() != 0) return ProgramChannelDecoder(host, *file);

@@ -34,7 +34,7 @@ bool StoreFile(IOperationHost& host, std::unique_ptr<IFile> file, const std::str
   const std::string temp = file->Path();
   if (!file->Close() || !host.Files().Rename(temp, path)) {
     host.Files().Delete(temp);
-    host.ShowMessage("File can't be written", nullptr, ui::MB_ICONERROR);
+    host.ShowError("File can't be written");
     return false;
   }
   return true;
@@ -48,7 +48,7 @@ Outcome SaveEepromToFile(IOperationHost& host, const std::string& path) {
 
   std::unique_ptr<IFile> file = host.Files().CreateTempNextTo(path);
   if (!file) {
-    host.ShowMessage("File can't be created", nullptr, ui::MB_ICONERROR);
+    host.ShowError("File can't be created");
     return Outcome::Failed;
   }
   host.SetProgressPos(0);
