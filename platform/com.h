@@ -67,6 +67,20 @@ class ComPtr {
   T* m_p = nullptr;
 };
 
+// QueryInterface of an object that offers IUnknown and one interface of
+// its own.
+template <class Interface>
+HRESULT QuerySelf(Interface* self, const IID& own, const IID& iid, void** object) {
+  if (!object) return E_POINTER;
+  if (iid != IID_IUnknown && iid != own) {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  self->AddRef();
+  *object = self;
+  return S_OK;
+}
+
 // Reference counting for implementations: the object deletes itself when the
 // last reference goes.
 template <class Base>

@@ -1,8 +1,8 @@
+#include "platform/com.h"
 #include "platform/i2cdev/control.h"
 
 #include <utility>
 
-#include "platform/i2cdev/query.h"
 #include "platform/i2cdev/translate.h"
 #include "platform/proto/decode.h"
 

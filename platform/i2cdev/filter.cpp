@@ -1,9 +1,9 @@
+#include "platform/com.h"
 #include "platform/i2cdev/filter.h"
 
 #include <utility>
 
 #include "platform/i2cdev/control.h"
-#include "platform/i2cdev/query.h"
 #include "platform/kscontrol.h"
 
 namespace i2cdev {

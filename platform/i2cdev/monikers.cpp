@@ -1,9 +1,10 @@
+#include "platform/com.h"
 #include "platform/i2cdev/monikers.h"
 
 #include <utility>
 
+#include "platform/devicepropertybag.h"
 #include "platform/i2cdev/filter.h"
-#include "platform/i2cdev/query.h"
 
 namespace i2cdev {
 
@@ -59,7 +60,7 @@ HRESULT CI2cMoniker::BindToStorage(const IID& iid, void** object) {
   if (!object) return E_POINTER;
   *object = nullptr;
   if (iid != IID_IPropertyBag) return E_NOINTERFACE;
-  *object = static_cast<IPropertyBag*>(new CI2cPropertyBag(m_adapter));
+  *object = static_cast<IPropertyBag*>(new CDevicePropertyBag(m_adapter.strName, DevicePath(m_adapter)));
   return S_OK;
 }
 
@@ -68,22 +69,6 @@ HRESULT CI2cMoniker::BindToObject(const IID& iid, void** object) {
   *object = nullptr;
   if (iid != IID_IBaseFilter) return E_NOINTERFACE;
   *object = static_cast<IBaseFilter*>(new CI2cFilter(m_adapter.nNumber, m_pServices));
-  return S_OK;
-}
-
-CI2cPropertyBag::CI2cPropertyBag(const PciAdapter& adapter)
-    : m_properties{{u"FriendlyName", WidenText(adapter.strName)},
-                   {u"DevicePath", WidenText(DevicePath(adapter))}} {}
-
-HRESULT CI2cPropertyBag::QueryInterface(const IID& iid, void** object) {
-  return QuerySelf<IPropertyBag>(this, IID_IPropertyBag, iid, object);
-}
-
-HRESULT CI2cPropertyBag::Read(const std::u16string& name, std::u16string* value) {
-  if (!value) return E_POINTER;
-  const auto property = m_properties.find(name);
-  if (property == m_properties.end()) return E_INVALIDARG;
-  *value = property->second;
   return S_OK;
 }
 

@@ -1,5 +1,4 @@
 #pragma once
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -45,17 +44,6 @@ class CI2cMoniker : public RefCounted<IMoniker> {
  private:
   PciAdapter m_adapter;
   std::shared_ptr<const BusServices> m_pServices;
-};
-
-// "FriendlyName" and "DevicePath" of one adapter.
-class CI2cPropertyBag : public RefCounted<IPropertyBag> {
- public:
-  explicit CI2cPropertyBag(const PciAdapter& adapter);
-  HRESULT QueryInterface(const IID& iid, void** object) override;
-  HRESULT Read(const std::u16string& name, std::u16string* value) override;
-
- private:
-  std::map<std::u16string, std::u16string> m_properties;
 };
 
 }  // namespace i2cdev

@@ -48,6 +48,25 @@ bool Blocks(std::uint32_t propertyLength, std::uint32_t wantProperty, std::uint3
   return propertyLength == wantProperty && dataLength == wantData;
 }
 
+// The read or write part of a transfer request: a read fills the buffer
+// that the property block names at `readBuffer` (its length at
+// `readBuffer` + 4); a write takes its data from the WriteBlock in the data
+// block only, whatever the read fields of the property say.
+HRESULT DecodeTransfer(const std::uint8_t* p, const std::uint8_t* data, std::uint32_t flags,
+                       std::size_t readBuffer, Kind readKind, Kind writeKind, Request* r) {
+  if (flags == kGet) {
+    r->kind = readKind;
+    r->readLength = bytes::GetU32le(p + readBuffer + 4);
+    return ResolveField(p, readBuffer, r->readLength, &r->readBuffer) ? S_OK : E_INVALIDARG;
+  }
+  r->kind = writeKind;
+  r->writeLength = bytes::GetU32le(data + 4);
+  std::uint8_t* write = nullptr;
+  if (!ResolveField(data, 0, r->writeLength, &write)) return E_INVALIDARG;
+  r->writeBuffer = write;
+  return S_OK;
+}
+
 HRESULT DecodeI2C(const std::uint8_t* p, std::uint32_t propertyLength, std::uint8_t* data,
                   std::uint32_t dataLength, std::uint32_t id, std::uint32_t flags, Request* out) {
   if (id != 0 || (flags != kGet && flags != kSet)) return E_INVALIDARG;
@@ -60,17 +79,7 @@ HRESULT DecodeI2C(const std::uint8_t* p, std::uint32_t propertyLength, std::uint
   Request r;
   r.deviceAddress = p[24];
   r.address.assign(sub, sub + subLength);
-  if (flags == kGet) {
-    r.kind = Kind::I2CRead;
-    r.readLength = bytes::GetU32le(p + 40);
-    if (!ResolveField(p, 36, r.readLength, &r.readBuffer)) return E_INVALIDARG;
-  } else {
-    r.kind = Kind::I2CWrite;
-    r.writeLength = bytes::GetU32le(data + 4);
-    std::uint8_t* write = nullptr;
-    if (!ResolveField(data, 0, r.writeLength, &write)) return E_INVALIDARG;
-    r.writeBuffer = write;
-  }
+  if (DecodeTransfer(p, data, flags, 36, Kind::I2CRead, Kind::I2CWrite, &r) != S_OK) return E_INVALIDARG;
   *out = std::move(r);
   return S_OK;
 }
@@ -99,18 +108,7 @@ HRESULT DecodeBoardAccess(const std::uint8_t* p, std::uint32_t propertyLength, s
   std::uint8_t* address = nullptr;
   if (!ResolveField(p, 32, addressLength, &address)) return E_INVALIDARG;
   r.address.assign(address, address + addressLength);
-  if (flags == kGet) {
-    r.kind = Kind::BoardRead;
-    r.readLength = bytes::GetU32le(p + 44);
-    if (!ResolveField(p, 40, r.readLength, &r.readBuffer)) return E_INVALIDARG;
-  } else {
-    // A write carries its data in the data block only; the read fields are not its.
-    r.kind = Kind::BoardWrite;
-    r.writeLength = bytes::GetU32le(data + 4);
-    std::uint8_t* write = nullptr;
-    if (!ResolveField(data, 0, r.writeLength, &write)) return E_INVALIDARG;
-    r.writeBuffer = write;
-  }
+  if (DecodeTransfer(p, data, flags, 40, Kind::BoardRead, Kind::BoardWrite, &r) != S_OK) return E_INVALIDARG;
   *out = std::move(r);
   return S_OK;
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/devicepropertybag.h"
 #include "platform/sim/filter.h"
 
 namespace sim {
@@ -15,37 +16,8 @@ template <class Interface>
 class Object : public RefCounted<Interface> {
  protected:
   HRESULT Query(const IID& own, const IID& iid, void** object) {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (iid != own && iid != IID_IUnknown) return E_NOINTERFACE;
-    this->AddRef();
-    *object = static_cast<Interface*>(this);
-    return S_OK;
+    return QuerySelf<Interface>(this, own, iid, object);
   }
-};
-
-class PropertyBag final : public Object<IPropertyBag> {
- public:
-  explicit PropertyBag(const BoardConfig& config)
-      : m_friendlyName(WidenText(config.friendlyName)), m_devicePath(WidenText(config.devicePath)) {}
-  HRESULT QueryInterface(const IID& iid, void** object) override {
-    return Query(IID_IPropertyBag, iid, object);
-  }
-  HRESULT Read(const std::u16string& name, std::u16string* value) override {
-    if (!value) return E_POINTER;
-    if (name == u"FriendlyName") {
-      *value = m_friendlyName;
-    } else if (name == u"DevicePath") {
-      *value = m_devicePath;
-    } else {
-      return E_INVALIDARG;
-    }
-    return S_OK;
-  }
-
- private:
-  std::u16string m_friendlyName;
-  std::u16string m_devicePath;
 };
 
 // A moniker counts its own bindings, so that only its second one can fail.
@@ -61,7 +33,7 @@ class Moniker final : public Object<IMoniker> {
     *object = nullptr;
     if (iid != IID_IPropertyBag) return E_NOINTERFACE;
     if (m_board.GetFaults().failPropertyBag) return E_FAIL;
-    *object = static_cast<IPropertyBag*>(new PropertyBag(m_board.Config()));
+    *object = static_cast<IPropertyBag*>(new CDevicePropertyBag(m_board.Config().friendlyName, m_board.Config().devicePath));
     return S_OK;
   }
   HRESULT BindToObject(const IID& iid, void** object) override {
