@@ -9,52 +9,66 @@
 #include "driver/host.h"
 #include "platform/dialog/backend.h"
 
-namespace {
-constexpr std::uint32_t kChipProbeLength = 100;
-}  // namespace
+const char kNotABslFileText[] = "This is not a valid BSL file, flashing canceled!";
+const char kChipUnreadableText[] = "Could not read EEPROM!";
+const char kNoBootScriptText[] = "No valid boot script found on chip and file\nDownload canceled!";
+const char kConfigRegionQuestion[] = "Start writing EEPROM config at address 0xC0!";
 
-Outcome ChooseClass0Start(IOperationHost& host, const std::uint8_t* image, std::uint32_t length,
-                       std::uint32_t* start) {
-  if (HasIdEntryWord(image, length)) {
-    *start = 0;
-    return Outcome::Succeeded;
-  }
+namespace {
+
+constexpr std::uint32_t kChipProbeLength = 100;
+
+// Class 0 without a script in the file: 0xC0 when the chip's first bytes
+// hold one.
+Outcome ChooseConfigRegion(IOperationHost& host, std::uint32_t* start, bool ask) {
   std::array<std::uint8_t, kChipProbeLength> chip{};
   if (!ReadBoardEEPROM(host, chip.data(), kChipProbeLength, nullptr)) {
-    host.ShowError("Could not read EEPROM!");
+    host.ShowError(kChipUnreadableText);
     return Outcome::Failed;
   }
   if (!HasIdEntryWord(chip.data(), chip.size())) {
-    host.ShowError("No valid boot script found on chip and file\nDownload canceled!");
+    host.ShowError(kNoBootScriptText);
     return Outcome::Failed;
   }
-  if (host.ShowMessage("Start writing EEPROM config at address 0xC0!", nullptr,
-                       ui::MB_OKCANCEL | ui::MB_ICONERROR) != ui::IDOK)
+  if (ask && host.ShowMessage(kConfigRegionQuestion, nullptr, ui::MB_OKCANCEL | ui::MB_ICONERROR) != ui::IDOK)
     return Outcome::Cancelled;
   *start = kConfigRegionStart;
   return Outcome::Succeeded;
 }
 
-Outcome ChooseClass1Start(IOperationHost& host, const std::uint8_t* image, std::uint32_t length,
-                       std::uint32_t* start) {
-  std::uint8_t marker = 0;
-  if (!FindStartMarker(image, length, &marker)) {
-    host.ShowMessage("This is not a valid BSL file, flashing canceled!", "Error", ui::MB_ICONERROR);
-    return Outcome::Failed;
+Outcome Choose(IOperationHost& host, BoardImageRule rule, std::uint32_t* start, bool ask) {
+  switch (rule) {
+    case BoardImageRule::FromZero:
+      *start = 0;
+      return Outcome::Succeeded;
+    case BoardImageRule::AtStartBlock:
+      *start = static_cast<std::uint32_t>(host.StartOffset());
+      return Outcome::Succeeded;
+    case BoardImageRule::ConfigRegion:
+      return ChooseConfigRegion(host, start, ask);
+    case BoardImageRule::NotABslFile:
+      break;
   }
-  *start = marker == 0 ? static_cast<std::uint32_t>(host.StartOffset()) : 0;
-  return Outcome::Succeeded;
+  host.ShowMessage(kNotABslFileText, "Error", ui::MB_ICONERROR);
+  return Outcome::Failed;
+}
+
+}  // namespace
+
+BoardImageRule BoardImageRuleFor(int chipClass, const std::uint8_t* image, std::uint32_t length) {
+  std::uint8_t marker = 0;
+  switch (chipClass) {
+    case kChipClassDravin5208:
+      return HasIdEntryWord(image, length) ? BoardImageRule::FromZero : BoardImageRule::ConfigRegion;
+    case kChipClassDravin5231:
+      if (!FindStartMarker(image, length, &marker)) return BoardImageRule::NotABslFile;
+      return marker == 0 ? BoardImageRule::AtStartBlock : BoardImageRule::FromZero;
+    default:
+      return BoardImageRule::FromZero;
+  }
 }
 
 Outcome ChooseImageStart(IOperationHost& host, const std::uint8_t* image, std::uint32_t length,
-                      std::uint32_t* start) {
-  switch (host.ChipClass()) {
-    case kChipClassDravin5208:
-      return ChooseClass0Start(host, image, length, start);
-    case kChipClassDravin5231:
-      return ChooseClass1Start(host, image, length, start);
-    default:
-      *start = 0;
-      return Outcome::Succeeded;
-  }
+                      std::uint32_t* start, bool ask) {
+  return Choose(host, BoardImageRuleFor(host.ChipClass(), image, length), start, ask);
 }
