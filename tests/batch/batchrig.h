@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/batch.h"
+#include "batch/batch.h"
 #include "platform/sim/bench.h"
 #include "tests/app/dialogrig.h"
 #include "tests/support/memoryfiles.h"
