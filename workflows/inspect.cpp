@@ -196,13 +196,12 @@ ImageReport InspectImageFile(IFileSystem& files, const std::string& path) {
   ImageReport report;
   std::unique_ptr<IFile> file = files.OpenRead(path);
   if (!file) {
-    report.lines.push_back("refused: " + Quoted("File can't be opened"));
+    report.refusal = "File can't be opened";
     return report;
   }
-  report.opened = true;
   std::vector<std::uint8_t> image;
   if (!ReadImage(*file, &image)) {
-    report.lines.push_back("refused: " + Quoted("File can't be read"));
+    report.refusal = "File can't be read";
     return report;
   }
   const ChDecHeader header = ReadChDecHeader(*file);

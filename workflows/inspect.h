@@ -8,7 +8,7 @@ class IFileSystem;
 // chip class and on the channel decoder, judged by the same rules that
 // programming applies, without a board.
 struct ImageReport {
-  bool opened = false;
+  std::string refusal;  // the file could not be had: why, and nothing else
   // Some target would take the file (for class 0 without a boot script:
   // given a chip that holds one).
   bool accepted = false;

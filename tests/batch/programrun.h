@@ -39,8 +39,9 @@ class BenchFolder {
   std::string SimOption() const { return "--sim=" + Bench(); }
 
   // Runs the program with `args`; standard error comes through a pipe.
-  ProgramResult Run(const std::vector<std::string>& args) const {
-    std::string command = Quote(QUILLON_BINARY);
+  // `env` goes before the program, as in "env -u DISPLAY".
+  ProgramResult Run(const std::vector<std::string>& args, const std::string& env = "") const {
+    std::string command = env + Quote(QUILLON_BINARY);
     for (const std::string& arg : args) command += " " + Quote(arg);
     const std::string outFile = Path("stdout.txt");
     command += " 2>&1 >" + Quote(outFile) + " </dev/null";
