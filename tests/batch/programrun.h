@@ -38,12 +38,14 @@ class BenchFolder {
   std::string Bench() const { return Path("bench"); }
   std::string SimOption() const { return "--sim=" + Bench(); }
 
-  // Runs the program with `args`; standard error comes through a pipe.
-  ProgramResult Run(const std::vector<std::string>& args) const {
+  // Runs the program with `args`; standard error comes through a pipe,
+  // standard output goes to a file unless `output` redirects it (">&-").
+  ProgramResult Run(const std::vector<std::string>& args, const std::string& output = "") const {
     std::string command = Quote(QUILLON_BINARY);
     for (const std::string& arg : args) command += " " + Quote(arg);
     const std::string outFile = Path("stdout.txt");
-    command += " 2>&1 >" + Quote(outFile) + " </dev/null";
+    std::filesystem::remove(outFile);
+    command += " 2>&1 " + (output.empty() ? ">" + Quote(outFile) : output) + " </dev/null";
     ProgramResult result;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
@@ -58,9 +60,9 @@ class BenchFolder {
     return result;
   }
   // A batch run on this folder's bench.
-  ProgramResult Batch(std::vector<std::string> args) const {
+  ProgramResult Batch(std::vector<std::string> args, const std::string& output = "") const {
     args.insert(args.begin(), {"--batch", SimOption()});
-    return Run(args);
+    return Run(args, output);
   }
 
   std::vector<std::uint8_t> Read(const std::string& path) const {
