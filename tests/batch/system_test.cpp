@@ -5,7 +5,7 @@
 #include "driver/requests.h"
 #include "platform/sim/bench.h"
 #include "programrun.h"
-#include "tests/support/firstfilter.h"
+#include "tests/support/monikers.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ TEST_F(BatchSystem, ASecondProcessOnTheBenchIsRefusedAndTheFirstKeepsItsChange) 
   std::unique_ptr<sim::Bench> first = sim::Bench::OpenDir(folder.Bench(), &error);
   ASSERT_TRUE(first) << error;
   ComPtr<IKsControl> control;
-  ASSERT_EQ(FirstFilter(*first, CLSID_DeviceControlCategory)->QueryInterface(IID_IKsControl, control.OutVoid()), S_OK);
+  ASSERT_EQ(FirstFilter(first->Com(), CLSID_DeviceControlCategory)->QueryInterface(IID_IKsControl, control.OutVoid()), S_OK);
   const auto address = req::BoardAddressBytes(0x300);
   Bytes change = {0x12, 0x34};
   ASSERT_EQ(req::SendBoardWrite(*control.Get(), address.data(), 4, change.data(), 2), S_OK);
