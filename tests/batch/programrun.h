@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/sim/bench.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/tempfolder.h"
 
@@ -56,4 +57,14 @@ class BenchFolder {
   }
 
   TempFolder m_folder{"quillon-batch"};
+};
+
+// A folder with the default bench written out, ready to be changed.
+class BatchProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(sim::Bench::OpenDir(folder.Bench(), &error)) << error;
+  }
+  BenchFolder folder;
 };

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "driver/requests.h"
-#include "platform/sim/bench.h"
 #include "programrun.h"
 #include "tests/support/monikers.h"
 
@@ -11,18 +10,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class BatchSystem : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(sim::Bench::OpenDir(folder.Bench(), &error)) << error;
-  }
-  BenchFolder folder;
-};
-
 }  // namespace
 
-TEST_F(BatchSystem, ASecondProcessOnTheBenchIsRefusedAndTheFirstKeepsItsChange) {
+TEST_F(BatchProgram, ASecondProcessOnTheBenchIsRefusedAndTheFirstKeepsItsChange) {
   std::string error;
   std::unique_ptr<sim::Bench> first = sim::Bench::OpenDir(folder.Bench(), &error);
   ASSERT_TRUE(first) << error;
