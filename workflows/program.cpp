@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "board/boardpath.h"
 #include "board/boardsize.h"
 #include "board/programrules.h"
 #include "board/readeeprom.h"
@@ -15,8 +16,6 @@
 #include "platform/file.h"
 
 namespace {
-
-constexpr std::uint32_t kPciConfigBytes = 16;
 
 bool ReadWholeFile(IFile& file, std::uint8_t* buffer, std::uint32_t length) {
   std::uint32_t done = 0;
@@ -63,22 +62,23 @@ Outcome FailBoardTransfer(IOperationHost& host, const char* status) {
   return Outcome::Failed;
 }
 
-// Compares what the write sent: image byte i went to EEPROM address
-// start + i, for i from `first` on.
+// Reads back only what the write sent, image bytes `first`..length-1 at
+// EEPROM addresses start + first on, and compares them.
 bool VerifyBoardImage(IOperationHost& host, const std::vector<std::uint8_t>& image,
                       std::uint32_t length, std::uint32_t start, std::uint32_t first,
                       bool* readFailed) {
-  std::vector<std::uint8_t> readBack(start + length);
-  *readFailed = !ReadBoardEEPROM(host, readBack.data(), start + length, nullptr);
+  const std::uint32_t count = length - first;
+  std::vector<std::uint8_t> readBack(count);
+  *readFailed = !ReadBoardRange(host, readBack.data(), start + first, count);
   if (*readFailed) return false;
   std::uint32_t differing = 0, firstAddress = 0;
   std::uint8_t expected = 0, found = 0;
-  for (std::uint32_t i = first; i < length; ++i) {
-    if (image[i] == readBack[start + i]) continue;
+  for (std::uint32_t j = 0; j < count; ++j) {
+    if (image[first + j] == readBack[j]) continue;
     if (differing++ == 0) {
-      firstAddress = start + i;
-      expected = image[i];
-      found = readBack[start + i];
+      firstAddress = start + first + j;
+      expected = image[first + j];
+      found = readBack[j];
     }
   }
   if (differing) host.OnVerifyMismatch(firstAddress, expected, found, differing);
@@ -116,9 +116,7 @@ Outcome ProgramBoard(IOperationHost& host, IFile& file) {
                         std::to_string(start) + "!\nDownload canceled!");
     return Outcome::Failed;
   }
-  // Without the override the I2C path leaves the first 16 bytes alone.
-  const std::uint32_t first =
-      host.IsI2CSelected() && !host.IsOverridePciChecked() ? kPciConfigBytes : 0;
+  const std::uint32_t first = LeftOutBytes(ChooseBoardPath(host), start, length);
   if (first >= length) {
     host.ShowError("Nothing to write: the whole image lies in the protected PCI configuration "
                     "space (first 16 bytes).\nCheck \"Override PCI config. space\" to write it.");

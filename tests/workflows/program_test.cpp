@@ -149,8 +149,11 @@ TEST(ProgramEepromFromFile, VerificationComparesWhatWasWrittenWhereItWent) {
   ASSERT_EQ(rig.host.mismatches.size(), 1u);
   EXPECT_EQ(rig.host.mismatches[0],
             (FakeHost::Mismatch{202, image[10], static_cast<std::uint8_t>(image[10] ^ 0xFF), 1}));
-  // The read-back covers the whole written range from address 0.
-  EXPECT_EQ(rig.RequestsOf(sim::RequestKind::BoardRead).size(), 100u + 192u + 300u);
+  // The chip probe, then the read-back of the written range alone.
+  const std::vector<sim::LogEntry> reads = rig.RequestsOf(sim::RequestKind::BoardRead);
+  ASSERT_EQ(reads.size(), 100u + 300u);
+  EXPECT_EQ(reads[100].addressValue, 192u);
+  EXPECT_EQ(reads.back().addressValue, 192u + 299u);
 }
 
 TEST(ProgramEepromFromFile, I2CPathWithoutOverrideLeavesAndSkipsThePciSpace) {
@@ -165,6 +168,22 @@ TEST(ProgramEepromFromFile, I2CPathWithoutOverrideLeavesAndSkipsThePciSpace) {
     EXPECT_NE(Bytes(rig.Eeprom().begin(), rig.Eeprom().begin() + 16), Bytes(image.begin(), image.begin() + 16));
     EXPECT_EQ(Bytes(rig.Eeprom().begin() + 16, rig.Eeprom().begin() + 100), Bytes(image.begin() + 16, image.end()));
     EXPECT_EQ(rig.RequestsOf(sim::RequestKind::I2CWrite).size(), 84u);
+  }
+  {
+    SCOPED_TRACE("an image placed at 16 or above is written and verified whole");
+    for (const char* deviceId : {"5208", "5231"}) {
+      Rig rig(deviceId);
+      rig.host.i2c = true;
+      rig.host.overridePci = false;
+      rig.host.startOffset = 77;
+      bytes::PutU32le(&rig.Eeprom()[8], kIdEntryWord);
+      const Bytes image = std::string(deviceId) == "5231" ? WithStart(Image(100), 0) : Image(100);
+      const std::uint32_t at = std::string(deviceId) == "5231" ? 77 : 192;
+      rig.files.files["img.bin"] = image;
+      EXPECT_EQ(ProgramEepromFromFile(rig.host, "img.bin"), Outcome::Succeeded) << deviceId;
+      EXPECT_EQ(Bytes(rig.Eeprom().begin() + at, rig.Eeprom().begin() + at + 100), image) << deviceId;
+      EXPECT_EQ(rig.RequestsOf(sim::RequestKind::I2CWrite).size(), 100u) << deviceId;
+    }
   }
   {
     SCOPED_TRACE("an image within the first 16 bytes writes nothing and says so");
