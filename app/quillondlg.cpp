@@ -130,7 +130,7 @@ BOOL CQuillonDlg::OnInitDialog() {
     m_cmbCaptureFilter.InsertString(static_cast<int>(i), m_deviceNames[i]);
   m_cmbCaptureFilter.SetCurSel(0);
   OnCbnSelchangeCaptureFilter();
-  m_lastOutcome = OutcomeOf(ReadBoardIds(*this));
+  ReadIdsOfCurrentBoard();
 
   m_job.pDlg = this;
   m_job.strFileName = m_strCmdLineFile;
@@ -141,6 +141,8 @@ BOOL CQuillonDlg::OnInitDialog() {
 
 void CQuillonDlg::EnableControls(BOOL enable) {
   for (int id : kOperationControls) GetDlgItem(id)->EnableWindow(enable);
+  // "Write" waits for IDs read from the current board.
+  if (enable && !m_bIdsOfCurrentBoard) m_btnWriteIds.EnableWindow(FALSE);
 }
 
 void CQuillonDlg::CheckDlgButton(int id, int state) {
@@ -158,7 +160,7 @@ void CQuillonDlg::OnSysCommand(unsigned command) {
 
 void CQuillonDlg::OnBnClickedExit() { OnOK(); }
 
-void CQuillonDlg::OnBnClickedReadIds() { m_lastOutcome = OutcomeOf(ReadBoardIds(*this)); }
+void CQuillonDlg::OnBnClickedReadIds() { ReadIdsOfCurrentBoard(); }
 
 void CQuillonDlg::OnBnClickedWriteIds() { m_lastOutcome = OutcomeOf(WriteBoardIds(*this)); }
 
