@@ -141,12 +141,14 @@ BOOL CQuillonDlg::OnInitDialog() {
 // IDs take 256 pauses to read, and the window would wait for them.
 void CQuillonDlg::OnShown() {
   if (m_devices.empty()) return;
-  m_lastOutcome = OutcomeOf(ReadBoardIds(*this));
+  ReadIdsOfCurrentBoard();
   if (m_bAutoMode) StartJob();
 }
 
 void CQuillonDlg::EnableControls(BOOL enable) {
   for (int id : kOperationControls) GetDlgItem(id)->EnableWindow(enable);
+  // "Write" waits for IDs read from the current board.
+  if (enable && !m_bIdsOfCurrentBoard) m_btnWriteIds.EnableWindow(FALSE);
 }
 
 void CQuillonDlg::CheckDlgButton(int id, int state) {
@@ -164,7 +166,7 @@ void CQuillonDlg::OnSysCommand(unsigned command) {
 
 void CQuillonDlg::OnBnClickedExit() { OnOK(); }
 
-void CQuillonDlg::OnBnClickedReadIds() { m_lastOutcome = OutcomeOf(ReadBoardIds(*this)); }
+void CQuillonDlg::OnBnClickedReadIds() { ReadIdsOfCurrentBoard(); }
 
 void CQuillonDlg::OnBnClickedWriteIds() { m_lastOutcome = OutcomeOf(WriteBoardIds(*this)); }
 

@@ -118,6 +118,9 @@ class CQuillonDlg : public CDialog, public IOperationHost {
   void StartJob();
   bool MayEnd() const;
   void ShowFirmwareVersion();
+  void ForgetBoardIds();
+  // Runs the ID read; "Write" is enabled only when it located the IDs.
+  void ReadIdsOfCurrentBoard();
   void SetSize(int size, BOOL customEdit);
   void CheckDlgButton(int id, int state);
 
@@ -148,6 +151,7 @@ class CQuillonDlg : public CDialog, public IOperationHost {
   std::int32_t m_nChipClass = kNoChipClass;
   DeviceRecord* m_pCurrentDevice = nullptr;  // points into m_devices
   std::int32_t m_nStartOffset = 0;
+  BOOL m_bIdsOfCurrentBoard = FALSE;  // the last ID read of the current board located them
 
   std::unique_ptr<ui::IWorkerThread> m_worker;
   std::atomic<bool> m_bWorkerRunning{false};

@@ -120,7 +120,9 @@ Expected DspTransfer(const Failure& f, bool save) {
 
 Expected ReadIds(const Failure& f) {
   if (!f.k) return {};
-  return Failing({BoardReadFailure(f)}, std::nullopt);
+  Expected e = Failing({BoardReadFailure(f)}, std::nullopt);
+  e.writeIdsEnabled = false;
+  return e;
 }
 
 // The IDs come from the first transfer; the START block lookup after it
