@@ -51,10 +51,9 @@ bool ReadDravin5208Ids(IOperationHost& host, IdTexts* texts, bool* located) {
   host.SetProgressRange(0, kIdReadLength);
   if (!ReadBoardEEPROM(host, image.data(), kIdReadLength, nullptr)) return false;
   const BootScriptIds ids = WalkBootScript(image.data());
-  if (ids.found) {
-    *texts = {Hex4(ids.vendorId), Hex4(ids.boardId)};
-    host.SetIdRecordOffset(ids.idPosition);
-  }
+  // No ID entry: an offset left from an earlier read must not be written to.
+  host.SetIdRecordOffset(ids.found ? ids.idPosition : 0);
+  if (ids.found) *texts = {Hex4(ids.vendorId), Hex4(ids.boardId)};
   *located = ids.valid;
   if (!ids.valid) LocationFailed(host);
   return true;
@@ -65,6 +64,8 @@ bool ReadDravin5231Ids(IOperationHost& host, IdTexts* texts) {
   host.SetProgressRange(0, kIdReadLength);
   if (!ReadBoardEEPROM(host, image.data(), kIdReadLength, nullptr)) return false;
   if (!HasBslSignature(image.data())) {
+    // Whatever an earlier read found, this chip's START block is unknown now.
+    host.SetStartOffset(kStartBlockUnknown);
     host.ShowError("Invalid Boot BSL data");
     return false;
   }

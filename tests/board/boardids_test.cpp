@@ -39,7 +39,7 @@ TEST(ReadBoardIds, ByChipClass) {
   struct Case {
     const char* name;
     const char* deviceId;
-    int image;  // 0 script with end, 1 script without end, 2 BSL good, 3 BSL bad sum, 4 plain
+    int image;  // 0 script with end, 1 script without end, 2 BSL good, 3 BSL bad sum, 4 plain, 5 erased
     std::string vendor, board;
     bool writeEnabled;
     std::uint8_t idOffset;
@@ -51,9 +51,11 @@ TEST(ReadBoardIds, ByChipClass) {
   const Case cases[] = {
       {"class 0, valid script", "5208", 0, "1234", "5678", true, 68, -1, {}, 256},
       {"class 0, no end entry", "5208", 1, "1234", "5678", false, 68, -1, {notFound}, 256},
-      {"class 1, valid START block at 80", "5231", 2, "1234", "5678", true, 0, 80, {}, 256},
-      {"class 1, damaged START block", "5231", 3, "1234", "5678", true, 0, 64, {}, 256},
-      {"class 2", "4146", 4, "0201", "0403", true, 0, -1, {}, 4},
+      // An offset left by an earlier read is dropped with the ID entry.
+      {"class 0, no ID entry", "5208", 5, "", "", false, 0, -1, {notFound}, 256},
+      {"class 1, valid START block at 80", "5231", 2, "1234", "5678", true, 44, 80, {}, 256},
+      {"class 1, damaged START block", "5231", 3, "1234", "5678", true, 44, 64, {}, 256},
+      {"class 2", "4146", 4, "0201", "0403", true, 44, -1, {}, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -64,7 +66,9 @@ TEST(ReadBoardIds, ByChipClass) {
       const std::uint8_t ids[] = {0x01, 0x02, 0x03, 0x04};
       std::memcpy(rig.Eeprom().data(), ids, 4);
     }
+    if (c.image == 5) std::fill(rig.Eeprom().begin(), rig.Eeprom().end(), 0xFF);
     rig.host.startOffset = -1;
+    rig.host.idRecordOffset = 44;
 
     ReadBoardIds(rig.host);
 
@@ -84,11 +88,13 @@ TEST(ReadBoardIds, FieldsKeptWhenTheIdsCannotBeRead) {
     const char* deviceId;
     bool failRead;
     std::vector<std::string> messages;
+    int startOffset;  // after the read
   };
   const Case cases[] = {
-      {"class 1 without signature", "5231", false, {ErrorBox("Invalid Boot BSL data")}},
-      {"class 0 read fails", "5208", true, {ErrorBox("ReadBoardEEPROM: Access-read to Board-EEPROM failed")}},
-      {"class 2 read fails", "4146", true, {ErrorBox("ReadBoardEEPROM: Access-read to Board-EEPROM failed")}},
+      // A chip without its header has no known START block any more.
+      {"class 1 without signature", "5231", false, {ErrorBox("Invalid Boot BSL data")}, kStartBlockUnknown},
+      {"class 0 read fails", "5208", true, {ErrorBox("ReadBoardEEPROM: Access-read to Board-EEPROM failed")}, 99},
+      {"class 2 read fails", "4146", true, {ErrorBox("ReadBoardEEPROM: Access-read to Board-EEPROM failed")}, 99},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -100,7 +106,7 @@ TEST(ReadBoardIds, FieldsKeptWhenTheIdsCannotBeRead) {
     ReadBoardIds(rig.host);
     EXPECT_EQ(rig.host.vendorText, "AAAA");
     EXPECT_EQ(rig.host.boardText, "BBBB");
-    EXPECT_EQ(rig.host.startOffset, 99);
+    EXPECT_EQ(rig.host.startOffset, c.startOffset);
     EXPECT_EQ(rig.Messages(), c.messages);
   }
 }
