@@ -21,6 +21,7 @@
 #include "platform/file.h"
 #include "platform/i2cdev/runtime.h"
 #include "platform/pause.h"
+#include "platform/process.h"
 #include "platform/qt/display.h"
 #include "platform/qt/toolkit.h"
 #include "platform/sim/bench.h"
@@ -173,6 +174,7 @@ int RunWindow(int argc, char** argv, const std::string& appName) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  PrepareProcess();
   const std::string appName = AppNameFromPath(argc > 0 ? argv[0] : "quillon");
   std::string error;
   const ProgramOptions options = ParseProgramOptions(argc, argv, &error);

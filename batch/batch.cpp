@@ -119,9 +119,8 @@ class CBatchRun {
 
   // In the order a user would have to keep: the channel decoder disables
   // some size radios and both check boxes, so the kind comes last but for
-  // the device, whose IDs are read again ("Read") with everything else in
-  // place, so that what later operations take from that read (the START
-  // block position of a class-1 board) belongs to it.
+  // the device. The window never comes up, so initialisation has read no
+  // IDs; "Read" runs only for an operation that uses what it finds.
   bool ApplySettings() {
     if (m_request.size && !ApplySize()) return false;
     if (m_request.verify && !Check(IDC_VERIFY, *m_request.verify, "--verify")) return false;
@@ -130,9 +129,28 @@ class CBatchRun {
     if (m_request.eepromKind &&
         !Did(m_window->SelectItem(IDC_EEPROM_KIND, *m_request.eepromKind), "the EEPROM kind"))
       return false;
-    if (m_request.device == 0) return true;
-    return Did(m_window->SelectItem(IDC_CAPTURE_FILTER, m_request.device), "the device") &&
-           Did(m_window->Click(IDC_READ_IDS), "\"Read\"");
+    if (m_request.device != 0 &&
+        !Did(m_window->SelectItem(IDC_CAPTURE_FILTER, m_request.device), "the device"))
+      return false;
+    return !UsesIdRead() || Did(m_window->Click(IDC_READ_IDS), "\"Read\"");
+  }
+
+  // The IDs themselves, the position a class-0 update writes them at, or
+  // the START block position a class-1 board image may be written at.
+  bool UsesIdRead() {
+    switch (m_request.operation) {
+      case BatchOperation::ReadIds:
+      case BatchOperation::WriteIds: return true;
+      case BatchOperation::Program:
+      case BatchOperation::Compare:
+        return m_window->GetCurSel(IDC_EEPROM_KIND) == 0 && m_dlg.ChipClass() == kChipClassDravin5231;
+      case BatchOperation::List:
+      case BatchOperation::Save:
+      case BatchOperation::Erase:
+      case BatchOperation::Inspect:
+      case BatchOperation::None: break;
+    }
+    return false;
   }
 
   bool ApplySize() {
@@ -185,8 +203,7 @@ class CBatchRun {
     return kBatchSucceeded;
   }
 
-  // The IDs as the last read left them: initialisation's, or the one after
-  // the device was selected.
+  // The IDs as the read after the settings left them.
   int ReadIds() {
     if (m_dlg.LastOutcome() != Outcome::Succeeded) return kBatchFailed;
     m_console.Output("Vendor ID " + m_dlg.VendorIdText() + ", Board ID " + m_dlg.BoardIdText());

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "app/templates.h"
+#include "board/idtext.h"
 
 namespace {
 
@@ -31,8 +32,6 @@ bool AllOf(const std::string& text, int (*test)(int)) {
     if (!test(c)) return false;
   return true;
 }
-
-bool IsHexId(const std::string& text) { return text.size() == 4 && AllOf(text, std::isxdigit); }
 
 bool IsDecimal(const std::string& text, std::size_t maxDigits) {
   return !text.empty() && text.size() <= maxDigits && AllOf(text, std::isdigit);
@@ -105,10 +104,13 @@ class Parser {
       return Value(arg, value, &m_request.file);
     if (operation != BatchOperation::WriteIds) return true;
     const std::size_t colon = value.find(':');
+    if (colon == std::string::npos) return Fail(arg + ": the IDs are given as VVVV:BBBB");
     const std::string vendor = value.substr(0, colon);
-    const std::string board = colon == std::string::npos ? "" : value.substr(colon + 1);
-    if (!IsHexId(vendor) || !IsHexId(board))
-      return Fail(arg + ": the IDs are two sets of four hexadecimal digits, VVVV:BBBB");
+    const std::string board = value.substr(colon + 1);
+    std::uint16_t id = 0;
+    // The dialog's own refusal, before the board is touched.
+    if (!ParseIdText(vendor, &id)) return Fail(InvalidIdMessage("Vendor ID", vendor));
+    if (!ParseIdText(board, &id)) return Fail(InvalidIdMessage("Board ID", board));
     m_request.vendorId = vendor;
     m_request.boardId = board;
     return true;
@@ -171,7 +173,7 @@ std::string BatchHelp(const std::string& appName) {
          "Operations (one per run):\n"
          "  --list                 the capture devices: index, name, device ID, chip class, firmware\n"
          "  --read-ids             the board's vendor and board IDs\n"
-         "  --write-ids=VVVV:BBBB  writes new vendor and board IDs (hexadecimal)\n"
+         "  --write-ids=VVVV:BBBB  writes new vendor and board IDs (1 to 4 hexadecimal digits each)\n"
          "  --save=FILE            saves the selected EEPROM to FILE\n"
          "  --program=FILE         programs the selected EEPROM from FILE\n"
          "  --erase                erases the board EEPROM (chip class 1 boards)\n"

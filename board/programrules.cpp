@@ -15,44 +15,7 @@ const char kNoBootScriptText[] = "No valid boot script found on chip and file\nD
 const char kConfigRegionQuestion[] = "Start writing EEPROM config at address 0xC0!";
 
 namespace {
-
 constexpr std::uint32_t kChipProbeLength = 100;
-
-// Class 0 without a script in the file: 0xC0 when the chip's first bytes
-// hold one.
-Outcome ChooseConfigRegion(IOperationHost& host, std::uint32_t* start, bool ask) {
-  std::array<std::uint8_t, kChipProbeLength> chip{};
-  if (!ReadBoardEEPROM(host, chip.data(), kChipProbeLength, nullptr)) {
-    host.ShowError(kChipUnreadableText);
-    return Outcome::Failed;
-  }
-  if (!HasIdEntryWord(chip.data(), chip.size())) {
-    host.ShowError(kNoBootScriptText);
-    return Outcome::Failed;
-  }
-  if (ask && host.ShowMessage(kConfigRegionQuestion, nullptr, ui::MB_OKCANCEL | ui::MB_ICONERROR) != ui::IDOK)
-    return Outcome::Cancelled;
-  *start = kConfigRegionStart;
-  return Outcome::Succeeded;
-}
-
-Outcome Choose(IOperationHost& host, BoardImageRule rule, std::uint32_t* start, bool ask) {
-  switch (rule) {
-    case BoardImageRule::FromZero:
-      *start = 0;
-      return Outcome::Succeeded;
-    case BoardImageRule::AtStartBlock:
-      *start = static_cast<std::uint32_t>(host.StartOffset());
-      return Outcome::Succeeded;
-    case BoardImageRule::ConfigRegion:
-      return ChooseConfigRegion(host, start, ask);
-    case BoardImageRule::NotABslFile:
-      break;
-  }
-  host.ShowMessage(kNotABslFileText, "Error", ui::MB_ICONERROR);
-  return Outcome::Failed;
-}
-
 }  // namespace
 
 BoardImageRule BoardImageRuleFor(int chipClass, const std::uint8_t* image, std::uint32_t length) {
@@ -68,7 +31,60 @@ BoardImageRule BoardImageRuleFor(int chipClass, const std::uint8_t* image, std::
   }
 }
 
+Outcome ChooseClass0Start(IOperationHost& host, const std::uint8_t* image, std::uint32_t length,
+                          ImagePlacement* placement) {
+  *placement = {};
+  if (BoardImageRuleFor(kChipClassDravin5208, image, length) == BoardImageRule::FromZero) return Outcome::Succeeded;
+  std::array<std::uint8_t, kChipProbeLength> chip{};
+  if (!ReadBoardEEPROM(host, chip.data(), kChipProbeLength, nullptr)) {
+    host.ShowError(kChipUnreadableText);
+    return Outcome::Failed;
+  }
+  if (!HasIdEntryWord(chip.data(), chip.size())) {
+    host.ShowError(kNoBootScriptText);
+    return Outcome::Failed;
+  }
+  *placement = {kConfigRegionStart, true};
+  return Outcome::Succeeded;
+}
+
+Outcome ChooseClass1Start(IOperationHost& host, const std::uint8_t* image, std::uint32_t length,
+                          ImagePlacement* placement) {
+  *placement = {};
+  const BoardImageRule rule = BoardImageRuleFor(kChipClassDravin5231, image, length);
+  if (rule == BoardImageRule::NotABslFile) {
+    host.ShowMessage(kNotABslFileText, "Error", ui::MB_ICONERROR);
+    return Outcome::Failed;
+  }
+  if (rule == BoardImageRule::FromZero) return Outcome::Succeeded;
+  // At 0 the image would overwrite the header with its START block.
+  if (host.StartOffset() == kStartBlockUnknown) {
+    host.ShowMessage(
+        "The position of the chip's START block is not known: read the IDs first, flashing canceled!",
+        "Error", ui::MB_ICONERROR);
+    return Outcome::Failed;
+  }
+  placement->start = static_cast<std::uint32_t>(host.StartOffset());
+  return Outcome::Succeeded;
+}
+
 Outcome ChooseImageStart(IOperationHost& host, const std::uint8_t* image, std::uint32_t length,
-                      std::uint32_t* start, bool ask) {
-  return Choose(host, BoardImageRuleFor(host.ChipClass(), image, length), start, ask);
+                         ImagePlacement* placement) {
+  switch (host.ChipClass()) {
+    case kChipClassDravin5208:
+      return ChooseClass0Start(host, image, length, placement);
+    case kChipClassDravin5231:
+      return ChooseClass1Start(host, image, length, placement);
+    default:
+      *placement = {};
+      return Outcome::Succeeded;
+  }
+}
+
+Outcome ConfirmImageStart(IOperationHost& host, const ImagePlacement& placement) {
+  if (!placement.askConfigRegion) return Outcome::Succeeded;
+  return host.ShowMessage(kConfigRegionQuestion, nullptr,
+                          ui::MB_OKCANCEL | ui::MB_ICONERROR) == ui::IDOK
+             ? Outcome::Succeeded
+             : Outcome::Cancelled;
 }

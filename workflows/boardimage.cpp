@@ -2,15 +2,13 @@
 
 #include <string>
 
+#include "board/boardpath.h"
 #include "board/boardsize.h"
-#include "board/programrules.h"
 #include "board/readeeprom.h"
 #include "driver/host.h"
 #include "platform/file.h"
 
 namespace {
-
-constexpr std::uint32_t kPciConfigBytes = 16;
 
 bool ReadWholeFile(IFile& file, std::uint8_t* buffer, std::uint32_t length) {
   std::uint32_t done = 0;
@@ -24,7 +22,7 @@ bool ReadWholeFile(IFile& file, std::uint8_t* buffer, std::uint32_t length) {
 
 }  // namespace
 
-Outcome PlanBoardImage(IOperationHost& host, IFile& file, bool ask, BoardImagePlan* plan) {
+Outcome PlanBoardImage(IOperationHost& host, IFile& file, BoardImagePlan* plan) {
   if (RefuseBoardSize(host)) return Outcome::Failed;
   const std::uint32_t size = static_cast<std::uint32_t>(host.EepromSize());
   const std::int64_t fileLength = file.Length();
@@ -39,6 +37,10 @@ Outcome PlanBoardImage(IOperationHost& host, IFile& file, bool ask, BoardImagePl
                    " bytes)!\nDownload canceled!");
     return Outcome::Failed;
   }
+  if (fileLength == 0) {
+    host.ShowError("Nothing to write: the image file is empty!\nDownload canceled!");
+    return Outcome::Failed;
+  }
   plan->length = static_cast<std::uint32_t>(fileLength);
   plan->image.assign(size, 0);
   if (!ReadWholeFile(file, plan->image.data(), plan->length)) {
@@ -46,16 +48,16 @@ Outcome PlanBoardImage(IOperationHost& host, IFile& file, bool ask, BoardImagePl
     return Outcome::Failed;
   }
 
-  const Outcome chosen = ChooseImageStart(host, plan->image.data(), plan->length, &plan->start, ask);
+  const Outcome chosen = ChooseImageStart(host, plan->image.data(), plan->length, &plan->placement);
   if (chosen != Outcome::Succeeded) return chosen;
-  if (static_cast<std::uint64_t>(plan->start) + plan->length > size) {
+  const std::uint32_t start = plan->placement.start;
+  if (std::uint64_t{start} + plan->length > size) {
     host.ShowError("The image (" + std::to_string(plan->length) + " bytes) does not fit into the " +
-                   std::to_string(size) + "-byte EEPROM at address " + std::to_string(plan->start) +
+                   std::to_string(size) + "-byte EEPROM at address " + std::to_string(start) +
                    "!\nDownload canceled!");
     return Outcome::Failed;
   }
-  // Without the override the I2C path leaves the first 16 bytes alone.
-  plan->first = host.IsI2CSelected() && !host.IsOverridePciChecked() ? kPciConfigBytes : 0;
+  plan->first = LeftOutBytes(ChooseBoardPath(host), start, plan->length);
   if (plan->first >= plan->length) {
     host.ShowError("Nothing to write: the whole image lies in the protected PCI configuration "
                    "space (first 16 bytes).\nCheck \"Override PCI config. space\" to write it.");
@@ -81,11 +83,10 @@ bool SameBytes(IOperationHost& host, const std::uint8_t* expected, const std::ui
 }
 
 ReadBack CompareBoardImage(IOperationHost& host, const BoardImagePlan& plan) {
-  // Image byte i went to EEPROM address start + i.
-  std::vector<std::uint8_t> readBack(plan.start + plan.length);
-  if (!ReadBoardEEPROM(host, readBack.data(), plan.start + plan.length, nullptr)) return ReadBack::ReadFailed;
-  return SameBytes(host, plan.image.data() + plan.first, readBack.data() + plan.start + plan.first,
-                   plan.length - plan.first, plan.start + plan.first)
-             ? ReadBack::Equal
-             : ReadBack::Differs;
+  const std::uint32_t count = plan.length - plan.first;
+  const std::uint32_t address = plan.placement.start + plan.first;
+  std::vector<std::uint8_t> readBack(count);
+  if (!ReadBoardRange(host, readBack.data(), address, count)) return ReadBack::ReadFailed;
+  return SameBytes(host, plan.image.data() + plan.first, readBack.data(), count, address) ? ReadBack::Equal
+                                                                                         : ReadBack::Differs;
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "board/programrules.h"
 #include "driver/outcome.h"
 
 class IFile;
@@ -11,21 +12,22 @@ class IOperationHost;
 struct BoardImagePlan {
   std::vector<std::uint8_t> image;  // the file's bytes, in a buffer of the selected size
   std::uint32_t length = 0;         // the file's length
-  std::uint32_t start = 0;          // EEPROM address of image byte 0
-  std::uint32_t first = 0;          // first image byte sent: 16 where the I2C path keeps the PCI space
+  ImagePlacement placement;         // EEPROM address of image byte 0, and the question due
+  std::uint32_t first = 0;          // first image byte sent: the path leaves the PCI space out
 };
 
-// Every check before the first byte is written: the size, the file, the
-// chip class's rule and the room at the start address. Failed or Cancelled
-// after the reason has been told. `ask` false takes the 0xC0 placement
-// without the question, for a caller that writes nothing.
-Outcome PlanBoardImage(IOperationHost& host, IFile& file, bool ask, BoardImagePlan* plan);
+// Every refusal before the one question, so that the user never confirms
+// a write that is then refused: the size, the file, the chip class's rule
+// and the room at the start address. Failed after the reason was told.
+// The question (ConfirmImageStart) is the caller's, as only a write needs it.
+Outcome PlanBoardImage(IOperationHost& host, IFile& file, BoardImagePlan* plan);
 
 // Compares `count` bytes; reports a difference to the host's mismatch hook
 // with EEPROM addresses from `address`. True when all are equal.
 bool SameBytes(IOperationHost& host, const std::uint8_t* expected, const std::uint8_t* found,
                std::uint32_t count, std::uint32_t address);
 
-// Reads the EEPROM up to the plan's end and compares what the plan sends.
+// Reads back only what the plan sends, image bytes `first`..length-1 at
+// EEPROM addresses start + first on, and compares them.
 enum class ReadBack { Equal, Differs, ReadFailed };
 ReadBack CompareBoardImage(IOperationHost& host, const BoardImagePlan& plan);

@@ -57,9 +57,10 @@ Outcome CompareChannelDecoder(IOperationHost& host, IFile& file) {
 
 Outcome CompareBoard(IOperationHost& host, IFile& file) {
   BoardImagePlan plan;
-  const Outcome planned = PlanBoardImage(host, file, false, &plan);
+  const Outcome planned = PlanBoardImage(host, file, &plan);
   if (planned != Outcome::Succeeded) return planned;
-  host.SetProgressRange(0, static_cast<int>(plan.start + plan.length));
+  // The class-0 question is about writing; a comparison takes the placement as it is.
+  host.SetProgressRange(0, static_cast<int>(plan.length - plan.first));
   host.SetStatusText("Comparing the Board-EEPROM with the file...");
   const ReadBack result = CompareBoardImage(host, plan);
   if (result == ReadBack::ReadFailed) return Unread(host, "Reading Board-EEPROM failed!!!");

@@ -51,13 +51,14 @@ Outcome FailBoardTransfer(IOperationHost& host, const char* status) {
 
 Outcome ProgramBoard(IOperationHost& host, IFile& file) {
   BoardImagePlan plan;
-  const Outcome planned = PlanBoardImage(host, file, true, &plan);
-  if (planned != Outcome::Succeeded) return planned;
+  Outcome placed = PlanBoardImage(host, file, &plan);
+  if (placed == Outcome::Succeeded) placed = ConfirmImageStart(host, plan.placement);
+  if (placed != Outcome::Succeeded) return placed;
 
   host.SetProgressRange(0, host.EepromSize());
   host.SetStatusText("Programming the Board-EEPROM...");
   host.EnableTransferButtons(false);
-  if (!WriteBoardEEPROM(host, plan.image.data(), plan.length, plan.start))
+  if (!WriteBoardEEPROM(host, plan.image.data(), plan.length, plan.placement.start))
     return FailBoardTransfer(host, "Writing to Board-EEPROM failed!!!");
 
   if (host.IsVerifyChecked()) {

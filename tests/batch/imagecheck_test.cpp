@@ -176,14 +176,17 @@ TEST_F(ImageChecks, InspectSaysWhatEachKindOfImageIsWithoutABoard) {
 }
 
 TEST_F(ImageChecks, TheWindowProgramAnswersWithoutADisplay) {
-  const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ";
-  const ProgramResult version = folder.Run({"--version"}, noDisplay);
+  const auto noDisplay = [](std::vector<std::string> args) {
+    args.insert(args.begin(), {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", QUILLON_BINARY});
+    return RunChild("env", args);
+  };
+  const ProgramResult version = noDisplay({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "Quillon Version 1.2.0.5\n");
-  const ProgramResult help = folder.Run({"--help"}, noDisplay);
+  const ProgramResult help = noDisplay({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: quillon [--backend=sim|i2c] [--sim=DIR] [IMAGE.bin]\n", 0), 0u) << help.out;
-  const ProgramResult window = folder.Run({folder.SimOption()}, noDisplay);
+  const ProgramResult window = noDisplay({folder.SimOption()});
   EXPECT_EQ(window.status, 2);
   EXPECT_EQ(window.err, "quillon: the window needs a display; --batch runs without one\n");
   // With a display too, "--sim DIR" never makes DIR the image to program.

@@ -11,6 +11,7 @@
 #include "platform/headless/toolkit.h"
 #include "platform/headless/window.h"
 #include "platform/sim/bench.h"
+#include "tests/support/devicepath.h"
 #include "tests/support/memoryfiles.h"
 
 // A simulated board for the bench: the default board of the device ID's
@@ -22,16 +23,14 @@ inline sim::BoardConfig SimBoard(const std::string& name, const std::string& dev
   for (const sim::BoardConfig& candidate : defaults)
     if (candidate.devicePath.find("dev_" + deviceId) != std::string::npos) config = candidate;
   config.friendlyName = name;
-  config.devicePath = "\\\\?\\pci#ven_1131&dev_" + deviceId +
-                      "&subsys_12345678&rev_01#4&2a6b8d&0&0010#{65e8773d-8f56-11d0-a3b9-00a0c9223196}"
-                      "\\global";
+  config.devicePath = PciDevicePath("1131", deviceId);
   config.category = category;
   return config;
 }
 
 // The main dialog on a simulated bench and the headless window backend.
 // Boards and faults are set up first; Start() then runs the dialog's
-// initialisation as the program would.
+// initialisation and brings the window up, as the program would.
 class DialogRig {
  public:
   // `cmdLineFile` as the command line would give it: a path turns on the
@@ -42,7 +41,10 @@ class DialogRig {
     app.SetAppName("quillon");
   }
 
-  void Start() { ASSERT_TRUE(dlg.Create()); }
+  void Start() {
+    ASSERT_TRUE(dlg.Create());
+    Window().Appear();
+  }
 
   ui::HeadlessWindow& Window() { return *toolkit.Window(IDD_QUILLON_DIALOG); }
   std::vector<std::string> Entries(int id) {
