@@ -130,7 +130,7 @@ BOOL CQuillonDlg::OnInitDialog() {
     m_cmbCaptureFilter.InsertString(static_cast<int>(i), m_deviceNames[i]);
   m_cmbCaptureFilter.SetCurSel(0);
   OnCbnSelchangeCaptureFilter();
-  m_lastOutcome = OutcomeOf(ReadBoardIds(*this));
+  m_lastOutcome = ReadIds();
 
   m_job.pDlg = this;
   m_job.strFileName = m_strCmdLineFile;
@@ -158,12 +158,26 @@ void CQuillonDlg::OnSysCommand(unsigned command) {
 
 void CQuillonDlg::OnBnClickedExit() { OnOK(); }
 
-void CQuillonDlg::OnBnClickedReadIds() { m_lastOutcome = OutcomeOf(ReadBoardIds(*this)); }
+void CQuillonDlg::OnBnClickedReadIds() { m_lastOutcome = ReadIds(); }
 
-void CQuillonDlg::OnBnClickedWriteIds() { m_lastOutcome = OutcomeOf(WriteBoardIds(*this)); }
+// The ID state and the "Device ID" group take what the read found.
+Outcome CQuillonDlg::ReadIds() {
+  const IdReadout readout = ReadBoardIds(CurrentBoard());
+  m_ids = readout.ids;
+  if (readout.read) {
+    SetDlgItemText(IDC_VENDOR_ID, readout.vendor);
+    SetDlgItemText(IDC_BOARD_ID, readout.board);
+    if (!readout.located) m_btnWriteIds.EnableWindow(FALSE);
+  }
+  return OutcomeOf(readout.Succeeded());
+}
+
+void CQuillonDlg::OnBnClickedWriteIds() {
+  m_lastOutcome = OutcomeOf(WriteBoardIds(CurrentBoard(), VendorIdText(), BoardIdText()));
+}
 
 void CQuillonDlg::OnBnClickedErase() {
   // Never alongside a save or program operation on the same board.
   if (m_bWorkerRunning) return;
-  m_lastOutcome = OutcomeOf(EraseBoardEEPROM(*this));
+  m_lastOutcome = OutcomeOf(EraseBoardEEPROM(CurrentBoard()));
 }

@@ -6,53 +6,54 @@
 #include "board/bslimage.h"
 #include "board/readeeprom.h"
 #include "driver/devicerecord.h"
-#include "driver/host.h"
+#include "board/boardtarget.h"
+#include "driver/feedback.h"
 #include "platform/dialog/backend.h"
 
 namespace {
 constexpr std::uint32_t kChipProbeLength = 100;
 }  // namespace
 
-Outcome ChooseClass0Start(IOperationHost& host, const std::uint8_t* image, std::uint32_t length,
+Outcome ChooseClass0Start(const BoardTarget& board, const std::uint8_t* image, std::uint32_t length,
                        std::uint32_t* start) {
   if (HasIdEntryWord(image, length)) {
     *start = 0;
     return Outcome::Succeeded;
   }
   std::array<std::uint8_t, kChipProbeLength> chip{};
-  if (!ReadBoardEEPROM(host, chip.data(), kChipProbeLength, nullptr)) {
-    host.ShowError("Could not read EEPROM!");
+  if (!ReadBoardEEPROM(board, chip.data(), kChipProbeLength, nullptr)) {
+    board.link.feedback.ShowError("Could not read EEPROM!");
     return Outcome::Failed;
   }
   if (!HasIdEntryWord(chip.data(), chip.size())) {
-    host.ShowError("No valid boot script found on chip and file\nDownload canceled!");
+    board.link.feedback.ShowError("No valid boot script found on chip and file\nDownload canceled!");
     return Outcome::Failed;
   }
-  if (host.ShowMessage("Start writing EEPROM config at address 0xC0!", nullptr,
+  if (board.link.feedback.ShowMessage("Start writing EEPROM config at address 0xC0!", nullptr,
                        ui::MB_OKCANCEL | ui::MB_ICONERROR) != ui::IDOK)
     return Outcome::Cancelled;
   *start = kConfigRegionStart;
   return Outcome::Succeeded;
 }
 
-Outcome ChooseClass1Start(IOperationHost& host, const std::uint8_t* image, std::uint32_t length,
+Outcome ChooseClass1Start(const BoardTarget& board, const std::uint8_t* image, std::uint32_t length,
                        std::uint32_t* start) {
   std::uint8_t marker = 0;
   if (!FindStartMarker(image, length, &marker)) {
-    host.ShowMessage("This is not a valid BSL file, flashing canceled!", "Error", ui::MB_ICONERROR);
+    board.link.feedback.ShowMessage("This is not a valid BSL file, flashing canceled!", "Error", ui::MB_ICONERROR);
     return Outcome::Failed;
   }
-  *start = marker == 0 ? static_cast<std::uint32_t>(host.StartOffset()) : 0;
+  *start = marker == 0 ? static_cast<std::uint32_t>(board.ids.startOffset) : 0;
   return Outcome::Succeeded;
 }
 
-Outcome ChooseImageStart(IOperationHost& host, const std::uint8_t* image, std::uint32_t length,
+Outcome ChooseImageStart(const BoardTarget& board, const std::uint8_t* image, std::uint32_t length,
                       std::uint32_t* start) {
-  switch (host.ChipClass()) {
+  switch (board.chipClass) {
     case kChipClassDravin5208:
-      return ChooseClass0Start(host, image, length, start);
+      return ChooseClass0Start(board, image, length, start);
     case kChipClassDravin5231:
-      return ChooseClass1Start(host, image, length, start);
+      return ChooseClass1Start(board, image, length, start);
     default:
       *start = 0;
       return Outcome::Succeeded;

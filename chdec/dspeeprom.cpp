@@ -5,7 +5,8 @@
 #include <cstdio>
 
 #include "chdec/gpio.h"
-#include "driver/host.h"
+#include "driver/devicelink.h"
+#include "driver/feedback.h"
 #include "driver/requests.h"
 #include "driver/transport.h"
 #include "platform/dialog/backend.h"
@@ -38,23 +39,23 @@ HRESULT WritePage(IKsControl& control, std::uint32_t address, const Page& page) 
                            page.data(), kDspPageSize);
 }
 
-void ShowPageError(IOperationHost& host, const char* format, std::uint32_t page) {
+void ShowPageError(IFeedback& feedback, const char* format, std::uint32_t page) {
   char text[96];
   std::snprintf(text, sizeof text, format, static_cast<int>(page));
-  host.ShowError(text);
+  feedback.ShowError(text);
 }
 
 // Prepares the decoder and probes page 0. When the probe finds the EEPROM
 // silent, the lines are handed back and switched again with register 0x40
 // low, which some boards need; there is no second probe. False when a
 // preparation failed: its message is shown and no restore is due.
-bool StartAccess(IOperationHost& host, IKsControl& control, GpioSaveArea& saveArea, Page& page,
+bool StartAccess(const DeviceLink& link, IKsControl& control, GpioSaveArea& saveArea, Page& page,
                  bool pauseBeforeProbe) {
-  if (!PrepareChDecGPIO3(control, saveArea, kModeHigh, host)) return false;
-  if (pauseBeforeProbe) host.Pause().Sleep(kPagePauseMs);
+  if (!PrepareChDecGPIO3(control, saveArea, kModeHigh, link.feedback)) return false;
+  if (pauseBeforeProbe) link.pause.Sleep(kPagePauseMs);
   if (ReadPage(control, 0, page) == S_OK) return true;
-  RestoreChDecSettings(control, saveArea, host);
-  return PrepareChDecGPIO3(control, saveArea, kModeLow, host);
+  RestoreChDecSettings(control, saveArea, link.feedback);
+  return PrepareChDecGPIO3(control, saveArea, kModeLow, link.feedback);
 }
 
 // Fills `page` from the file. Past the end of the file the page holds 0xFF.
@@ -74,60 +75,60 @@ bool FillPage(IFile& file, Page& page) {
 // its probe, `pages` (which moves the pages through the shared page buffer)
 // and, after a successful preparation, the restore on every path.
 template <class Pages>
-bool WithDspAccess(IOperationHost& host, bool pauseBeforeProbe, Pages pages) {
+bool WithDspAccess(const DeviceLink& link, bool pauseBeforeProbe, Pages pages) {
   ComPtr<IKsControl> control;
-  if (!GetKsControl(host, &control)) return false;
+  if (!GetKsControl(link, &control)) return false;
   GpioSaveArea saveArea{};
   Page page{};
-  if (!StartAccess(host, *control.Get(), saveArea, page, pauseBeforeProbe)) return false;
+  if (!StartAccess(link, *control.Get(), saveArea, page, pauseBeforeProbe)) return false;
   const bool done = pages(*control.Get(), page);
-  RestoreChDecSettings(*control.Get(), saveArea, host);
+  RestoreChDecSettings(*control.Get(), saveArea, link.feedback);
   return done;
 }
 
 }  // namespace
 
-bool ReadDspEeprom(IOperationHost& host, IFile& file) {
-  return WithDspAccess(host, true, [&](IKsControl& control, Page& page) {
+bool ReadDspEeprom(const DeviceLink& link, IFile& file) {
+  return WithDspAccess(link, true, [&](IKsControl& control, Page& page) {
     for (std::uint32_t p = 0; p < kDspEepromSize / kDspPageSize; ++p) {
       const std::uint32_t address = p * kDspPageSize;
-      host.Pause().Sleep(kPagePauseMs);
+      link.pause.Sleep(kPagePauseMs);
       if (ReadPage(control, address, page) != S_OK) {
-        ShowPageError(host, "ReadEEPROM: I2C-read to DSP EEPROM failed (page %d)!", p);
+        ShowPageError(link.feedback, "ReadEEPROM: I2C-read to DSP EEPROM failed (page %d)!", p);
         return false;
       }
       if (!file.Write(page.data(), kDspPageSize)) {
-        ShowPageError(host, "ReadDspEeprom: Writing to the image file failed (page %d)!", p);
+        ShowPageError(link.feedback, "ReadDspEeprom: Writing to the image file failed (page %d)!", p);
         return false;
       }
-      host.SetProgressPos(static_cast<int>(address + kDspPageSize));
+      link.feedback.SetProgressPos(static_cast<int>(address + kDspPageSize));
     }
     return true;
   });
 }
 
-bool WriteDspEeprom(IOperationHost& host, IFile& file, std::uint32_t count) {
+bool WriteDspEeprom(const DeviceLink& link, IFile& file, std::uint32_t count) {
   // Past the last page the two-byte sub-address would wrap onto page 0.
   if (count > kDspEepromSize) {
-    host.ShowError("WriteDspEeprom: The image is larger than the DSP EEPROM!");
+    link.feedback.ShowError("WriteDspEeprom: The image is larger than the DSP EEPROM!");
     return false;
   }
-  return WithDspAccess(host, false, [&](IKsControl& control, Page& page) {
+  return WithDspAccess(link, false, [&](IKsControl& control, Page& page) {
     std::uint32_t address = 0;
     std::uint32_t p = 0;
     do {
       if (!FillPage(file, page)) {
-        ShowPageError(host, "WriteDspEeprom: Reading from the image file failed (page %d)!", p);
+        ShowPageError(link.feedback, "WriteDspEeprom: Reading from the image file failed (page %d)!", p);
         return false;
       }
-      host.Pause().Sleep(kPagePauseMs);
+      link.pause.Sleep(kPagePauseMs);
       if (WritePage(control, address, page) != S_OK) {
-        ShowPageError(host, "ReadEEPROM: I2C-write to DSP EEPROM failed (page %d)!", p);
+        ShowPageError(link.feedback, "ReadEEPROM: I2C-write to DSP EEPROM failed (page %d)!", p);
         return false;
       }
       ++p;
       address += kDspPageSize;
-      host.SetProgressPos(static_cast<int>(address));
+      link.feedback.SetProgressPos(static_cast<int>(address));
     } while (address < count);  // at least one page
     return true;
   });

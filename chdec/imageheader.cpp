@@ -3,7 +3,7 @@
 #include <array>
 
 #include "chdec/dspeeprom.h"
-#include "driver/host.h"
+#include "driver/feedback.h"
 #include "platform/bytes.h"
 #include "platform/dialog/backend.h"
 #include "platform/file.h"
@@ -26,16 +26,16 @@ int ReadExactly(IFile& file, std::uint8_t* buffer, std::uint32_t count) {
   return 1;
 }
 
-ChDecHeader Reject(IOperationHost& host, ChDecHeaderVerdict verdict) {
+ChDecHeader Reject(IFeedback& feedback, ChDecHeaderVerdict verdict) {
   switch (verdict) {
     case ChDecHeaderVerdict::BadBytes:
-      host.ShowMessage("The file format is not valid", "Bad bytes", ui::MB_OK);
+      feedback.ShowMessage("The file format is not valid", "Bad bytes", ui::MB_OK);
       break;
     case ChDecHeaderVerdict::BadLength:
-      host.ShowMessage("The file format is not valid", "Bad length", ui::MB_OK);
+      feedback.ShowMessage("The file format is not valid", "Bad length", ui::MB_OK);
       break;
     default:
-      host.ShowError("File can't be read");
+      feedback.ShowError("File can't be read");
       break;
   }
   return {verdict, 0};
@@ -43,36 +43,36 @@ ChDecHeader Reject(IOperationHost& host, ChDecHeaderVerdict verdict) {
 
 }  // namespace
 
-ChDecHeader ChDecHeaderCheck(IOperationHost& host, IFile& file) {
+ChDecHeader ChDecHeaderCheck(IFeedback& feedback, IFile& file) {
   const std::int64_t fileLength = file.Length();
-  if (fileLength < 0 || !file.Seek(0)) return Reject(host, ChDecHeaderVerdict::Unreadable);
+  if (fileLength < 0 || !file.Seek(0)) return Reject(feedback, ChDecHeaderVerdict::Unreadable);
 
   std::array<std::uint8_t, kFirstBlockOffset> head{};
   switch (ReadExactly(file, head.data(), static_cast<std::uint32_t>(head.size()))) {
     case -1:
-      return Reject(host, ChDecHeaderVerdict::Unreadable);
+      return Reject(feedback, ChDecHeaderVerdict::Unreadable);
     case 0:
-      return Reject(host, ChDecHeaderVerdict::BadBytes);
+      return Reject(feedback, ChDecHeaderVerdict::BadBytes);
   }
-  if (head[5] != kMarker[0] || head[6] != kMarker[1]) return Reject(host, ChDecHeaderVerdict::BadBytes);
+  if (head[5] != kMarker[0] || head[6] != kMarker[1]) return Reject(feedback, ChDecHeaderVerdict::BadBytes);
 
   const std::uint32_t secondLengthOffset = 2u * bytes::GetU16be(head.data() + 3) + kFirstBlockOffset;
   if (secondLengthOffset + 2 > static_cast<std::uint64_t>(fileLength)) {
-    return Reject(host, ChDecHeaderVerdict::BadLength);
+    return Reject(feedback, ChDecHeaderVerdict::BadLength);
   }
   std::array<std::uint8_t, 2> second{};
-  if (!file.Seek(secondLengthOffset)) return Reject(host, ChDecHeaderVerdict::Unreadable);
+  if (!file.Seek(secondLengthOffset)) return Reject(feedback, ChDecHeaderVerdict::Unreadable);
   switch (ReadExactly(file, second.data(), static_cast<std::uint32_t>(second.size()))) {
     case -1:
-      return Reject(host, ChDecHeaderVerdict::Unreadable);
+      return Reject(feedback, ChDecHeaderVerdict::Unreadable);
     case 0:
-      return Reject(host, ChDecHeaderVerdict::BadLength);
+      return Reject(feedback, ChDecHeaderVerdict::BadLength);
   }
 
   const std::uint32_t imageLength = secondLengthOffset + 2u * bytes::GetU16be(second.data()) + 4;
   // An image longer than its file would reach the EEPROM with made-up bytes.
   if (imageLength > kDspEepromSize || imageLength > static_cast<std::uint64_t>(fileLength)) {
-    return Reject(host, ChDecHeaderVerdict::BadLength);
+    return Reject(feedback, ChDecHeaderVerdict::BadLength);
   }
   return {ChDecHeaderVerdict::Accepted, imageLength};
 }

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 class IFile;
-class IOperationHost;
+class IFeedback;
 
 // A channel decoder image begins with three free bytes, a big-endian word
 // count N1, the marker 0x41 0x80, N1 words, a second word count N2, N2 words
@@ -22,4 +22,4 @@ struct ChDecHeader {
 
 // Checks the image at the start of `file`, showing the rejection's message
 // box. Leaves the file position anywhere: the caller moves back to 0.
-ChDecHeader ChDecHeaderCheck(IOperationHost& host, IFile& file);
+ChDecHeader ChDecHeaderCheck(IFeedback& feedback, IFile& file);

@@ -50,11 +50,11 @@ TEST(ChooseImageStart, Class0) {
     std::fill(rig.Eeprom().begin(), rig.Eeprom().end(), 0);
     if (c.chipWord >= 0) bytes::PutU32le(&rig.Eeprom()[static_cast<std::size_t>(c.chipWord)], kIdEntryWord);
     if (c.failChipRead) rig.Faults().failKinds = {sim::RequestKind::BoardRead};
-    rig.host.answer = [&](const MessageRecord&) { return c.answer; };
+    rig.feedback.answer = [&](const MessageRecord&) { return c.answer; };
     const std::vector<std::uint8_t> file = WithWordAt(300, c.fileWord);
     std::uint32_t start = 0xDEAD;
 
-    EXPECT_EQ(ChooseImageStart(rig.host, file.data(), 300, &start), c.outcome);
+    EXPECT_EQ(ChooseImageStart(rig.Board(), file.data(), 300, &start), c.outcome);
     if (c.outcome == Outcome::Succeeded) {
       EXPECT_EQ(start, c.start);
     }
@@ -78,13 +78,13 @@ TEST(ChooseImageStart, Class1) {
                         Case{-1, false, 0}}) {
     SCOPED_TRACE(c.at);
     Rig rig("5231");
-    rig.host.startOffset = 77;
+    rig.settings.ids.startOffset = 77;
     const std::vector<std::uint8_t> file = WithStartAt(400, c.at);
     std::uint32_t start = 0xDEAD;
-    EXPECT_EQ(ChooseImageStart(rig.host, file.data(), 400, &start) == Outcome::Succeeded, c.writes);
+    EXPECT_EQ(ChooseImageStart(rig.Board(), file.data(), 400, &start) == Outcome::Succeeded, c.writes);
     if (c.writes) {
       EXPECT_EQ(start, c.start);
-      EXPECT_TRUE(rig.host.messages.empty());
+      EXPECT_TRUE(rig.feedback.messages.empty());
     } else {
       EXPECT_EQ(rig.Messages(), Boxes({Box("This is not a valid BSL file, flashing canceled!", "Error", 16)}));
     }
@@ -96,12 +96,12 @@ TEST(ChooseImageStart, OtherClassesWriteFromZero) {
   for (int chipClass : {kChipClassCorvel, kNoChipClass, 7}) {
     SCOPED_TRACE(chipClass);
     Rig rig("4146");
-    rig.host.chipClass = chipClass;
+    rig.settings.chipClass = chipClass;
     const std::vector<std::uint8_t> file(10, 0);
     std::uint32_t start = 0xDEAD;
-    EXPECT_EQ(ChooseImageStart(rig.host, file.data(), 10, &start), Outcome::Succeeded);
+    EXPECT_EQ(ChooseImageStart(rig.Board(), file.data(), 10, &start), Outcome::Succeeded);
     EXPECT_EQ(start, 0u);
-    EXPECT_TRUE(rig.host.messages.empty());
+    EXPECT_TRUE(rig.feedback.messages.empty());
     EXPECT_EQ(rig.RequestCount(), 0u);
   }
 }
