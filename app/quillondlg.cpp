@@ -130,7 +130,7 @@ BOOL CQuillonDlg::OnInitDialog() {
     m_cmbCaptureFilter.InsertString(static_cast<int>(i), m_deviceNames[i]);
   m_cmbCaptureFilter.SetCurSel(0);
   OnCbnSelchangeCaptureFilter();
-  m_lastOutcome = ReadIds();
+  ReadIdsOfCurrentBoard();
 
   m_job.pDlg = this;
   m_job.strFileName = m_strCmdLineFile;
@@ -141,6 +141,8 @@ BOOL CQuillonDlg::OnInitDialog() {
 
 void CQuillonDlg::EnableControls(BOOL enable) {
   for (int id : kOperationControls) GetDlgItem(id)->EnableWindow(enable);
+  // "Write" waits for IDs read from the current board.
+  if (enable && !m_bIdsOfCurrentBoard) m_btnWriteIds.EnableWindow(FALSE);
 }
 
 void CQuillonDlg::CheckDlgButton(int id, int state) {
@@ -158,19 +160,7 @@ void CQuillonDlg::OnSysCommand(unsigned command) {
 
 void CQuillonDlg::OnBnClickedExit() { OnOK(); }
 
-void CQuillonDlg::OnBnClickedReadIds() { m_lastOutcome = ReadIds(); }
-
-// The ID state and the "Device ID" group take what the read found.
-Outcome CQuillonDlg::ReadIds() {
-  const IdReadout readout = ReadBoardIds(CurrentBoard());
-  m_ids = readout.ids;
-  if (readout.read) {
-    SetDlgItemText(IDC_VENDOR_ID, readout.vendor);
-    SetDlgItemText(IDC_BOARD_ID, readout.board);
-    if (!readout.located) m_btnWriteIds.EnableWindow(FALSE);
-  }
-  return OutcomeOf(readout.Succeeded());
-}
+void CQuillonDlg::OnBnClickedReadIds() { ReadIdsOfCurrentBoard(); }
 
 void CQuillonDlg::OnBnClickedWriteIds() {
   m_lastOutcome = OutcomeOf(WriteBoardIds(CurrentBoard(), VendorIdText(), BoardIdText()));

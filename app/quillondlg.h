@@ -118,9 +118,12 @@ class CQuillonDlg : public CDialog, public IFeedback {
   void StartJob();
   // The board as the settings stand, for an operation run on the UI thread.
   BoardTarget CurrentBoard();
-  Outcome ReadIds();
   bool MayEnd() const;
   void ShowFirmwareVersion();
+  void ForgetBoardIds();
+  // Runs the ID read; "Write" is enabled only when it located the IDs.
+  void ReadIdsOfCurrentBoard();
+  void ShowIdTexts(const std::string& vendor, const std::string& board);
   void SetSize(int size, BOOL customEdit);
   void CheckDlgButton(int id, int state);
 
@@ -150,6 +153,7 @@ class CQuillonDlg : public CDialog, public IFeedback {
   std::int32_t m_nChipClass = kNoChipClass;
   DeviceRecord* m_pCurrentDevice = nullptr;  // points into m_devices
   IdState m_ids;  // what the last ID read of the current board found
+  BOOL m_bIdsOfCurrentBoard = FALSE;  // the last ID read of the current board located them
 
   std::unique_ptr<ui::IWorkerThread> m_worker;
   std::atomic<bool> m_bWorkerRunning{false};

@@ -4,15 +4,16 @@
 #include <cstdio>
 #include <string>
 
+#include "board/boardpath.h"
 #include "board/bootscript.h"
 #include "board/bslimage.h"
+#include "board/idtext.h"
 #include "board/readeeprom.h"
 #include "board/startblockreader.h"
 #include "board/writeeeprom.h"
 #include "driver/devicerecord.h"
 #include "driver/feedback.h"
 #include "driver/registeraccess.h"
-#include "driver/textconv.h"
 #include "platform/bytes.h"
 #include "platform/dialog/backend.h"
 
@@ -46,10 +47,11 @@ bool ReadDravin5208Ids(const BoardTarget& board, IdReadout* readout) {
   board.link.feedback.SetProgressRange(0, kIdReadLength);
   if (!ReadBoardEEPROM(board, image.data(), kIdReadLength, nullptr)) return false;
   const BootScriptIds ids = WalkBootScript(image.data());
+  // No ID entry: an offset left from an earlier read must not be written to.
+  readout->ids.idRecordOffset = ids.found ? ids.idPosition : 0;
   if (ids.found) {
     readout->vendor = Hex4(ids.vendorId);
     readout->board = Hex4(ids.boardId);
-    readout->ids.idRecordOffset = ids.idPosition;
   }
   if (!ids.valid) LocationFailed(board.link.feedback, readout);
   return true;
@@ -60,11 +62,14 @@ bool ReadDravin5231Ids(const BoardTarget& board, IdReadout* readout) {
   board.link.feedback.SetProgressRange(0, kIdReadLength);
   if (!ReadBoardEEPROM(board, image.data(), kIdReadLength, nullptr)) return false;
   if (!HasBslSignature(image.data())) {
+    // Whatever an earlier read found, this chip's START block is unknown now.
+    readout->ids.startOffset = kStartBlockUnknown;
     board.link.feedback.ShowError("Invalid Boot BSL data");
     return false;
   }
   readout->vendor = HexBytes(&image[kBslVendorIdOffset]);
   readout->board = HexBytes(&image[kBslVendorIdOffset + 2]);
+
   CI2CRegisterAccess access(board.link, 1);
   const StartBlockReader reader(access);
   readout->ids.startOffset = reader.Status() == StartBlockReader::kValid
@@ -109,6 +114,26 @@ bool WriteDravin5231Ids(const BoardTarget& board, const std::uint8_t* ids) {
   return true;
 }
 
+bool IsKnownChipClass(int chipClass) {
+  return chipClass == kChipClassDravin5208 || chipClass == kChipClassDravin5231 ||
+         chipClass == kChipClassCorvel;
+}
+
+// Where the ID block of the chip class lies; false when no read has found it.
+bool IdBlockAddress(const IdState& ids, int chipClass, std::uint32_t* address) {
+  switch (chipClass) {
+    case kChipClassDravin5208:
+      *address = ids.idRecordOffset;
+      return *address != 0;
+    case kChipClassDravin5231:
+      *address = kBslVendorIdOffset;
+      return true;
+    default:
+      *address = 0;
+      return true;
+  }
+}
+
 }  // namespace
 
 IdReadout ReadBoardIds(const BoardTarget& board) {
@@ -131,7 +156,7 @@ IdReadout ReadBoardIds(const BoardTarget& board) {
       LocationFailed(board.link.feedback, &readout);
       break;
   }
-  if (!read) return IdReadout{false, false, {}, {}, board.ids};
+  if (!read) return IdReadout{false, false, {}, {}, readout.ids};
   readout.read = true;
   return readout;
 }
@@ -139,40 +164,37 @@ IdReadout ReadBoardIds(const BoardTarget& board) {
 bool WriteBoardIds(const BoardTarget& board, const std::string& vendorText,
                    const std::string& boardText) {
   IFeedback& feedback = board.link.feedback;
-  const auto vendorId = static_cast<std::uint16_t>(HexTextToUInt(vendorText));
-  const auto boardId = static_cast<std::uint16_t>(HexTextToUInt(boardText));
+  std::uint16_t vendorId = 0, boardId = 0;
+  if (!ParseIdText(vendorText, &vendorId)) {
+    feedback.ShowError(InvalidIdMessage("Vendor ID", vendorText));
+    return false;
+  }
+  if (!ParseIdText(boardText, &boardId)) {
+    feedback.ShowError(InvalidIdMessage("Board ID", boardText));
+    return false;
+  }
   std::array<std::uint8_t, kIdBlockLength> ids{};
   bytes::PutU16le(&ids[0], vendorId);
   bytes::PutU16le(&ids[2], boardId);
   feedback.SetProgressRange(0, kIdBlockLength);
+
   const int chipClass = board.chipClass;
-  // A protected path leaves the first 16 bytes of every source alone: there
-  // the IDs of classes 1 and 2 lie, and a 4-byte ID block is left out whole.
-  if ((chipClass == kChipClassDravin5231 || chipClass == kChipClassCorvel) && board.path.protectPci) {
+  if (!IsKnownChipClass(chipClass)) {
+    feedback.ShowError("Unknown device ID!");
+    return false;
+  }
+  std::uint32_t address = 0;
+  if (!IdBlockAddress(board.ids, chipClass, &address)) {
+    feedback.ShowError("Could not update device ID: no ID entry was found in the Boot Script!");
+    return false;
+  }
+  // A block the write would leave out, whole or in part, is refused.
+  if (LeftOutBytes(board.path, address, kIdBlockLength) != 0) {
     feedback.ShowError(
         "The device ID lies in the protected PCI configuration space: check \"Override PCI "
         "config. space\" to update it!");
     return false;
   }
-  switch (chipClass) {
-    case kChipClassDravin5208:
-      if (board.path.protectPci) {
-        feedback.ShowError(
-            "The device ID can't be written over I2C while \"Override PCI config. space\" is "
-            "unchecked: check it to update the ID!");
-        return false;
-      }
-      if (board.ids.idRecordOffset == 0) {
-        feedback.ShowError("Could not update device ID: no ID entry was found in the Boot Script!");
-        return false;
-      }
-      return WriteIdBlock(board, ids.data(), board.ids.idRecordOffset);
-    case kChipClassDravin5231:
-      return WriteDravin5231Ids(board, ids.data());
-    case kChipClassCorvel:
-      return WriteIdBlock(board, ids.data(), 0);
-    default:
-      feedback.ShowError("Unknown device ID!");
-      return false;
-  }
+  if (chipClass == kChipClassDravin5231) return WriteDravin5231Ids(board, ids.data());
+  return WriteIdBlock(board, ids.data(), address);
 }

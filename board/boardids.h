@@ -1,5 +1,4 @@
 #pragma once
-
 #include <string>
 
 #include "board/boardtarget.h"
@@ -14,15 +13,16 @@ struct IdReadout {
 };
 
 // Reads the vendor and board IDs from the board configuration EEPROM by the
-// board's chip class. Class 0 also finds the ID position; class 1 also the
-// position of the chip's START block. A failed read gives `read` false and
-// the board's ID state unchanged.
+// board's chip class. Class 0 also finds the ID position (0 when the script
+// has no ID entry); class 1 also the position of the chip's START block
+// (unknown when the header is not valid). A failed read gives `read` false.
 IdReadout ReadBoardIds(const BoardTarget& board);
 
 // Writes the IDs typed in the two fields back by the board's chip class;
-// class 1 also rewrites the header checksum. Writes nothing when the IDs
-// cannot be reached (no known ID position, or the PCI configuration space
-// protected on the I2C path) and says why.
+// class 1 also rewrites the header checksum. Writes nothing and says why
+// when a field is not an ID or the IDs cannot be reached (no known ID
+// position, or the block in the PCI configuration region that the I2C path
+// protects).
 // True when the update was written.
 bool WriteBoardIds(const BoardTarget& board, const std::string& vendorText,
                    const std::string& boardText);

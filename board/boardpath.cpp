@@ -1,5 +1,6 @@
 #include "board/boardpath.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "driver/devicepath.h"
@@ -13,8 +14,8 @@ constexpr std::uint32_t kWideChunk = 241;
 BoardPath ChooseBoardPath(bool i2c, std::int32_t size, const DeviceRecord* device, bool overridePci) {
   BoardPath path;
   path.i2c = i2c;
-  path.protectPci = i2c && !overridePci;
   if (path.i2c) {
+    path.protectsPciConfig = !overridePci;
     path.addressLength = static_cast<std::uint32_t>(size) <= 256 ? 1 : 2;
   } else if (IsWideAddressing(device)) {
     path.addressLength = 4;
@@ -32,6 +33,11 @@ bool RefuseAddressWrap(IFeedback& feedback, const BoardPath& path, std::uint64_t
                 verb, static_cast<unsigned long long>(capacity - 1), path.addressLength);
   feedback.ShowMessage(text, "Error", ui::MB_ICONERROR);
   return true;
+}
+
+std::uint32_t LeftOutBytes(const BoardPath& path, std::uint32_t start, std::uint32_t count) {
+  if (!path.protectsPciConfig || start >= kPciConfigEnd) return 0;
+  return std::min(kPciConfigEnd - start, count);
 }
 
 std::array<std::uint8_t, 2> I2CSubAddress(const BoardPath& path, std::uint32_t address) {

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "board/boardsize.h"
-#include "board/writeeeprom.h"
 #include "board/boardtarget.h"
+#include "board/writeeeprom.h"
 #include "driver/feedback.h"
 #include "platform/dialog/backend.h"
 
@@ -14,8 +14,28 @@ constexpr std::uint32_t kEraseChunk = 241;
 constexpr std::uint32_t kEraseStart = 65535;
 }  // namespace
 
+namespace {
+
+// The erase starts at 0xFFFF and goes upward: a path whose addresses end
+// there would wrap its second byte onto address 0.
+bool RefuseUnreachableErase(const BoardTarget& board) {
+  const BoardPath& path = board.path;
+  const std::uint64_t capacity = std::uint64_t{1} << (8 * path.addressLength);
+  if (kEraseStart + kEraseChunk <= capacity) return false;
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "Erasing EEPROM failed! The erase writes from address 65535 upward, and this board's "
+                "addresses end at 0x%llX!",
+                static_cast<unsigned long long>(capacity - 1));
+  board.link.feedback.SetStatusText("Erasing EEPROM failed!");
+  board.link.feedback.ShowMessage(text, nullptr, ui::MB_ICONEXCLAMATION);
+  return true;
+}
+
+}  // namespace
+
 bool EraseBoardEEPROM(const BoardTarget& board) {
-  if (RefuseBoardSize(board)) return false;
+  if (RefuseBoardSize(board) || RefuseUnreachableErase(board)) return false;
   IFeedback& feedback = board.link.feedback;
   std::array<std::uint8_t, kEraseChunk> fill;
   fill.fill(0xFF);

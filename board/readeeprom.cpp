@@ -21,10 +21,10 @@ bool Append(IFeedback& feedback, IFile* file, const std::uint8_t* bytes, std::ui
 }
 
 bool ReadOverI2C(const DeviceLink& link, IKsControl& control, const BoardPath& path,
-                 std::uint8_t* destination, std::uint32_t count, IFile* file) {
+                 std::uint8_t* destination, std::uint32_t start, std::uint32_t count, IFile* file) {
   std::uint8_t scratch = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
-    const auto subAddress = I2CSubAddress(path, i);
+    const auto subAddress = I2CSubAddress(path, start + i);
     std::uint8_t* target = destination ? destination + i : &scratch;
     link.pause.Sleep(kBoardChunkPauseMs);
     if (req::SendI2CRead(control, kBoardEepromI2CAddress, subAddress.data(), path.addressLength,
@@ -39,14 +39,15 @@ bool ReadOverI2C(const DeviceLink& link, IKsControl& control, const BoardPath& p
 }
 
 bool ReadOverBoardAccess(const DeviceLink& link, IKsControl& control, const BoardPath& path,
-                         std::uint8_t* destination, std::uint32_t count, IFile* file) {
+                         std::uint8_t* destination, std::uint32_t start, std::uint32_t count,
+                         IFile* file) {
   if (!EnumerateBeforeRead(link.feedback, control)) return false;
 
   std::vector<std::uint8_t> scratch(destination ? 0 : path.chunk);
   for (std::uint64_t c = 0; c < count; c += path.chunk) {
     const auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(path.chunk, count - c));
     std::uint8_t* target = destination ? destination + c : scratch.data();
-    const auto address = req::BoardAddressBytes(static_cast<std::uint32_t>(c));
+    const auto address = req::BoardAddressBytes(static_cast<std::uint32_t>(start + c));
     link.pause.Sleep(kBoardChunkPauseMs);
     if (req::SendBoardRead(control, address.data(), path.addressLength, target, length) != S_OK) {
       link.feedback.ShowError("ReadBoardEEPROM: Access-read to Board-EEPROM failed");
@@ -59,20 +60,31 @@ bool ReadOverBoardAccess(const DeviceLink& link, IKsControl& control, const Boar
   return true;
 }
 
+bool ReadFrom(const BoardTarget& board, std::uint8_t* destination, std::uint32_t start,
+              std::uint32_t count, IFile* file) {
+  const DeviceLink& link = board.link;
+  const BoardPath& path = board.path;
+  const std::uint64_t end = std::uint64_t{start} + count;
+  if (end > kBoardEepromLimit) {
+    link.feedback.ShowMessage("Reading more than 4MB is not supported", "Error", ui::MB_ICONERROR);
+    return false;
+  }
+  if (RefuseAddressWrap(link.feedback, path, end, "Reading")) return false;
+
+  ComPtr<IKsControl> control;
+  if (!GetKsControl(link, &control)) return false;
+  return path.i2c ? ReadOverI2C(link, *control.Get(), path, destination, start, count, file)
+                  : ReadOverBoardAccess(link, *control.Get(), path, destination, start, count, file);
+}
+
 }  // namespace
 
 bool ReadBoardEEPROM(const BoardTarget& board, std::uint8_t* destination, std::uint32_t count,
                      IFile* file) {
-  const DeviceLink& link = board.link;
-  const BoardPath& path = board.path;
-  if (count > kBoardEepromLimit) {
-    link.feedback.ShowMessage("Reading more than 4MB is not supported", "Error", ui::MB_ICONERROR);
-    return false;
-  }
-  if (RefuseAddressWrap(link.feedback, path, count, "Reading")) return false;
+  return ReadFrom(board, destination, 0, count, file);
+}
 
-  ComPtr<IKsControl> control;
-  if (!GetKsControl(link, &control)) return false;
-  return path.i2c ? ReadOverI2C(link, *control.Get(), path, destination, count, file)
-                  : ReadOverBoardAccess(link, *control.Get(), path, destination, count, file);
+bool ReadBoardRange(const BoardTarget& board, std::uint8_t* destination, std::uint32_t start,
+                    std::uint32_t count) {
+  return ReadFrom(board, destination, start, count, nullptr);
 }

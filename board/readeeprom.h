@@ -13,3 +13,9 @@ struct BoardTarget;
 // the file.
 bool ReadBoardEEPROM(const BoardTarget& board, std::uint8_t* destination, std::uint32_t count,
                      IFile* file);
+
+// Reads the `count` bytes from EEPROM address `start` on into
+// `destination`, as ReadBoardEEPROM reads from 0; progress counts from the
+// range's first byte.
+bool ReadBoardRange(const BoardTarget& board, std::uint8_t* destination, std::uint32_t start,
+                    std::uint32_t count);

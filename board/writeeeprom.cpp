@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr std::uint32_t kProtectedBytes = 16;
-
 bool WriteOverI2C(const DeviceLink& link, IKsControl& control, const BoardPath& path,
                   std::uint32_t first, const std::uint8_t* source, std::uint32_t count,
                   std::uint32_t start) {
@@ -62,7 +60,7 @@ bool WriteBoardEEPROM(const BoardTarget& board, const std::uint8_t* source, std:
     link.feedback.ShowMessage("Writting more than 4MB is not suported", "Error", ui::MB_ICONERROR);
     return false;
   }
-  const std::uint32_t first = path.protectPci ? kProtectedBytes : 0;
+  const std::uint32_t first = LeftOutBytes(path, start, count);
   // Only a transfer that sends something can wrap.
   if (first < count && RefuseAddressWrap(link.feedback, path, end, "Writing")) return false;
 

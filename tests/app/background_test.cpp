@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "dialogrig.h"
+#include "tests/support/dialogrig.h"
 
 namespace {
 
@@ -162,7 +162,7 @@ TEST(BackgroundOperation, SettingsChangedWhileItRunsLeaveTheOperationAlone) {
     reads += e.kind == sim::RequestKind::I2CRead;
   }
   EXPECT_EQ(writes, 64u);
-  EXPECT_EQ(reads, 100u + 0xC0 + 64u);  // the probe for a boot script, then the read-back
+  EXPECT_EQ(reads, 100u + 64u);  // the probe for a boot script, then the read-back
 }
 
 TEST(BackgroundOperation, AWorkerThatCannotStartIsReported) {

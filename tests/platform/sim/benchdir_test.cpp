@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "simhelpers.h"
+#include "tests/support/tempfolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class BenchDir : public ::testing::Test {
+ public:
+  std::string Path(const std::string& name) const { return (fs::path(dir) / name).string(); }
+  Bytes ReadBytes(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+  }
+  json Description() const {
+    std::ifstream in(Path("bench.json"));
+    return json::parse(in);
+  }
+  void WriteText(const std::string& name, const std::string& text) const {
+    std::ofstream(Path(name), std::ios::binary) << text;
+  }
+  std::unique_ptr<sim::Bench> Open() {
+    error.clear();
+    return sim::Bench::OpenDir(dir, &error);
+  }
+
+  TempFolder parent{"quillon-bench"};
+  std::string dir = parent.Path("bench");  // missing until a test opens it
+  std::string error;
+};
+
+TEST_F(BenchDir, MissingFolderIsFilledWithTheDefaultBench) {
+  auto bench = Open();
+  ASSERT_TRUE(bench) << error;
+  const auto defaults = sim::Bench::DefaultBoards();
+  ASSERT_EQ(bench->BoardCount(), defaults.size());
+  const json description = Description();
+  for (std::size_t i = 0; i < defaults.size(); ++i) {
+    const auto& board = bench->GetBoard(i).Config();
+    EXPECT_EQ(board.friendlyName, defaults[i].friendlyName);
+    EXPECT_EQ(board.devicePath, defaults[i].devicePath);
+    EXPECT_EQ(board.boardEeprom, defaults[i].boardEeprom);
+    EXPECT_EQ(board.dspEeprom, defaults[i].dspEeprom);
+    EXPECT_EQ(board.firmwareVersion, defaults[i].firmwareVersion);
+    EXPECT_EQ(board.hasFirmware, defaults[i].hasFirmware);
+    EXPECT_EQ(board.chdecGpio, defaults[i].chdecGpio);
+    EXPECT_EQ(ReadBytes(description["boards"][i]["boardImage"]), defaults[i].boardEeprom);
+  }
+  EXPECT_EQ(description["boards"][0]["category"], "device-control");
+  EXPECT_EQ(Monikers(*bench).size(), 3u);
+}
+
+TEST_F(BenchDir, ChangesReachTheFilesAndTheNextBench) {
+  std::string boardImage, dspImage;
+  {
+    auto bench = Open();
+    ASSERT_TRUE(bench) << error;
+    boardImage = Description()["boards"][2]["boardImage"];
+    dspImage = Description()["boards"][2]["dspImage"];
+    ComPtr<IKsControl> c = ControlOf(*bench, 2);
+    ASSERT_EQ(BoardWrite(*c.Get(), 0x200, 2, {0xDE, 0xAD}), S_OK);
+    EXPECT_EQ(ReadBytes(boardImage)[0x200], 0xFF) << "written on every request";
+    c.Reset();
+    EXPECT_EQ(ReadBytes(boardImage)[0x200], 0xDE) << "not written when the last control went";
+
+    // Still held when the bench goes: written then.
+    c = ControlOf(*bench, 2);
+    SwitchDsp(*c.Get(), 0xFF);
+    ASSERT_EQ(I2CWrite(*c.Get(), 0xA2, {0x01, 0x00}, Bytes(64, 0x5C)), S_OK);
+    c.Detach()->Release();
+  }
+  EXPECT_EQ(ReadBytes(dspImage)[0x100], 0x5C);
+  auto again = Open();
+  ASSERT_TRUE(again) << error;
+  EXPECT_EQ(again->GetBoard(2).BoardEeprom()[0x201], 0xAD);
+  EXPECT_EQ(again->GetBoard(2).DspEeprom()[0x13F], 0x5C);
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    EXPECT_EQ(entry.path().extension(), entry.path().filename() == "bench.json" ? ".json" : ".bin")
+        << "left behind: " << entry.path();
+  }
+}
+
+TEST_F(BenchDir, DescriptionSetsCategoriesCountsAndFaults) {
+  ASSERT_TRUE(Open()) << error;
+  json d = Description();
+  d["boards"][0]["category"] = "video";
+  d["boards"][1]["category"] = "{11111111-2222-3333-4444-555555555555}";
+  d["boards"][1]["deviceCount"] = 0;
+  d["boards"][2]["faults"] = {{"failKinds", {"BoardWrite"}}, {"failureCode", 1}, {"failRequest", 4},
+                              {"refuseDeviceInfoList", true}};
+  WriteText("bench.json", d.dump());
+  auto bench = Open();
+  ASSERT_TRUE(bench) << error;
+  EXPECT_EQ(bench->GetBoard(0).Config().category, KSCATEGORY_VIDEO);
+  EXPECT_EQ(bench->GetBoard(1).Config().deviceCount, 0);
+  const sim::Faults& f = bench->GetBoard(2).GetFaults();
+  EXPECT_EQ(f.failKinds, std::set<sim::RequestKind>{sim::RequestKind::BoardWrite});
+  EXPECT_EQ(f.failureCode, S_FALSE);
+  EXPECT_EQ(f.failRequest, 4u);
+  EXPECT_TRUE(f.refuseDeviceInfoList);
+  EXPECT_FALSE(f.refuseKsControl);
+  EXPECT_EQ(Monikers(*bench).size(), 1u);
+  EXPECT_EQ(Monikers(*bench, KSCATEGORY_VIDEO).size(), 1u);
+}
+
+TEST_F(BenchDir, DamagedDescriptionsAreRefusedWithTheirFault) {
+  struct Case {
+    const char* name;
+    std::function<void(BenchDir&, json&)> damage;  // edits the description or the folder
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"top level not an object", [](BenchDir&, json& d) { d = json::array(); }, ": must be an object"},
+      {"unknown top-level key", [](BenchDir&, json& d) { d["extra"] = 1; }, ": extra: unknown key"},
+      {"boards not a list", [](BenchDir&, json& d) { d["boards"] = 3; }, ": boards: must be a list"},
+      {"missing name", [](BenchDir&, json& d) { d["boards"][1].erase("name"); }, ": boards[1].name: missing"},
+      {"unknown board key", [](BenchDir&, json& d) { d["boards"][0]["colour"] = "red"; }, ": boards[0].colour: unknown key"},
+      {"count as text", [](BenchDir&, json& d) { d["boards"][0]["deviceCount"] = "1"; }, ": boards[0].deviceCount: must be a whole number"},
+      {"count too big", [](BenchDir&, json& d) { d["boards"][0]["deviceCount"] = 256; }, ": boards[0].deviceCount: must be a whole number from 0 to 255"},
+      {"negative version", [](BenchDir&, json& d) { d["boards"][0]["firmwareVersion"] = -1; }, ": boards[0].firmwareVersion:"},
+      {"flag as number", [](BenchDir&, json& d) { d["boards"][0]["hasFirmware"] = 1; }, ": boards[0].hasFirmware: must be true or false"},
+      {"unknown category", [](BenchDir&, json& d) { d["boards"][2]["category"] = "audio"; }, ": boards[2].category: must be"},
+      {"bad GUID", [](BenchDir&, json& d) { d["boards"][2]["category"] = "{1234-5678}"; }, ": boards[2].category: must be"},
+      {"five registers", [](BenchDir&, json& d) { d["boards"][0]["chdecGpio"] = {1, 2, 3, 4, 5}; }, ": boards[0].chdecGpio: must be a list of 6"},
+      {"register too big", [](BenchDir&, json& d) { d["boards"][0]["chdecGpio"][3] = 300; }, ": boards[0].chdecGpio[3]: must be"},
+      {"name going up", [](BenchDir&, json& d) { d["boards"][1]["boardImage"] = "../board.bin"; }, ": boards[1].boardImage: must be a file name inside the bench folder"},
+      {"absolute name", [](BenchDir&, json& d) { d["boards"][1]["boardImage"] = "/etc/hosts"; }, ": boards[1].boardImage: must be a file name inside the bench folder"},
+      {"name in a subfolder", [](BenchDir&, json& d) { d["boards"][0]["dspImage"] = "sub/dsp.bin"; }, ": boards[0].dspImage: must be a file name inside"},
+      {"parent folder itself", [](BenchDir&, json& d) { d["boards"][0]["dspImage"] = ".."; }, ": boards[0].dspImage: must be a file name inside"},
+      {"the description as image", [](BenchDir&, json& d) { d["boards"][0]["dspImage"] = "bench.json"; }, ": boards[0].dspImage: must be a file name inside"},
+      {"one file twice", [](BenchDir&, json& d) { d["boards"][2]["dspImage"] = d["boards"][0]["boardImage"]; }, ": boards[2].dspImage: names the same file as boards[0].boardImage"},
+      {"missing image", [](BenchDir&, json& d) { d["boards"][1]["boardImage"] = "gone.bin"; }, ": boards[1].boardImage: cannot read"},
+      {"short DSP image", [](BenchDir& t, json& d) { t.WriteText(d["boards"][0]["dspImage"], std::string(100, 'x')); }, ": boards[0].dspImage: "},
+      {"empty board image", [](BenchDir& t, json& d) { t.WriteText(d["boards"][2]["boardImage"], ""); }, ": boards[2].boardImage: "},
+      {"unknown fault", [](BenchDir&, json& d) { d["boards"][0]["faults"]["explode"] = true; }, ": boards[0].faults.explode: unknown key"},
+      {"unknown kind", [](BenchDir&, json& d) { d["boards"][0]["faults"]["failKinds"] = {"BoardErase"}; }, ": boards[0].faults.failKinds[0]: must be one of"},
+      {"kinds not a list", [](BenchDir&, json& d) { d["boards"][0]["faults"]["failKinds"] = "BoardRead"; }, ": boards[0].faults.failKinds: must be a list"},
+      {"bad result code", [](BenchDir&, json& d) { d["boards"][0]["faults"]["failureCode"] = "0xZZ"; }, ": boards[0].faults.failureCode: must be"},
+  };
+  ASSERT_TRUE(Open()) << error;
+  const json good = Description();
+  const std::string prefix = Path("bench.json") + ": ";
+  for (const auto& c : cases) {
+    fs::remove_all(dir);
+    ASSERT_TRUE(Open()) << error;
+    json d = good;
+    c.damage(*this, d);
+    WriteText("bench.json", d.dump());
+    EXPECT_FALSE(Open()) << c.name;
+    EXPECT_EQ(error.rfind(Path("bench.json") + ":", 0), 0u) << c.name << ": " << error;
+    EXPECT_NE(error.find(c.fault), std::string::npos) << c.name << ": " << error;
+  }
+  WriteText("bench.json", "{\"boards\": [");
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(error, prefix + "not valid JSON");
+}
+
+}  // namespace
