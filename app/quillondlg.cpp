@@ -130,13 +130,19 @@ BOOL CQuillonDlg::OnInitDialog() {
     m_cmbCaptureFilter.InsertString(static_cast<int>(i), m_deviceNames[i]);
   m_cmbCaptureFilter.SetCurSel(0);
   OnCbnSelchangeCaptureFilter();
-  ReadIdsOfCurrentBoard();
 
   m_job.pDlg = this;
   m_job.strFileName = m_strCmdLineFile;
   m_job.bWriteToEeprom = 1;
-  if (m_bAutoMode) StartJob();
   return TRUE;
+}
+
+// The rest of the initialisation, once the window is up: a class-0 board's
+// IDs take 256 pauses to read, and the window would wait for them.
+void CQuillonDlg::OnShown() {
+  if (m_devices.empty()) return;
+  ReadIdsOfCurrentBoard();
+  if (m_bAutoMode) StartJob();
 }
 
 void CQuillonDlg::EnableControls(BOOL enable) {

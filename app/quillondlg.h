@@ -91,6 +91,7 @@ class CQuillonDlg : public CDialog, public IFeedback {
  protected:
   void DoDataExchange() override;
   BOOL OnInitDialog() override;
+  void OnShown() override;
   // Both refuse to end the dialog while a background operation runs,
   // unless the operation itself ends it (automatic mode).
   void OnOK() override;

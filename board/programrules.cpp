@@ -10,21 +10,39 @@
 #include "driver/feedback.h"
 #include "platform/dialog/backend.h"
 
+const char kNotABslFileText[] = "This is not a valid BSL file, flashing canceled!";
+const char kChipUnreadableText[] = "Could not read EEPROM!";
+const char kNoBootScriptText[] = "No valid boot script found on chip and file\nDownload canceled!";
+const char kConfigRegionQuestion[] = "Start writing EEPROM config at address 0xC0!";
+
 namespace {
 constexpr std::uint32_t kChipProbeLength = 100;
 }  // namespace
 
+BoardImageRule BoardImageRuleFor(int chipClass, const std::uint8_t* image, std::uint32_t length) {
+  std::uint8_t marker = 0;
+  switch (chipClass) {
+    case kChipClassDravin5208:
+      return HasIdEntryWord(image, length) ? BoardImageRule::FromZero : BoardImageRule::ConfigRegion;
+    case kChipClassDravin5231:
+      if (!FindStartMarker(image, length, &marker)) return BoardImageRule::NotABslFile;
+      return marker == 0 ? BoardImageRule::AtStartBlock : BoardImageRule::FromZero;
+    default:
+      return BoardImageRule::FromZero;
+  }
+}
+
 Outcome ChooseClass0Start(const BoardTarget& board, const std::uint8_t* image, std::uint32_t length,
                           ImagePlacement* placement) {
   *placement = {};
-  if (HasIdEntryWord(image, length)) return Outcome::Succeeded;
+  if (BoardImageRuleFor(kChipClassDravin5208, image, length) == BoardImageRule::FromZero) return Outcome::Succeeded;
   std::array<std::uint8_t, kChipProbeLength> chip{};
   if (!ReadBoardEEPROM(board, chip.data(), kChipProbeLength, nullptr)) {
-    board.link.feedback.ShowError("Could not read EEPROM!");
+    board.link.feedback.ShowError(kChipUnreadableText);
     return Outcome::Failed;
   }
   if (!HasIdEntryWord(chip.data(), chip.size())) {
-    board.link.feedback.ShowError("No valid boot script found on chip and file\nDownload canceled!");
+    board.link.feedback.ShowError(kNoBootScriptText);
     return Outcome::Failed;
   }
   *placement = {kConfigRegionStart, true};
@@ -34,13 +52,12 @@ Outcome ChooseClass0Start(const BoardTarget& board, const std::uint8_t* image, s
 Outcome ChooseClass1Start(const BoardTarget& board, const std::uint8_t* image, std::uint32_t length,
                           ImagePlacement* placement) {
   *placement = {};
-  std::uint8_t marker = 0;
-  if (!FindStartMarker(image, length, &marker)) {
-    board.link.feedback.ShowMessage("This is not a valid BSL file, flashing canceled!", "Error",
-                                    ui::MB_ICONERROR);
+  const BoardImageRule rule = BoardImageRuleFor(kChipClassDravin5231, image, length);
+  if (rule == BoardImageRule::NotABslFile) {
+    board.link.feedback.ShowMessage(kNotABslFileText, "Error", ui::MB_ICONERROR);
     return Outcome::Failed;
   }
-  if (marker != 0) return Outcome::Succeeded;
+  if (rule == BoardImageRule::FromZero) return Outcome::Succeeded;
   // At 0 the image would overwrite the header with its START block.
   if (board.ids.startOffset == kStartBlockUnknown) {
     board.link.feedback.ShowMessage(
@@ -67,7 +84,7 @@ Outcome ChooseImageStart(const BoardTarget& board, const std::uint8_t* image, st
 
 Outcome ConfirmImageStart(IFeedback& feedback, const ImagePlacement& placement) {
   if (!placement.askConfigRegion) return Outcome::Succeeded;
-  return feedback.ShowMessage("Start writing EEPROM config at address 0xC0!", nullptr,
+  return feedback.ShowMessage(kConfigRegionQuestion, nullptr,
                           ui::MB_OKCANCEL | ui::MB_ICONERROR) == ui::IDOK
              ? Outcome::Succeeded
              : Outcome::Cancelled;
