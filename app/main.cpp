@@ -83,9 +83,8 @@ bool OpenBackend(const ProgramOptions& options, Backend* backend, std::string* e
   return true;
 }
 
-int RunBatch(const ProgramOptions& options, const std::string& appName, const std::string& optionError) {
-  CBatchConsole console(std::cout, std::cerr, IsTerminal(stderr), [] { return std::chrono::steady_clock::now(); });
-  CBatchFrontEnd frontEnd(appName, console);
+int RunBatchOn(CBatchConsole& console, CBatchFrontEnd& frontEnd, const ProgramOptions& options,
+               const std::string& appName, const std::string& optionError) {
   if (!optionError.empty()) return frontEnd.UsageError(optionError);
   if (const std::optional<int> status = frontEnd.Parse(options.rest)) return *status;
   Backend backend;
@@ -94,9 +93,16 @@ int RunBatch(const ProgramOptions& options, const std::string& appName, const st
     console.Note(appName, error);
     return kBatchFailed;
   }
-  StdFileSystem files;
+  // The dialog's messages name no file; this line says which and why.
+  StdFileSystem files([&console, &appName](const std::string& fault) { console.Note(appName, fault); });
   RealPause pause;
   return frontEnd.Run(*backend.com, files, pause);
+}
+
+int RunBatch(const ProgramOptions& options, const std::string& appName, const std::string& optionError) {
+  CBatchConsole console(std::cout, std::cerr, IsTerminal(stderr), [] { return std::chrono::steady_clock::now(); });
+  CBatchFrontEnd frontEnd(appName, console);
+  return frontEnd.Finish(RunBatchOn(console, frontEnd, options, appName, optionError));
 }
 
 // Said on the error stream and in a box, since the program may have been

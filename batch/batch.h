@@ -30,6 +30,9 @@ class CBatchFrontEnd {
   int UsageError(const std::string& text);
   // Runs the parsed request on these providers.
   int Run(IComRuntime& com, IFileSystem& files, IPause& pause);
+  // The exit status of a run that got `status`, once every line is out: a
+  // line that could not be written turns a success into kBatchFailed.
+  int Finish(int status);
 
  private:
   std::string m_appName;
