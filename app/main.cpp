@@ -5,9 +5,12 @@
 //   --backend=NAME     where the boards are: sim (default, the simulated bench) or i2c (i2c-dev)
 //   --sim=DIR          a persistent simulated bench in DIR (created when missing)
 //   --toolkit=NAME     the window toolkit: qt (default) or headless (no display: the automatic mode)
+//   --trace=FILE       every driver request and its result, written to FILE as it happens
 //   --batch            no window: one operation as the further options say (--batch --help)
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -16,10 +19,12 @@
 
 #include "app/quillonapp.h"
 #include "batch/batch.h"
+#include "driver/requesttrace.h"
 #include "platform/dialog/windowsystem.h"
 #include "platform/file.h"
 #include "platform/headless/windowsystem.h"
 #include "platform/pause.h"
+#include "platform/process.h"
 #include "platform/sim/bench.h"
 #include "platform/terminal.h"
 #if QUILLON_WITH_I2CDEV
@@ -33,9 +38,12 @@ namespace {
 
 struct ProgramOptions {
   bool batch = false;
+  bool help = false;     // --help or --version without --batch: said before any window
+  bool version = false;
   std::string backend = "sim";
   std::optional<std::string> toolkit;  // none: the first of this build
-  std::optional<std::string> simDir;  // none: the built-in bench
+  std::optional<std::string> simDir;   // none: the built-in bench
+  std::string trace;                  // --trace=FILE: every driver request goes there
   std::vector<std::string> rest;      // for the batch front end
 };
 
@@ -58,9 +66,13 @@ std::shared_ptr<IComRuntime> OpenI2c(const ProgramOptions&, std::string*) {
 }
 #endif
 
-using WindowOpen = std::unique_ptr<ui::IWindowSystem> (*)(int& argc, char** argv);
+// A window toolkit for the program's length; null with *error set when it
+// has nowhere to show a window.
+using WindowOpen = std::unique_ptr<ui::IWindowSystem> (*)(int& argc, char** argv, std::string* error);
 
-std::unique_ptr<ui::IWindowSystem> OpenHeadless(int&, char**) { return ui::OpenHeadlessWindowSystem(std::cerr); }
+std::unique_ptr<ui::IWindowSystem> OpenHeadless(int&, char**, std::string*) {
+  return ui::OpenHeadlessWindowSystem(std::cerr);
+}
 
 // Every provider the program knows, by the name its option gives; one that
 // this build leaves out has no open. The first one built is the default.
@@ -127,12 +139,22 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv, std::strin
       if (!Find(kBackends, options.backend) && error->empty())
         *error = arg + ": the backend is " + Names(kBackends);
     } else if (StartsWith(arg, "--toolkit=")) {
-      // Checked where a toolkit is opened: batch runs need none.
       options.toolkit = arg.substr(std::string("--toolkit=").size());
+      if (!Find(kToolkits, *options.toolkit) && error->empty())
+        *error = arg + ": the toolkit is " + Names(kToolkits);
     } else if (StartsWith(arg, "--sim=")) {
       options.simDir = arg.substr(std::string("--sim=").size());
       if (options.simDir->empty() && error->empty()) *error = "--sim= names no folder";
+    } else if (StartsWith(arg, "--trace=")) {
+      options.trace = arg.substr(std::string("--trace=").size());
+      if (options.trace.empty() && error->empty()) *error = "--trace= names no file";
+    } else if ((arg == "--sim" || arg == "--backend" || arg == "--trace") && error->empty()) {
+      // "--sim DIR" would make DIR the image to program.
+      *error = arg + " takes its value in the same token: " + arg +
+               (arg == "--backend" ? "=sim|i2c" : arg == "--sim" ? "=DIR" : "=FILE");
     } else {
+      options.help = options.help || arg == "--help";
+      options.version = options.version || arg == "--version";
       options.rest.push_back(arg);
     }
   }
@@ -140,6 +162,30 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv, std::strin
     *error = "--sim= is for the simulated bench, not --backend=" + options.backend;
   return options;
 }
+
+// --trace=FILE for the length of the run.
+class TraceFile {
+ public:
+  bool Open(const std::string& path) {
+    m_stream.open(path, std::ios::out | std::ios::trunc);
+    if (!m_stream) return false;
+    m_writer = std::make_unique<CRequestTraceWriter>(m_stream, [] { return std::chrono::steady_clock::now(); });
+    SetRequestTrace(m_writer.get());
+    return true;
+  }
+  ~TraceFile() { SetRequestTrace(nullptr); }
+  // Every line reached the file.
+  bool Complete() {
+    if (!m_writer) return true;
+    SetRequestTrace(nullptr);
+    m_stream.close();
+    return m_writer->Good() && !m_stream.fail();
+  }
+
+ private:
+  std::ofstream m_stream;
+  std::unique_ptr<CRequestTraceWriter> m_writer;
+};
 
 std::shared_ptr<IComRuntime> OpenBackend(const ProgramOptions& options, std::string* error) {
   const Provider<BackendOpen>* backend = Find(kBackends, options.backend);
@@ -150,20 +196,75 @@ std::shared_ptr<IComRuntime> OpenBackend(const ProgramOptions& options, std::str
   return backend->open(options, error);
 }
 
-int RunBatch(const ProgramOptions& options, const std::string& appName, const std::string& optionError) {
-  CBatchConsole console(std::cout, std::cerr, IsTerminal(stderr), [] { return std::chrono::steady_clock::now(); });
-  CBatchFrontEnd frontEnd(appName, console);
+int RunBatchOn(CBatchConsole& console, CBatchFrontEnd& frontEnd, const ProgramOptions& options,
+               const std::string& appName, const std::string& optionError) {
   if (!optionError.empty()) return frontEnd.UsageError(optionError);
   if (const std::optional<int> status = frontEnd.Parse(options.rest)) return *status;
+  // The dialog's messages name no file; this line says which and why.
+  StdFileSystem files([&console, &appName](const std::string& fault) { console.Note(appName, fault); });
+  if (const std::optional<int> status = frontEnd.RunWithoutBoard(files)) return *status;
   std::string error;
   const std::shared_ptr<IComRuntime> com = OpenBackend(options, &error);
   if (!com) {
     console.Note(appName, error);
     return kBatchFailed;
   }
-  StdFileSystem files;
   RealPause pause;
   return frontEnd.Run(*com, files, pause);
+}
+
+int RunBatch(const ProgramOptions& options, const std::string& appName, const std::string& optionError) {
+  CBatchConsole console(std::cout, std::cerr, IsTerminal(stderr), [] { return std::chrono::steady_clock::now(); });
+  CBatchFrontEnd frontEnd(appName, console);
+  return frontEnd.Finish(RunBatchOn(console, frontEnd, options, appName, optionError));
+}
+
+std::string WindowUsage(const std::string& appName) {
+  return "usage: " + appName +
+         " [--backend=sim|i2c] [--toolkit=qt|headless] [--sim=DIR] [--trace=FILE] [IMAGE.bin]\n"
+         "       " + appName + " --batch OPERATION [SETTING...]   (" + appName + " --batch --help tells more)\n";
+}
+
+// What can be said without a window: help, version, usage errors and the
+// want of a display.
+std::optional<int> AnswerWithoutWindow(const ProgramOptions& options, const std::string& appName,
+                                       const std::string& error) {
+  if (!error.empty()) {
+    std::fprintf(stderr, "%s: %s\n%s", appName.c_str(), error.c_str(), WindowUsage(appName).c_str());
+    return kBatchUsageError;
+  }
+  if (options.help) {
+    std::printf("%s\nThe window: saves, programs, erases and verifies the EEPROMs of the boards.\n"
+                "An IMAGE.bin programs the first board without user action and closes the window.\n"
+                "  --backend=sim|i2c  the simulated bench (default) or the boards of i2c-dev\n"
+                "  --toolkit=qt|headless  the window, or none: then only an IMAGE.bin does anything\n"
+                "  --sim=DIR          a persistent simulated bench in DIR\n"
+                "  --trace=FILE       every driver request and its result, written to FILE\n"
+                "  --help, --version  this text; the version\n",
+                WindowUsage(appName).c_str());
+    return kBatchSucceeded;
+  }
+  if (options.version) {
+    std::printf("%s\n", BatchVersion().c_str());
+    return kBatchSucceeded;
+  }
+  return std::nullopt;
+}
+
+// The toolkit the options ask for, opened; null when it cannot be, with
+// *status the program's exit status.
+std::unique_ptr<ui::IWindowSystem> OpenWindowSystem(int& argc, char** argv, const ProgramOptions& options,
+                                                    const std::string& appName, int* status) {
+  *status = kBatchUsageError;
+  const Provider<WindowOpen>* toolkit = options.toolkit ? Find(kToolkits, *options.toolkit) : Default(kToolkits);
+  if (!toolkit->open) {
+    std::fprintf(stderr, "%s: --toolkit=%s: this build has no such toolkit\n", appName.c_str(), toolkit->name);
+    return nullptr;
+  }
+  std::string error;
+  std::unique_ptr<ui::IWindowSystem> windows = toolkit->open(argc, argv, &error);
+  if (!windows) std::fprintf(stderr, "%s: %s\n", appName.c_str(), error.c_str());
+  return windows;
 }
 
 // Said on the error stream and by the toolkit, since the program may have
@@ -174,28 +275,18 @@ int RefuseToStart(ui::IWindowSystem& windows, const std::string& appName, const 
   return 1;
 }
 
-int RunWindow(int argc, char** argv, const std::string& appName) {
-  std::string error;
-  const std::optional<std::string> name = ParseProgramOptions(argc, argv, &error).toolkit;
-  const Provider<WindowOpen>* toolkit = name ? Find(kToolkits, *name) : Default(kToolkits);
-  // Asked for on the command line, so said only there.
-  if (!toolkit || !toolkit->open) {
-    const std::string why = toolkit ? "this build has no such toolkit" : "the toolkit is " + Names(kToolkits);
-    std::fprintf(stderr, "%s: --toolkit=%s: %s\n", appName.c_str(), name->c_str(), why.c_str());
-    return 1;
-  }
-  const std::unique_ptr<ui::IWindowSystem> windows = toolkit->open(argc, argv);
+int RunWindow(ui::IWindowSystem& windows, int argc, char** argv, const std::string& appName) {
   // Read again: the toolkit may have taken its own options out of argv.
-  error.clear();
+  std::string error;
   const ProgramOptions options = ParseProgramOptions(argc, argv, &error);
-  if (!error.empty()) return RefuseToStart(*windows, appName, error);
+  if (!error.empty()) return RefuseToStart(windows, appName, error);
   const std::shared_ptr<IComRuntime> com = OpenBackend(options, &error);
-  if (!com) return RefuseToStart(*windows, appName, error);
+  if (!com) return RefuseToStart(windows, appName, error);
 
   StdFileSystem files;
   RealPause pause;
   PlatformServices services;
-  services.ui = &windows->Toolkit();
+  services.ui = &windows.Toolkit();
   services.com = com.get();
   services.files = &files;
   services.pause = &pause;
@@ -207,10 +298,28 @@ int RunWindow(int argc, char** argv, const std::string& appName) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  PrepareProcess();
   const std::string appName = AppNameFromPath(argc > 0 ? argv[0] : "quillon");
   std::string error;
   const ProgramOptions options = ParseProgramOptions(argc, argv, &error);
   // No window and no QApplication in batch mode: it runs where no display is.
-  if (options.batch) return RunBatch(options, appName, error);
-  return RunWindow(argc, argv, appName);
+  std::unique_ptr<ui::IWindowSystem> windows;
+  if (!options.batch) {
+    if (const std::optional<int> status = AnswerWithoutWindow(options, appName, error)) return *status;
+    int status = 0;
+    windows = OpenWindowSystem(argc, argv, options, appName, &status);
+    if (!windows) return status;
+  }
+  TraceFile trace;
+  if (error.empty() && !options.trace.empty() && !trace.Open(options.trace)) {
+    std::fprintf(stderr, "%s: --trace=%s: the file can't be created\n", appName.c_str(), options.trace.c_str());
+    return kBatchFailed;
+  }
+  int status = options.batch ? RunBatch(options, appName, error) : RunWindow(*windows, argc, argv, appName);
+  if (!trace.Complete()) {
+    std::fprintf(stderr, "%s: --trace=%s: the trace could not be written whole\n", appName.c_str(),
+                 options.trace.c_str());
+    status = std::max(status, kBatchFailed);
+  }
+  return status;
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "platform/qt/display.h"
 #include "platform/qt/messagebox.h"
 #include "platform/qt/toolkit.h"
 
@@ -23,7 +24,11 @@ class QtWindowSystem : public IWindowSystem {
 
 }  // namespace
 
-std::unique_ptr<IWindowSystem> OpenQtWindowSystem(int& argc, char** argv) {
+std::unique_ptr<IWindowSystem> OpenQtWindowSystem(int& argc, char** argv, std::string* error) {
+  if (!QtDisplayAvailable()) {
+    *error = "the window needs a display; --batch runs without one";
+    return nullptr;
+  }
   return std::make_unique<QtWindowSystem>(argc, argv);
 }
 

@@ -53,28 +53,32 @@ TEST_F(Program, HeadlessToolkitWithoutAnImageEndsUntouched) {
   EXPECT_EQ(ReadBytes(bench + "/board0-5231.bin"), before);
 }
 
+// A choice that cannot be right is a usage error (2), said before any
+// window; a backend that fails to open is a refusal to start (1).
 TEST_F(Program, RefusesToStartOnABadChoiceOfProvider) {
   struct Case {
     std::vector<std::string> args;
-    std::string why;
+    int status;
+    std::string why;  // empty: only that a line names the program
   };
   std::vector<Case> cases = {
-      {{"--toolkit=headless", "--backend=usb"}, "quillon: --backend=usb: the backend is sim or i2c"},
-      {{"--toolkit=gtk"}, "quillon: --toolkit=gtk: the toolkit is qt or headless"},
-      {{"--toolkit="}, "quillon: --toolkit=: the toolkit is qt or headless"},
-      {{"--toolkit=headless", "--backend=i2c", sim}, "quillon: --sim= is for the simulated bench, not --backend=i2c"},
-      {{"--toolkit=headless", "--sim=" + bench + "/bench.json"}, ""},
+      {{"--toolkit=headless", "--backend=usb"}, 2, "quillon: --backend=usb: the backend is sim or i2c"},
+      {{"--toolkit=gtk"}, 2, "quillon: --toolkit=gtk: the toolkit is qt or headless"},
+      {{"--toolkit="}, 2, "quillon: --toolkit=: the toolkit is qt or headless"},
+      {{"--toolkit=headless", "--backend=i2c", sim}, 2,
+       "quillon: --sim= is for the simulated bench, not --backend=i2c"},
+      {{"--toolkit=headless", "--sim=" + bench + "/bench.json"}, 1, ""},
   };
 #if !QUILLON_WITH_QT
-  cases.push_back({{"--toolkit=qt", sim}, "quillon: --toolkit=qt: this build has no such toolkit"});
+  cases.push_back({{"--toolkit=qt", sim}, 2, "quillon: --toolkit=qt: this build has no such toolkit"});
 #endif
 #if !QUILLON_WITH_I2CDEV
-  cases.push_back({{"--toolkit=headless", "--backend=i2c"}, "quillon: --backend=i2c: this build has no such backend"});
+  cases.push_back({{"--toolkit=headless", "--backend=i2c"}, 1, "quillon: --backend=i2c: this build has no such backend"});
 #endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());
     const ChildResult r = Run(c.args);
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out, "");
     if (!c.why.empty()) {
       EXPECT_EQ(FirstLine(r.err), c.why);

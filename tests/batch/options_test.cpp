@@ -49,9 +49,9 @@ TEST(BatchOptions, UsageErrors) {
       {{"--save="}, "--save= needs a value"},
       {{"--list", "--backup="}, "--backup= needs a value"},
       {{"--list=yes"}, "unknown option --list=yes"},
-      {{"--write-ids=12G4:0001"}, "--write-ids=12G4:0001: the IDs are two sets of four hexadecimal digits, VVVV:BBBB"},
-      {{"--write-ids=1234"}, "--write-ids=1234: the IDs are two sets of four hexadecimal digits, VVVV:BBBB"},
-      {{"--write-ids=12345:0001"}, "--write-ids=12345:0001: the IDs are two sets of four hexadecimal digits, VVVV:BBBB"},
+      {{"--write-ids=0001:12G4"}, "The Board ID \"12G4\" is not valid: type 1 to 4 hexadecimal digits!"},
+      {{"--write-ids=1234"}, "--write-ids=1234: the IDs are given as VVVV:BBBB"},
+      {{"--write-ids=12345:0001"}, "The Vendor ID \"12345\" is not valid: type 1 to 4 hexadecimal digits!"},
       {{"--list", "--device=-1"}, "--device=-1: the device is an index in the list, 0, 1, ..."},
       {{"--list", "--device=x"}, "--device=x: the device is an index in the list, 0, 1, ..."},
       {{"--list", "--eeprom=dsp"}, "--eeprom=dsp: the EEPROM is board or chdec"},
@@ -61,6 +61,9 @@ TEST(BatchOptions, UsageErrors) {
       {{"--list", "--size=1K"}, "--size=1K: the size is 256, 512, 1k, 4M or a number of bytes of up to 9 digits"},
       {{"--save=a.bin", "--backup=b.bin"}, "--backup= goes with --program= or --erase only"},
       {{"--program=a.bin", "--backup=a.bin"}, "--backup= names the image to program: the backup would replace it"},
+      {{"--save=dir/"}, "--save=dir/: names a folder; give a file name"},
+      {{"--save=/tmp/.."}, "--save=/tmp/..: names a folder; give a file name"},
+      {{"--program=a.bin", "--backup=."}, "--backup=.: names a folder; give a file name"},
       {{"--erase", "--eeprom=chdec"}, "--erase works on the board EEPROM only, not with --eeprom=chdec"},
   };
   for (const Case& c : cases) {

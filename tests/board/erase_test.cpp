@@ -26,8 +26,8 @@ TEST(EraseBoardEEPROM, FillsFrom65535OverTheSize) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
     Rig rig("5231", 70000);
-    rig.host.eepromSize = c.size;
-    EraseBoardEEPROM(rig.host);
+    rig.settings.eepromSize = c.size;
+    EraseBoardEEPROM(rig.Board());
 
     EXPECT_EQ(WriteAddresses(rig), c.writes);
     const std::size_t end = 65535 + 241 * c.writes.size();
@@ -36,25 +36,25 @@ TEST(EraseBoardEEPROM, FillsFrom65535OverTheSize) {
     EXPECT_EQ(rig.Eeprom()[65534], Rig::Pattern(65534));
     EXPECT_EQ(rig.Eeprom()[end], Rig::Pattern(end));
     EXPECT_EQ(rig.Messages(), Boxes({Box("Finished erasing EEPROM (Size " + std::to_string(c.size) + ")!", "", 48)}));
-    EXPECT_TRUE(rig.host.statusHistory.empty());
-    EXPECT_EQ(rig.host.transferButtonHistory, (std::vector<bool>{false, true}));
-    EXPECT_EQ(rig.host.progressUpper, c.size);
-    EXPECT_EQ(rig.host.progressHistory.front(), 0);
-    EXPECT_EQ(rig.host.progressHistory.back(), 241);
+    EXPECT_TRUE(rig.feedback.statusHistory.empty());
+    EXPECT_EQ(rig.feedback.transferButtonHistory, (std::vector<bool>{false, true}));
+    EXPECT_EQ(rig.feedback.progressUpper, c.size);
+    EXPECT_EQ(rig.feedback.progressHistory.front(), 0);
+    EXPECT_EQ(rig.feedback.progressHistory.back(), 241);
   }
 }
 
 TEST(EraseBoardEEPROM, FourMebibytesEndAtTheLimit) {
   Rig rig("5231", 4194304);
-  rig.host.eepromSize = 4194304;
+  rig.settings.eepromSize = 4194304;
   rig.bench.GetLog().SetRecording(false);
-  EraseBoardEEPROM(rig.host);
+  EraseBoardEEPROM(rig.Board());
   EXPECT_EQ(rig.Messages(), Boxes({Box("Writting more than 4MB is not suported", "Error", 16),
                                    Box("Erasing EEPROM failed! (Size 4194106)!", "", 48)}));
-  EXPECT_EQ(rig.host.statusHistory, std::vector<std::string>{"Erasing EEPROM failed!"});
+  EXPECT_EQ(rig.feedback.statusHistory, std::vector<std::string>{"Erasing EEPROM failed!"});
   EXPECT_EQ(rig.Eeprom()[4194105], 0xFF);
   EXPECT_EQ(rig.Eeprom()[4194106], Rig::Pattern(4194106));
-  EXPECT_EQ(rig.host.transferButtonHistory, (std::vector<bool>{false, true}));
+  EXPECT_EQ(rig.feedback.transferButtonHistory, (std::vector<bool>{false, true}));
 }
 
 TEST(EraseBoardEEPROM, FirstWriteFailing) {
@@ -65,31 +65,56 @@ TEST(EraseBoardEEPROM, FirstWriteFailing) {
   };
   const Case cases[] = {
       {"request fails", "5231", ErrorBox("WriteEEPROM failed (0)")},
-      // 2-byte addresses cannot reach 65,535 + 240: refused, not wrapped onto address 0.
-      {"5227 without wide addressing", "5227",
-       Box("Writing beyond address 0xFFFF is not supported with 2-byte addresses", "Error", 16)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Rig rig(c.deviceId, 70000);
     rig.bench.FailRequestNumber(2);
     const std::vector<std::uint8_t> before = rig.Eeprom();
-    EraseBoardEEPROM(rig.host);
+    EraseBoardEEPROM(rig.Board());
     EXPECT_EQ(rig.Messages(), Boxes({c.primitiveMessage, Box("Erasing EEPROM failed! (Size 65535)!", "", 48)}));
-    EXPECT_EQ(rig.host.statusHistory, std::vector<std::string>{"Erasing EEPROM failed!"});
+    EXPECT_EQ(rig.feedback.statusHistory, std::vector<std::string>{"Erasing EEPROM failed!"});
     EXPECT_TRUE(rig.Eeprom() == before);
-    EXPECT_EQ(rig.host.transferButtonHistory, (std::vector<bool>{false, true}));
+    EXPECT_EQ(rig.feedback.transferButtonHistory, (std::vector<bool>{false, true}));
+  }
+}
+
+// 2-byte addresses cannot reach 65,535 + 240: refused up front, not wrapped
+// onto address 0 and not failed at the first chunk.
+TEST(EraseBoardEEPROM, BoardsWhoseAddressesEndAt0xFFFFAreRefused) {
+  struct Case {
+    const char* deviceId;
+    bool i2c;
+    int size;
+    const char* end;
+  };
+  for (const Case& c : {Case{"5227", false, 1024, "0xFFFF"}, Case{"5231", true, 1024, "0xFFFF"},
+                        Case{"5231", true, 256, "0xFF"}}) {
+    SCOPED_TRACE(std::string(c.deviceId) + (c.i2c ? " I2C " : " ") + std::to_string(c.size));
+    Rig rig(c.deviceId, 70000);
+    rig.settings.i2c = c.i2c;
+    rig.settings.eepromSize = c.size;
+    const std::vector<std::uint8_t> before = rig.Eeprom();
+    EXPECT_FALSE(EraseBoardEEPROM(rig.Board()));
+    EXPECT_EQ(rig.RequestCount(), 0u);
+    EXPECT_TRUE(rig.Eeprom() == before);
+    EXPECT_EQ(rig.Messages(), Boxes({Box(std::string("Erasing EEPROM failed! The erase writes from address 65535 "
+                                                     "upward, and this board's addresses end at ") +
+                                             c.end + "!",
+                                         "", 48)}));
+    EXPECT_EQ(rig.feedback.statusHistory, std::vector<std::string>{"Erasing EEPROM failed!"});
+    EXPECT_TRUE(rig.feedback.transferButtonHistory.empty());
   }
 }
 
 TEST(EraseBoardEEPROM, SizeOfZeroTouchesNothing) {
   Rig rig("5231");
-  rig.host.eepromSize = 0;
-  EraseBoardEEPROM(rig.host);
+  rig.settings.eepromSize = 0;
+  EraseBoardEEPROM(rig.Board());
   EXPECT_EQ(rig.RequestCount(), 0u);
-  ASSERT_EQ(rig.host.messages.size(), 1u);
-  EXPECT_EQ(rig.host.messages[0].type, ui::MB_ICONERROR);
-  EXPECT_TRUE(rig.host.transferButtonHistory.empty());
+  ASSERT_EQ(rig.feedback.messages.size(), 1u);
+  EXPECT_EQ(rig.feedback.messages[0].type, ui::MB_ICONERROR);
+  EXPECT_TRUE(rig.feedback.transferButtonHistory.empty());
 }
 
 }  // namespace

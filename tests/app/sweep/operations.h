@@ -17,6 +17,7 @@ struct Expected {
   std::optional<std::string> status;  // the status line; unset: left as it was
   bool decoderRestored = true;        // the channel decoder's registers end as they began
   std::optional<int> progress;        // the progress position; unset: not looked at
+  bool writeIdsEnabled = true;        // "Write": off after an ID read that did not locate the IDs
 };
 
 // The request that fails in a run, as the counting run saw it.
@@ -30,6 +31,8 @@ struct Failure {
   std::size_t Transfer() const;
   // Address of the first data request of that transfer.
   std::uint32_t TransferStart() const;
+  // Board EEPROM reads before the failing request.
+  std::size_t BoardReadsBefore() const;
   // True when a request after the failing one matches.
   bool FollowedBy(const std::function<bool(const sim::LogEntry&)>& match) const;
 };

@@ -34,9 +34,9 @@ class SweepTable : public ::testing::Environment {
  public:
   void TearDown() override {
     if (Rows().empty()) return;
-    std::printf("\n%-44s %9s %9s  %s\n", "operation", "requests", "failures", "result");
+    std::printf("\n%-64s %9s %9s  %s\n", "operation", "requests", "failures", "result");
     for (const Row& r : Rows())
-      std::printf("%-44s %9zu %9zu  %s\n", r.operation.c_str(), r.requests, r.injected,
+      std::printf("%-64s %9zu %9zu  %s\n", r.operation.c_str(), r.requests, r.injected,
                   r.passed ? "all passing" : "FAILING");
   }
 };
@@ -127,7 +127,8 @@ std::vector<LogEntry> RunAndCheck(const Operation& op, const Failure& failure) {
   EXPECT_EQ(rig.bench.LiveControlRefs(), 0);
   EXPECT_EQ(bufferhandle::LiveCount(), 0u);
   EXPECT_FALSE(rig.dlg.IsWorkerRunning());
-  for (int id : OperationControls()) EXPECT_TRUE(rig.Window().IsEnabled(id)) << "control " << id;
+  for (int id : OperationControls())
+    EXPECT_EQ(rig.Window().IsEnabled(id), id != IDC_WRITE_IDS || expected.writeIdsEnabled) << "control " << id;
   for (int id : {IDOK, IDC_ERASE}) EXPECT_TRUE(rig.Window().IsEnabled(id)) << "control " << id;
 
   std::map<std::string, Bytes> files = before.files;

@@ -37,15 +37,16 @@ TEST(HeadlessWindowSystem, AModalWindowIsClosedAtOnceUnlessItRefuses) {
     if (event == "Cancel") window->EndDialog(ui::IDCANCEL);
   };
   EXPECT_EQ(window->RunModal(), ui::IDCANCEL);
-  EXPECT_EQ(events.seen, std::vector<std::string>{"Cancel"});
+  EXPECT_EQ(events.seen, (std::vector<std::string>{"Shown", "Cancel"}));
 
   Events busy;
   const auto refusing = windows->Toolkit().CreateDialogWindow(Template(), busy, nullptr);
   std::unique_ptr<ui::IWorkerThread> worker;
-  busy.react = [&](const std::string&) {
-    worker = windows->Toolkit().StartThread([&] { refusing->EndDialog(ui::IDOK); });
+  busy.react = [&](const std::string& event) {
+    if (event == "Cancel") worker = windows->Toolkit().StartThread([&] { refusing->EndDialog(ui::IDOK); });
   };
   EXPECT_EQ(refusing->RunModal(), ui::IDOK);
+  ASSERT_TRUE(worker);
   worker->Join();
 }
 
