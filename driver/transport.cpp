@@ -2,6 +2,7 @@
 
 #include "driver/host.h"
 #include "platform/dialog/backend.h"
+#include "platform/eepromsize.h"
 
 namespace {
 
@@ -13,9 +14,18 @@ HRESULT QueryKsControl(IBaseFilter* filter, ComPtr<IKsControl>* control) {
   return hr == S_OK ? E_NOINTERFACE : hr;
 }
 
+// A channel that reaches the chip itself addresses it by its size; one
+// behind a board driver offers no such setting and needs none.
+void TellBoardEepromSize(IBaseFilter* filter, int size) {
+  ComPtr<IBoardEepromSize> setting;
+  if (!filter || filter->QueryInterface(IID_IBoardEepromSize, setting.OutVoid()) != S_OK || !setting) return;
+  setting->SetBoardEepromSize(size > 0 ? static_cast<std::uint32_t>(size) : 0);
+}
+
 }  // namespace
 
 bool GetKsControl(IBaseFilter* filter, IOperationHost& host, ComPtr<IKsControl>* control) {
+  TellBoardEepromSize(filter, host.EepromSize());
   if (QueryKsControl(filter, control) == S_OK) return true;
   host.ShowError("Couldn't get interface handle!");
   return false;
