@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/batch.h"
+#include "batch/batch.h"
 #include "app/quillonapp.h"
 #include "platform/file.h"
 #include "platform/i2cdev/runtime.h"

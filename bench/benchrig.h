@@ -9,7 +9,7 @@
 #include "platform/dialog/backend.h"
 #include "platform/pause.h"
 #include "platform/sim/bench.h"
-#include "tests/support/firstfilter.h"
+#include "tests/support/monikers.h"
 #include "tests/support/memoryfiles.h"
 
 // The default simulated board of a device ID ("5231", "5208", "4146") on a

@@ -9,8 +9,8 @@
 #include "platform/headless/toolkit.h"
 #include "platform/headless/window.h"
 #include "platform/i2cdev/runtime.h"
-#include "tests/i2cdev/fakebus.h"
-#include "tests/i2cdev/fakesysfs.h"
+#include "tests/support/fakebus.h"
+#include "tests/support/fakesysfs.h"
 #include "tests/support/memoryfiles.h"
 
 TEST(I2cDevDialog, InitialisationTakesTheI2CPathAndSize256AsForTheVideoCategory) {

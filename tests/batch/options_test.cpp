@@ -2,7 +2,7 @@
 // board is looked at.
 #include <gtest/gtest.h>
 
-#include "app/batchoptions.h"
+#include "batch/options.h"
 
 TEST(BatchOptions, ValidLinesGiveTheirRequest) {
   BatchRequest r;

@@ -3,7 +3,7 @@
 
 #include "platform/qt/toolkit.h"
 #include "platform/qt/window.h"
-#include "tests/app/dialogrig.h"
+#include "tests/support/dialogrig.h"
 
 // The main dialog in a real Qt window on a simulated bench.
 class QtRig {

@@ -14,29 +14,13 @@
 
 #include "platform/qt/toolkit.h"
 #include "platform/qt/window.h"
-#include "tests/app/dialogrig.h"
+#include "tests/support/dialogrig.h"
 #include "tests/app/qt/qtrig.h"
+#include "tests/support/qtapp.h"
 
 namespace {
 
-// One QApplication for the whole run, gone before the program's exit
-// handlers take Qt's own statics down.
-class QtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    m_app = std::make_unique<QApplication>(m_argc, m_argv);
-  }
-  void TearDown() override { m_app.reset(); }
-
- private:
-  int m_argc = 1;
-  char m_name[24] = "quillon_app_qt_tests";
-  char* m_argv[2] = {m_name, nullptr};
-  std::unique_ptr<QApplication> m_app;
-};
-
-const ::testing::Environment* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+const ::testing::Environment* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
 
 // What a user sees of a control, read from the widget itself.
 struct Seen {

@@ -16,6 +16,7 @@
 #include "app/quillonapp.h"
 #include "platform/file.h"
 #include "tests/app/qt/qtrig.h"
+#include "tests/support/tempfolder.h"
 
 namespace {
 
@@ -117,9 +118,8 @@ TEST(QtWorker, SaveKeepsTheWindowServedAndCannotBeClosedMeanwhile) {
 }
 
 TEST(QtWorker, AutomaticModeProgramsTheBenchAndCloses) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "quillon-auto-qt";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const TempFolder folder("quillon-auto-qt");
+  const std::filesystem::path& dir = folder.Root();
   std::string error;
   std::unique_ptr<sim::Bench> bench = sim::Bench::OpenDir(dir.string(), &error);
   ASSERT_TRUE(bench) << error;
@@ -145,5 +145,4 @@ TEST(QtWorker, AutomaticModeProgramsTheBenchAndCloses) {
   Bytes written = ReadFile(boardImage);
   written.resize(1024);
   EXPECT_EQ(written, image);
-  std::filesystem::remove_all(dir);
 }

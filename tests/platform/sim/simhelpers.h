@@ -6,30 +6,15 @@
 #include "driver/requests.h"
 #include "platform/kscontrol.h"
 #include "platform/sim/bench.h"
+#include "tests/support/monikers.h"
 
-// The monikers of a category, in the order the enumerator gives them.
 inline std::vector<ComPtr<IMoniker>> Monikers(sim::Bench& bench,
                                              const GUID& category = CLSID_DeviceControlCategory) {
-  std::vector<ComPtr<IMoniker>> monikers;
-  ComPtr<ICreateDevEnum> devEnum;
-  if (bench.Com().CoCreateInstance(CLSID_SystemDeviceEnum, IID_ICreateDevEnum, devEnum.OutVoid()) != S_OK) {
-    return monikers;
-  }
-  ComPtr<IEnumMoniker> enumerator;
-  if (devEnum->CreateClassEnumerator(category, enumerator.Out(), 0) != S_OK) return monikers;
-  enumerator->Reset();
-  ComPtr<IMoniker> moniker;
-  while (enumerator->Next(1, moniker.Out(), nullptr) == S_OK) monikers.push_back(moniker);
-  return monikers;
+  return Monikers(bench.Com(), category);
 }
-
 inline ComPtr<IBaseFilter> FilterOf(sim::Bench& bench, std::size_t index) {
-  ComPtr<IBaseFilter> filter;
-  auto monikers = Monikers(bench);
-  if (index < monikers.size()) monikers[index]->BindToObject(IID_IBaseFilter, filter.OutVoid());
-  return filter;
+  return FilterAt(bench.Com(), CLSID_DeviceControlCategory, index);
 }
-
 inline ComPtr<IKsControl> ControlOf(sim::Bench& bench, std::size_t index) {
   ComPtr<IKsControl> control;
   if (ComPtr<IBaseFilter> filter = FilterOf(bench, index)) {

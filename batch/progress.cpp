@@ -1,4 +1,4 @@
-#include "app/batchprogress.h"
+#include "batch/progress.h"
 
 #include <algorithm>
 #include <cstdio>

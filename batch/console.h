@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/batchprogress.h"
+#include "batch/progress.h"
 
 // Where a batch run speaks: lines on the output and error streams, and on a
 // terminal one progress line on the error stream that is redrawn in place

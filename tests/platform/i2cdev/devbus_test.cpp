@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <fstream>
 
-#include "tests/i2cdev/fakesysfs.h"
+#include "tests/support/fakesysfs.h"
 
 namespace {
 

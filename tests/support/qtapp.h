@@ -8,10 +8,11 @@
 #include <ostream>
 
 // One QApplication for the test program, made before the first test and
-// gone before exit.
+// gone before the program's exit handlers take Qt's own statics down.
 class QtApplicationEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "quillon_qt_tests";
     static char* argv[] = {name, nullptr};

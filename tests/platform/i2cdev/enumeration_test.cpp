@@ -8,8 +8,8 @@
 #include "platform/devenum.h"
 #include "platform/i2cdev/runtime.h"
 #include "platform/kscontrol.h"
-#include "tests/i2cdev/fakebus.h"
-#include "tests/i2cdev/fakesysfs.h"
+#include "tests/support/fakebus.h"
+#include "tests/support/fakesysfs.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "tests/support/tempfolder.h"
 
 // A sysfs tree in a temporary folder, laid out as the kernel lays it out:
 // devices under devices/, adapters listed by links in bus/i2c/devices (or,
@@ -17,18 +18,6 @@ class FakeSysfs {
   struct PciIds {
     std::string vendor, device, subsysVendor, subsysDevice;  // "0x1a2b"; empty: attribute missing
   };
-
-  FakeSysfs() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "i2cdev-sysfs-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) ADD_FAILURE() << "no temporary folder";
-    m_root = pattern;
-  }
-  ~FakeSysfs() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_root, ignored);
-  }
-  FakeSysfs(const FakeSysfs&) = delete;
-  FakeSysfs& operator=(const FakeSysfs&) = delete;
 
   std::string Root() const { return m_root.string(); }
 
@@ -71,5 +60,6 @@ class FakeSysfs {
   }
 
  private:
-  std::filesystem::path m_root;
+  TempFolder m_folder{"i2cdev-sysfs"};
+  const std::filesystem::path m_root = m_folder.Root();
 };

@@ -1,4 +1,4 @@
-#include "app/batchconsole.h"
+#include "batch/console.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/headless/toolkit.h"
-#include "tests/headless/testdialog.h"
+#include "tests/support/testdialog.h"
 
 using namespace testdialog;
 using ui::ChangeKind;

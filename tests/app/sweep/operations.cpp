@@ -1,4 +1,4 @@
-#include "tests/sweep/operations.h"
+#include "tests/app/sweep/operations.h"
 
 #include <algorithm>
 

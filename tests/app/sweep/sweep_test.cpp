@@ -8,7 +8,7 @@
 #include <set>
 
 #include "platform/bufferhandle.h"
-#include "tests/sweep/operations.h"
+#include "tests/app/sweep/operations.h"
 
 namespace {
 

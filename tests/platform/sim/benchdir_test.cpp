@@ -4,9 +4,9 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
-#include <random>
 
 #include "simhelpers.h"
+#include "tests/support/tempfolder.h"
 
 namespace {
 
@@ -15,14 +15,6 @@ using nlohmann::json;
 
 class BenchDir : public ::testing::Test {
  public:
-  BenchDir() {
-    std::random_device seed;
-    dir = (fs::temp_directory_path() / ("quillon-bench-" + std::to_string(seed()))).string();
-  }
-  ~BenchDir() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
   std::string Path(const std::string& name) const { return (fs::path(dir) / name).string(); }
   Bytes ReadBytes(const std::string& name) const {
     std::ifstream in(Path(name), std::ios::binary);
@@ -40,7 +32,8 @@ class BenchDir : public ::testing::Test {
     return sim::Bench::OpenDir(dir, &error);
   }
 
-  std::string dir;
+  TempFolder parent{"quillon-bench"};
+  std::string dir = parent.Path("bench");  // missing until a test opens it
   std::string error;
 };
 

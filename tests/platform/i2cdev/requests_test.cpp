@@ -10,8 +10,9 @@
 #include "platform/devenum.h"
 #include "platform/i2cdev/runtime.h"
 #include "platform/kscontrol.h"
-#include "tests/i2cdev/fakebus.h"
-#include "tests/i2cdev/fakesysfs.h"
+#include "tests/support/fakebus.h"
+#include "tests/support/fakesysfs.h"
+#include "tests/support/monikers.h"
 
 namespace {
 
@@ -29,13 +30,8 @@ class Rig {
     options.pause = pause;
     options.errors = &errors;
     runtime = std::make_unique<i2cdev::I2cDevRuntime>(options, std::make_shared<FakeBusOpener>(wires));
-    ComPtr<ICreateDevEnum> devEnum;
-    ComPtr<IEnumMoniker> monikers;
-    ComPtr<IMoniker> moniker;
-    runtime->CoCreateInstance(CLSID_SystemDeviceEnum, IID_ICreateDevEnum, devEnum.OutVoid());
-    devEnum->CreateClassEnumerator(KSCATEGORY_VIDEO, monikers.Out(), 0);
-    monikers->Next(1, moniker.Out(), nullptr);
-    moniker->BindToObject(IID_IBaseFilter, filter.OutVoid());
+    filter = FirstFilter(*runtime, KSCATEGORY_VIDEO);
+    EXPECT_TRUE(filter) << "the enumeration gave no filter";
   }
 
   // A fresh control interface, as each operation takes one.

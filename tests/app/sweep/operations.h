@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/sim/bench.h"
-#include "tests/app/dialogrig.h"
+#include "tests/support/dialogrig.h"
 
 // What a run of an operation must end with, with or without a failed
 // request in it.

@@ -1,4 +1,4 @@
-#include "app/batchoptions.h"
+#include "batch/options.h"
 
 #include <cctype>
 #include <map>

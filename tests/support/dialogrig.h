@@ -11,6 +11,7 @@
 #include "platform/headless/toolkit.h"
 #include "platform/headless/window.h"
 #include "platform/sim/bench.h"
+#include "tests/support/devicepath.h"
 #include "tests/support/memoryfiles.h"
 
 // A simulated board for the bench: the default board of the device ID's
@@ -22,9 +23,7 @@ inline sim::BoardConfig SimBoard(const std::string& name, const std::string& dev
   for (const sim::BoardConfig& candidate : defaults)
     if (candidate.devicePath.find("dev_" + deviceId) != std::string::npos) config = candidate;
   config.friendlyName = name;
-  config.devicePath = "\\\\?\\pci#ven_1131&dev_" + deviceId +
-                      "&subsys_12345678&rev_01#4&2a6b8d&0&0010#{65e8773d-8f56-11d0-a3b9-00a0c9223196}"
-                      "\\global";
+  config.devicePath = PciDevicePath("1131", deviceId);
   config.category = category;
   return config;
 }

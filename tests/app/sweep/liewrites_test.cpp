@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/bufferhandle.h"
-#include "tests/sweep/operations.h"
+#include "tests/app/sweep/operations.h"
 
 TEST(WriteThatLies, VerificationCatchesItOnEveryPath) {
   for (const Operation& op : BoardProgramOperations()) {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/batchconsole.h"
-#include "app/batchoptions.h"
+#include "batch/console.h"
+#include "batch/options.h"
 
 class IComRuntime;
 class IFileSystem;
