@@ -121,6 +121,7 @@ class CBatchRun {
   // place, so that what later operations take from that read (the START
   // block position of a class-1 board) belongs to it.
   bool ApplySettings() {
+    const int sizeAtStart = m_dlg.EepromSize();
     if (m_request.size && !ApplySize()) return false;
     if (m_request.verify && !Check(IDC_VERIFY, *m_request.verify, "--verify")) return false;
     if (m_request.overridePci && !Check(IDC_OVERRIDE_PCI, *m_request.overridePci, "--override-pci"))
@@ -128,9 +129,12 @@ class CBatchRun {
     if (m_request.eepromKind &&
         !Did(m_window->SelectItem(IDC_EEPROM_KIND, *m_request.eepromKind), "the EEPROM kind"))
       return false;
-    if (m_request.device == 0) return true;
-    return Did(m_window->SelectItem(IDC_CAPTURE_FILTER, m_request.device), "the device") &&
-           Did(m_window->Click(IDC_READ_IDS), "\"Read\"");
+    if (m_request.device != 0 && !Did(m_window->SelectItem(IDC_CAPTURE_FILTER, m_request.device), "the device"))
+      return false;
+    // The IDs were read for another device, or over I2C with another size,
+    // which sets the address width there.
+    const bool stale = m_request.device != 0 || (m_dlg.IsI2CSelected() && m_dlg.EepromSize() != sizeAtStart);
+    return !stale || Did(m_window->Click(IDC_READ_IDS), "\"Read\"");
   }
 
   bool ApplySize() {
