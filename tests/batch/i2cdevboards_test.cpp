@@ -123,6 +123,32 @@ TEST(I2cDevBoards, IdsAreReadAndUpdatedOnEveryChip) {
   }
 }
 
+// A class-1 board finds its START block through the board-access set with
+// wide addressing, whose 16-bit addresses a 24C02 takes one byte of.
+TEST(I2cDevBoards, AClass1BoardOnA24C02ProgramsItsStartBlockWhereTheChipHasIt) {
+  ModelBoard board(EepromModel::k24C02, "0x5231");
+  const Bytes defaults = sim::Bench::DefaultBoards()[0].boardEeprom;
+  // The default image's START block, moved from 64 (where the programming
+  // would put it if the chip's were not found) to 0x90.
+  constexpr std::size_t kDefaultStart = 64, kStart = 0x90, kBlock = 13 + 32;
+  Bytes chip(defaults.begin(), defaults.begin() + 256);
+  std::copy_n(defaults.begin() + kDefaultStart, kBlock, chip.begin() + kStart);
+  std::fill_n(chip.begin() + kDefaultStart, kBlock, 0xFF);
+  board.eeprom->memory = chip;
+  Bytes block(chip.begin() + kStart, chip.begin() + kStart + kBlock);
+  std::uint8_t sum = 0;
+  for (std::size_t i = 13; i < kBlock; ++i) sum = static_cast<std::uint8_t>(sum + (block[i] ^= 0x5A));
+  block[12] = sum;
+  board.files.files["start.bin"] = block;
+
+  ASSERT_EQ(board.Run({"--size=256", "--program=start.bin", "--verify"}), 0) << board.Said();
+  Bytes expected = chip;
+  std::copy(block.begin(), block.end(), expected.begin() + kStart);
+  EXPECT_EQ(board.eeprom->memory, expected);
+  ASSERT_EQ(board.Run({"--size=256", "--read-ids"}), 0) << board.Said();
+  EXPECT_TRUE(Contains(board.out.str(), "Vendor ID 5A4E, Board ID D331")) << board.Said();
+}
+
 TEST(I2cDevBoards, AChipThatStaysBusyFailsTheWriteAndNothingFollows) {
   ModelBoard board(EepromModel::k24C32);
   board.eeprom->writeCycleUs = 30000;
