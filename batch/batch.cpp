@@ -7,6 +7,8 @@
 #include "driver/devicepath.h"
 #include "platform/headless/toolkit.h"
 #include "platform/headless/window.h"
+#include "workflows/compare.h"
+#include "workflows/inspect.h"
 
 namespace {
 
@@ -117,11 +119,9 @@ class CBatchRun {
 
   // In the order a user would have to keep: the channel decoder disables
   // some size radios and both check boxes, so the kind comes last but for
-  // the device, whose IDs are read again ("Read") with everything else in
-  // place, so that what later operations take from that read (the START
-  // block position of a class-1 board) belongs to it.
+  // the device. The window never comes up, so initialisation has read no
+  // IDs; "Read" runs only for an operation that uses what it finds.
   bool ApplySettings() {
-    const int sizeAtStart = m_dlg.EepromSize();
     if (m_request.size && !ApplySize()) return false;
     if (m_request.verify && !Check(IDC_VERIFY, *m_request.verify, "--verify")) return false;
     if (m_request.overridePci && !Check(IDC_OVERRIDE_PCI, *m_request.overridePci, "--override-pci"))
@@ -129,12 +129,28 @@ class CBatchRun {
     if (m_request.eepromKind &&
         !Did(m_window->SelectItem(IDC_EEPROM_KIND, *m_request.eepromKind), "the EEPROM kind"))
       return false;
-    if (m_request.device != 0 && !Did(m_window->SelectItem(IDC_CAPTURE_FILTER, m_request.device), "the device"))
+    if (m_request.device != 0 &&
+        !Did(m_window->SelectItem(IDC_CAPTURE_FILTER, m_request.device), "the device"))
       return false;
-    // The IDs were read for another device, or over I2C with another size,
-    // which sets the address width there.
-    const bool stale = m_request.device != 0 || (m_dlg.IsI2CSelected() && m_dlg.EepromSize() != sizeAtStart);
-    return !stale || Did(m_window->Click(IDC_READ_IDS), "\"Read\"");
+    return !UsesIdRead() || Did(m_window->Click(IDC_READ_IDS), "\"Read\"");
+  }
+
+  // The IDs themselves, the position a class-0 update writes them at, or
+  // the START block position a class-1 board image may be written at.
+  bool UsesIdRead() {
+    switch (m_request.operation) {
+      case BatchOperation::ReadIds:
+      case BatchOperation::WriteIds: return true;
+      case BatchOperation::Program:
+      case BatchOperation::Compare:
+        return m_window->GetCurSel(IDC_EEPROM_KIND) == 0 && m_dlg.ChipClass() == kChipClassDravin5231;
+      case BatchOperation::List:
+      case BatchOperation::Save:
+      case BatchOperation::Erase:
+      case BatchOperation::Inspect:
+      case BatchOperation::None: break;
+    }
+    return false;
   }
 
   bool ApplySize() {
@@ -163,6 +179,8 @@ class CBatchRun {
       case BatchOperation::Save: return Transfer(IDC_SAVE_TO_FILE, m_request.file);
       case BatchOperation::Program: return Backup() ? Transfer(IDC_WRITE_EEPROM, m_request.file) : kBatchFailed;
       case BatchOperation::Erase: return Erase();
+      case BatchOperation::Compare: return Compare();
+      case BatchOperation::Inspect:
       case BatchOperation::None: break;
     }
     return Usage("no operation given");
@@ -185,8 +203,7 @@ class CBatchRun {
     return kBatchSucceeded;
   }
 
-  // The IDs as the last read left them: initialisation's, or the one after
-  // the device was selected.
+  // The IDs as the read after the settings left them.
   int ReadIds() {
     if (m_dlg.LastOutcome() != Outcome::Succeeded) return kBatchFailed;
     m_console.Output("Vendor ID " + m_dlg.VendorIdText() + ", Board ID " + m_dlg.BoardIdText());
@@ -214,13 +231,26 @@ class CBatchRun {
       return kBatchFailed;
     m_dlg.JoinWorker();
     m_console.EndProgress();
-    const CQuillonDlg::VerifyMismatch& mismatch = m_dlg.LastVerifyMismatch();
-    if (button == IDC_WRITE_EEPROM && mismatch.count != 0)
-      m_console.Note(m_appName, "verification: first difference at " + Hex(mismatch.address, 6) + ", expected " +
-                                    Hex(mismatch.expected, 2) + ", found " + Hex(mismatch.found, 2) + "; " +
-                                    std::to_string(mismatch.count) +
-                                    (mismatch.count == 1 ? " byte differs" : " bytes differ"));
+    if (button == IDC_WRITE_EEPROM) SayMismatch();
     return StatusOf(m_dlg.LastOutcome());
+  }
+
+  // What the last verification or comparison found different, if anything.
+  void SayMismatch() {
+    const CQuillonDlg::VerifyMismatch& mismatch = m_dlg.LastVerifyMismatch();
+    if (mismatch.count == 0) return;
+    m_console.Note(m_appName, "verification: first difference at " + Hex(mismatch.address, 6) + ", expected " +
+                                  Hex(mismatch.expected, 2) + ", found " + Hex(mismatch.found, 2) + "; " +
+                                  std::to_string(mismatch.count) +
+                                  (mismatch.count == 1 ? " byte differs" : " bytes differ"));
+  }
+
+  // On this thread, as the dialog's own buttons run: nothing is written.
+  int Compare() {
+    const Outcome outcome = CompareEepromWithFile(m_dlg, m_request.file);
+    m_console.EndProgress();
+    SayMismatch();
+    return StatusOf(outcome);
   }
 
   // The EEPROM saved before the board is touched; false leaves it alone.
@@ -265,6 +295,14 @@ std::optional<int> CBatchFrontEnd::Parse(const std::vector<std::string>& args) {
     return kBatchSucceeded;
   }
   return std::nullopt;
+}
+
+std::optional<int> CBatchFrontEnd::RunWithoutBoard(IFileSystem& files) {
+  if (m_request.operation != BatchOperation::Inspect) return std::nullopt;
+  const ImageReport report = InspectImageFile(files, m_request.file);
+  if (!report.refusal.empty()) m_console.Message(m_appName, report.refusal);
+  for (const std::string& line : report.lines) m_console.Output(line);
+  return report.accepted ? kBatchSucceeded : kBatchFailed;
 }
 
 int CBatchFrontEnd::UsageError(const std::string& text) { return ReportUsageError(m_console, m_appName, text); }

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "app/templates.h"
+#include "board/idtext.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ const OperationOption kOperations[] = {
     {"--list", BatchOperation::List},          {"--read-ids", BatchOperation::ReadIds},
     {"--write-ids=", BatchOperation::WriteIds}, {"--save=", BatchOperation::Save},
     {"--program=", BatchOperation::Program},   {"--erase", BatchOperation::Erase},
+    {"--compare=", BatchOperation::Compare},   {"--inspect=", BatchOperation::Inspect},
 };
 
 const std::map<std::string, BatchSize> kSizes = {
@@ -30,8 +32,6 @@ bool AllOf(const std::string& text, int (*test)(int)) {
     if (!test(c)) return false;
   return true;
 }
-
-bool IsHexId(const std::string& text) { return text.size() == 4 && AllOf(text, std::isxdigit); }
 
 bool IsDecimal(const std::string& text, std::size_t maxDigits) {
   return !text.empty() && text.size() <= maxDigits && AllOf(text, std::isdigit);
@@ -99,14 +99,18 @@ class Parser {
   bool Operation(const std::string& arg, BatchOperation operation, const std::string& value) {
     if (m_request.operation != BatchOperation::None) return Fail("one operation per run: " + arg + " is a second");
     m_request.operation = operation;
-    if (operation == BatchOperation::Save || operation == BatchOperation::Program)
+    if (operation == BatchOperation::Save || operation == BatchOperation::Program ||
+        operation == BatchOperation::Compare || operation == BatchOperation::Inspect)
       return Value(arg, value, &m_request.file);
     if (operation != BatchOperation::WriteIds) return true;
     const std::size_t colon = value.find(':');
+    if (colon == std::string::npos) return Fail(arg + ": the IDs are given as VVVV:BBBB");
     const std::string vendor = value.substr(0, colon);
-    const std::string board = colon == std::string::npos ? "" : value.substr(colon + 1);
-    if (!IsHexId(vendor) || !IsHexId(board))
-      return Fail(arg + ": the IDs are two sets of four hexadecimal digits, VVVV:BBBB");
+    const std::string board = value.substr(colon + 1);
+    std::uint16_t id = 0;
+    // The dialog's own refusal, before the board is touched.
+    if (!ParseIdText(vendor, &id)) return Fail(InvalidIdMessage("Vendor ID", vendor));
+    if (!ParseIdText(board, &id)) return Fail(InvalidIdMessage("Board ID", board));
     m_request.vendorId = vendor;
     m_request.boardId = board;
     return true;
@@ -155,7 +159,7 @@ bool ParseBatchArgs(const std::vector<std::string>& args, BatchRequest* request,
 std::string BatchUsage(const std::string& appName) {
   return UsageLine(appName) +
          "  operations, one per run: --list --read-ids --write-ids=VVVV:BBBB --save=FILE\n"
-         "                           --program=FILE --erase\n"
+         "                           --program=FILE --erase --compare=FILE --inspect=FILE\n"
          "  settings: --device=N --eeprom=board|chdec --size=256|512|1k|4M|BYTES\n"
          "            --verify --no-verify --override-pci --no-override-pci\n"
          "            --backup=FILE --yes --backend=sim|i2c --sim=DIR\n"
@@ -169,11 +173,15 @@ std::string BatchHelp(const std::string& appName) {
          "Operations (one per run):\n"
          "  --list                 the capture devices: index, name, device ID, chip class, firmware\n"
          "  --read-ids             the board's vendor and board IDs\n"
-         "  --write-ids=VVVV:BBBB  writes new vendor and board IDs (hexadecimal)\n"
+         "  --write-ids=VVVV:BBBB  writes new vendor and board IDs (1 to 4 hexadecimal digits each)\n"
          "  --save=FILE            saves the selected EEPROM to FILE\n"
          "  --program=FILE         programs the selected EEPROM from FILE\n"
          "  --erase                erases the board EEPROM (chip class 1 boards)\n"
-         "A FILE without an extension gets \".bin\", as in the dialog.\n"
+         "  --compare=FILE         compares the range programming FILE would write with\n"
+         "                         the selected EEPROM; writes nothing (exit 1: they differ)\n"
+         "  --inspect=FILE         what FILE is and what programming would do with it on each\n"
+         "                         chip class and the channel decoder; needs no board\n"
+         "A FILE of --save or --program without an extension gets \".bin\", as in the dialog.\n"
          "\n"
          "Settings (the dialog's defaults when not given):\n"
          "  --device=N             the device at index N of the list (default 0)\n"

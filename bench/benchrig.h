@@ -30,7 +30,8 @@ class NoPause : public IPause {
 };
 
 // The main dialog on a simulated bench with a window toolkit and a pause of
-// the caller's choice, started as the program starts it.
+// the caller's choice, initialised as the program does it; the window never
+// comes up, so the IDs are not read.
 template <class Toolkit>
 class DialogBench {
  public:

@@ -4,29 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "board/boardsize.h"
-#include "board/programrules.h"
-#include "board/readeeprom.h"
 #include "board/writeeeprom.h"
 #include "chdec/dspeeprom.h"
 #include "chdec/imageheader.h"
 #include "driver/host.h"
 #include "platform/dialog/backend.h"
 #include "platform/file.h"
+#include "workflows/boardimage.h"
 
 namespace {
-
-constexpr std::uint32_t kPciConfigBytes = 16;
-
-bool ReadWholeFile(IFile& file, std::uint8_t* buffer, std::uint32_t length) {
-  std::uint32_t done = 0;
-  while (done < length) {
-    const std::int64_t n = file.Read(buffer + done, length - done);
-    if (n <= 0) return false;
-    done += static_cast<std::uint32_t>(n);
-  }
-  return true;
-}
 
 Outcome ProgramChannelDecoder(IOperationHost& host, IFile& file) {
   const ChDecHeader header = ChDecHeaderCheck(host, file);
@@ -63,83 +49,30 @@ Outcome FailBoardTransfer(IOperationHost& host, const char* status) {
   return Outcome::Failed;
 }
 
-// Compares what the write sent: image byte i went to EEPROM address
-// start + i, for i from `first` on.
-bool VerifyBoardImage(IOperationHost& host, const std::vector<std::uint8_t>& image,
-                      std::uint32_t length, std::uint32_t start, std::uint32_t first,
-                      bool* readFailed) {
-  std::vector<std::uint8_t> readBack(start + length);
-  *readFailed = !ReadBoardEEPROM(host, readBack.data(), start + length, nullptr);
-  if (*readFailed) return false;
-  std::uint32_t differing = 0, firstAddress = 0;
-  std::uint8_t expected = 0, found = 0;
-  for (std::uint32_t i = first; i < length; ++i) {
-    if (image[i] == readBack[start + i]) continue;
-    if (differing++ == 0) {
-      firstAddress = start + i;
-      expected = image[i];
-      found = readBack[start + i];
-    }
-  }
-  if (differing) host.OnVerifyMismatch(firstAddress, expected, found, differing);
-  return differing == 0;
-}
-
 Outcome ProgramBoard(IOperationHost& host, IFile& file) {
-  if (RefuseBoardSize(host)) return Outcome::Failed;
-  const std::uint32_t size = static_cast<std::uint32_t>(host.EepromSize());
-  const std::int64_t fileLength = file.Length();
-  if (fileLength < 0) {
-    host.ShowError("File can't be read");
-    return Outcome::Failed;
-  }
-  // Writing past the selected size would run beyond the EEPROM.
-  if (static_cast<std::uint64_t>(fileLength) > size) {
-    host.ShowError("The image file (" + std::to_string(fileLength) +
-                        " bytes) is larger than the selected EEPROM size (" +
-                        std::to_string(size) + " bytes)!\nDownload canceled!");
-    return Outcome::Failed;
-  }
-  const std::uint32_t length = static_cast<std::uint32_t>(fileLength);
-  std::vector<std::uint8_t> image(size);
-  if (!ReadWholeFile(file, image.data(), length)) {
-    host.ShowError("File can't be read");
-    return Outcome::Failed;
-  }
+  BoardImagePlan plan;
+  Outcome placed = PlanBoardImage(host, file, &plan);
+  if (placed == Outcome::Succeeded) placed = ConfirmImageStart(host, plan.placement);
+  if (placed != Outcome::Succeeded) return placed;
 
-  std::uint32_t start = 0;
-  const Outcome chosen = ChooseImageStart(host, image.data(), length, &start);
-  if (chosen != Outcome::Succeeded) return chosen;
-  if (static_cast<std::uint64_t>(start) + length > size) {
-    host.ShowError("The image (" + std::to_string(length) + " bytes) does not fit into the " +
-                        std::to_string(size) + "-byte EEPROM at address " +
-                        std::to_string(start) + "!\nDownload canceled!");
-    return Outcome::Failed;
-  }
-  // Without the override the I2C path leaves the first 16 bytes alone.
-  const std::uint32_t first =
-      host.IsI2CSelected() && !host.IsOverridePciChecked() ? kPciConfigBytes : 0;
-  if (first >= length) {
-    host.ShowError("Nothing to write: the whole image lies in the protected PCI configuration "
-                    "space (first 16 bytes).\nCheck \"Override PCI config. space\" to write it.");
-    return Outcome::Failed;
-  }
-
-  host.SetProgressRange(0, static_cast<int>(size));
+  host.SetProgressRange(0, host.EepromSize());
   host.SetStatusText("Programming the Board-EEPROM...");
   host.EnableTransferButtons(false);
-  if (!WriteBoardEEPROM(host, image.data(), length, start))
+  if (!WriteBoardEEPROM(host, plan.image.data(), plan.length, plan.placement.start))
     return FailBoardTransfer(host, "Writing to Board-EEPROM failed!!!");
 
   if (host.IsVerifyChecked()) {
     host.SetStatusText("Verifying written data...");
-    bool readFailed = false;
-    if (!VerifyBoardImage(host, image, length, start, first, &readFailed)) {
-      if (readFailed) return FailBoardTransfer(host, "Reading Board-EEPROM failed!!!");
-      host.SetStatusText("Verifying written data failed!");
-      host.EnableTransferButtons(true);
-      host.ShowError("Verifying failed!");
-      return Outcome::Failed;
+    switch (CompareBoardImage(host, plan)) {
+      case ReadBack::Equal:
+        break;
+      case ReadBack::ReadFailed:
+        return FailBoardTransfer(host, "Reading Board-EEPROM failed!!!");
+      case ReadBack::Differs:
+        host.SetStatusText("Verifying written data failed!");
+        host.EnableTransferButtons(true);
+        host.ShowError("Verifying failed!");
+        return Outcome::Failed;
     }
   }
   host.SetStatusText("Board-EEPROM content successfully written to EEPROM!");

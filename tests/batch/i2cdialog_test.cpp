@@ -30,8 +30,9 @@ TEST(I2cDevDialog, InitialisationTakesTheI2CPathAndSize256AsForTheVideoCategory)
   CQuillonDlg dlg("", nullptr, app);
 
   ASSERT_TRUE(dlg.Create());
-
   ui::HeadlessWindow& window = *toolkit.Window(IDD_QUILLON_DIALOG);
+  window.Appear();
+
   EXPECT_TRUE(toolkit.MessageBoxes().empty()) << toolkit.MessageBoxes()[0].text;
   ASSERT_EQ(window.GetCount(IDC_CAPTURE_FILTER), 1);
   EXPECT_EQ(window.GetItemText(IDC_CAPTURE_FILTER, 0), "0: Corvel I2C");

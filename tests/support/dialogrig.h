@@ -30,7 +30,7 @@ inline sim::BoardConfig SimBoard(const std::string& name, const std::string& dev
 
 // The main dialog on a simulated bench and the headless window backend.
 // Boards and faults are set up first; Start() then runs the dialog's
-// initialisation as the program would.
+// initialisation and brings the window up, as the program would.
 class DialogRig {
  public:
   // `cmdLineFile` as the command line would give it: a path turns on the
@@ -41,7 +41,10 @@ class DialogRig {
     app.SetAppName("quillon");
   }
 
-  void Start() { ASSERT_TRUE(dlg.Create()); }
+  void Start() {
+    ASSERT_TRUE(dlg.Create());
+    Window().Appear();
+  }
 
   ui::HeadlessWindow& Window() { return *toolkit.Window(IDD_QUILLON_DIALOG); }
   std::vector<std::string> Entries(int id) {

@@ -58,7 +58,7 @@ inline ui::DialogTemplate Template(unsigned style = ui::kDialogSystemMenu | ui::
 }
 
 // Notes every event as "Clicked 200", "KillFocus 212", "SelChange 202",
-// "Cancel" or "Sys 16"; `react` runs after each.
+// "Cancel", "Sys 16" or "Shown"; `react` runs after each.
 class Events : public ui::IDialogEvents {
  public:
   void OnCommand(int id, ui::Notification code) override {
@@ -69,6 +69,7 @@ class Events : public ui::IDialogEvents {
   }
   void OnSysCommand(unsigned command) override { Note("Sys " + std::to_string(command)); }
   void OnCancel() override { Note("Cancel"); }
+  void OnShown() override { Note("Shown"); }
 
   std::vector<std::string> seen;
   std::function<void(const std::string&)> react;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QCoreApplication>
 #include <QWidget>
 
 #include "platform/qt/toolkit.h"
@@ -25,3 +26,9 @@ class QtRig {
   CWinApp app;
   CQuillonDlg dlg{"", nullptr, app};
 };
+
+// Serves the UI thread's events until `done`.
+template <class Done>
+void ServeUntil(Done done) {
+  while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}

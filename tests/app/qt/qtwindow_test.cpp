@@ -71,7 +71,7 @@ TEST(QtWindow, HoldsEveryControlOfTheTemplateInItsInitialState) {
     QtRig qt(boards);
     ASSERT_TRUE(qt.dlg.Create());
     DialogRig headless(boards);
-    headless.Start();
+    ASSERT_TRUE(headless.dlg.Create());
     EXPECT_EQ(dynamic_cast<ui::QtWindow*>(qt.dlg.Window())->Widget()->windowTitle().toStdString(),
               "Corvel & Dravin Quillon");
     for (const ui::ControlTemplate& c : QuillonDialogTemplate().controls) {
@@ -88,6 +88,44 @@ TEST(QtWindow, HoldsEveryControlOfTheTemplateInItsInitialState) {
       EXPECT_EQ(q.selection, h.selection) << "control " << c.id;
     }
   }
+}
+
+// Notes the first paint of the widget it watches, and whether that had
+// happened when the first pause came.
+class PaintedBeforePause : public QObject, public IPause {
+ public:
+  void Sleep(std::uint32_t) override {
+    if (!m_bPaused) m_bPaintedFirst = m_bPainted;
+    m_bPaused = true;
+  }
+  bool PaintedFirst() const { return m_bPaused && m_bPaintedFirst; }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) m_bPainted = true;
+    return false;
+  }
+
+ private:
+  bool m_bPainted = false;
+  bool m_bPaused = false;
+  bool m_bPaintedFirst = false;
+};
+
+// A class-0 board's IDs take 256 pauses on the UI thread: the window is
+// painted before the first of them.
+TEST(QtWindow, IsPaintedBeforeTheIdRead) {
+  PaintedBeforePause pause;
+  QtRig rig({SimBoard("One", "5208")}, &pause);
+  ASSERT_TRUE(rig.dlg.Create());
+  EXPECT_EQ(rig.bench.GetLog().RequestCount(), 0u);
+  QWidget* widget = dynamic_cast<ui::QtWindow*>(rig.dlg.Window())->Widget();
+  widget->installEventFilter(&pause);
+  widget->show();
+  ServeUntil([&] { return !rig.dlg.Window()->GetText(IDC_VENDOR_ID).empty(); });
+  EXPECT_TRUE(pause.PaintedFirst());
+  EXPECT_EQ(rig.dlg.Window()->GetText(IDC_VENDOR_ID), "3E7C");
+  EXPECT_EQ(rig.bench.GetLog().RequestCount(), 257u);
 }
 
 TEST(QtWindow, ClicksReachTheirHandlers) {

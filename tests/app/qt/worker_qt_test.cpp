@@ -50,12 +50,6 @@ class GatePause : public IPause {
   bool m_waiting = false;
 };
 
-// Serves the UI thread's events until `done`.
-template <class Done>
-void ServeUntil(Done done) {
-  while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
 // Answers every modal window that comes up, as a user would: file dialogs
 // with `path`, message boxes with OK (their texts are kept).
 class Answerer {
@@ -93,6 +87,8 @@ TEST(QtWorker, SaveKeepsTheWindowServedAndCannotBeClosedMeanwhile) {
   ASSERT_TRUE(rig.dlg.Create());
   QWidget* window = dynamic_cast<ui::QtWindow*>(rig.dlg.Window())->Widget();
   window->show();
+  // The IDs are read on the UI thread once the window is up.
+  ServeUntil([&] { return !rig.dlg.Window()->GetText(IDC_VENDOR_ID).empty(); });
   gate.Close();
   Answerer answer("/saved.bin");
 

@@ -87,8 +87,8 @@ Expected BoardProgram(const Failure& f) {
 }
 
 // Both decoder transfers: the preparation (register read, two writes), a
-// probe at page 0, the pages, and the restore (two writes) whose failure is
-// reported without failing the transfer.
+// probe at page 0, the pages, and the restore (two writes), whose failure
+// fails the transfer.
 Expected DspTransfer(const Failure& f, bool save) {
   Expected done;
   done.status = save ? "DSP EEPROM content successfully stored to file!"
@@ -106,9 +106,10 @@ Expected DspTransfer(const Failure& f, bool save) {
       e.decoderRestored = false;
       return e;
     }
-    done.messages.insert(done.messages.begin(), "RestoreChDecSettings: I2C-write to channel decoder failed!");
-    done.decoderRestored = false;
-    return done;
+    // The decoder left switched away from its lines fails the transfer.
+    Expected e = Failing({"RestoreChDecSettings: I2C-write to channel decoder failed!"}, failed, 0);
+    e.decoderRestored = false;
+    return e;
   }
   // A failed probe switches the decoder to the other mode, in which the
   // bench's boards do not answer: the first page then fails.
@@ -120,7 +121,9 @@ Expected DspTransfer(const Failure& f, bool save) {
 
 Expected ReadIds(const Failure& f) {
   if (!f.k) return {};
-  return Failing({BoardReadFailure(f)}, std::nullopt);
+  Expected e = Failing({BoardReadFailure(f)}, std::nullopt);
+  e.writeIdsEnabled = false;
+  return e;
 }
 
 // The IDs come from the first transfer; the START block lookup after it

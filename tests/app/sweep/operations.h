@@ -17,6 +17,7 @@ struct Expected {
   std::optional<std::string> status;  // the status line; unset: left as it was
   bool decoderRestored = true;        // the channel decoder's registers end as they began
   std::optional<int> progress;        // the progress position; unset: not looked at
+  bool writeIdsEnabled = true;        // "Write": off after an ID read that did not locate the IDs
 };
 
 // The request that fails in a run, as the counting run saw it.

@@ -127,7 +127,8 @@ std::vector<LogEntry> RunAndCheck(const Operation& op, const Failure& failure) {
   EXPECT_EQ(rig.bench.LiveControlRefs(), 0);
   EXPECT_EQ(bufferhandle::LiveCount(), 0u);
   EXPECT_FALSE(rig.dlg.IsWorkerRunning());
-  for (int id : OperationControls()) EXPECT_TRUE(rig.Window().IsEnabled(id)) << "control " << id;
+  for (int id : OperationControls())
+    EXPECT_EQ(rig.Window().IsEnabled(id), id != IDC_WRITE_IDS || expected.writeIdsEnabled) << "control " << id;
   for (int id : {IDOK, IDC_ERASE}) EXPECT_TRUE(rig.Window().IsEnabled(id)) << "control " << id;
 
   std::map<std::string, Bytes> files = before.files;

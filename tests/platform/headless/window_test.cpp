@@ -347,6 +347,30 @@ TEST(HeadlessToolkit, RunModalServesTheWindowUntilAWorkerEndsIt) {
   EXPECT_EQ(toolkit.ModalRuns(), std::vector<int>{300});
 }
 
+// Shown once per window, before the modal loop's first event, whether the
+// window came up by RunModal or by a driver before it.
+TEST(HeadlessToolkit, WindowTellsItIsShownOnce) {
+  HeadlessToolkit toolkit;
+  const ui::DialogTemplate t = Template();
+  std::vector<std::string> seenWhenModal;
+  for (bool appearFirst : {false, true}) {
+    Events events;
+    const auto window = toolkit.CreateDialogWindow(t, events, nullptr);
+    EXPECT_TRUE(events.seen.empty());
+    if (appearFirst) {
+      EXPECT_TRUE(toolkit.Window(t.id)->Appear());
+    }
+    toolkit.SetModalHandler([&](HeadlessWindow& w) {
+      seenWhenModal = events.seen;
+      w.EndDialog(ui::IDOK);
+    });
+    window->RunModal();
+    EXPECT_EQ(seenWhenModal, std::vector<std::string>{"Shown"}) << appearFirst;
+    EXPECT_FALSE(toolkit.Window(t.id)->Appear());
+    EXPECT_EQ(events.seen, std::vector<std::string>{"Shown"}) << appearFirst;
+  }
+}
+
 TEST(HeadlessToolkit, EndBeforeRunModalReturnsAtOnce) {
   HeadlessToolkit toolkit;
   const ui::DialogTemplate t = Template();
@@ -369,7 +393,7 @@ TEST(HeadlessToolkit, NestedModalWindowIsEscapedUnlessScripted) {
     if (event == "Cancel") about->EndDialog(ui::IDCANCEL);
   };
   EXPECT_EQ(about->RunModal(), ui::IDCANCEL);
-  EXPECT_EQ(aboutEvents.seen, std::vector<std::string>{"Cancel"});
+  EXPECT_EQ(aboutEvents.seen, (std::vector<std::string>{"Shown", "Cancel"}));
 
   // A scripted handler reads the nested window and ends it its own way.
   std::string seenTitle;
