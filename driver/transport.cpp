@@ -1,6 +1,7 @@
 #include "driver/transport.h"
 
-#include "driver/host.h"
+#include "driver/devicelink.h"
+#include "driver/feedback.h"
 #include "platform/dialog/backend.h"
 #include "platform/eepromsize.h"
 
@@ -16,23 +17,23 @@ HRESULT QueryKsControl(IBaseFilter* filter, ComPtr<IKsControl>* control) {
 
 // A channel that reaches the chip itself addresses it by its size; one
 // behind a board driver offers no such setting and needs none.
-void TellBoardEepromSize(IBaseFilter* filter, int size) {
+void TellBoardEepromSize(IBaseFilter* filter, std::uint32_t size) {
   ComPtr<IBoardEepromSize> setting;
   if (!filter || filter->QueryInterface(IID_IBoardEepromSize, setting.OutVoid()) != S_OK || !setting) return;
-  setting->SetBoardEepromSize(size > 0 ? static_cast<std::uint32_t>(size) : 0);
+  setting->SetBoardEepromSize(size);
 }
 
 }  // namespace
 
-bool GetKsControl(IBaseFilter* filter, IOperationHost& host, ComPtr<IKsControl>* control) {
-  TellBoardEepromSize(filter, host.EepromSize());
+bool GetKsControl(IBaseFilter* filter, IFeedback& feedback, ComPtr<IKsControl>* control) {
   if (QueryKsControl(filter, control) == S_OK) return true;
-  host.ShowError("Couldn't get interface handle!");
+  feedback.ShowError("Couldn't get interface handle!");
   return false;
 }
 
-bool GetKsControl(IOperationHost& host, ComPtr<IKsControl>* control) {
-  return GetKsControl(host.CaptureFilter(), host, control);
+bool GetKsControl(const DeviceLink& link, ComPtr<IKsControl>* control) {
+  TellBoardEepromSize(link.filter, link.boardEepromSize);
+  return GetKsControl(link.filter, link.feedback, control);
 }
 
 HRESULT SendPropertyRequest(IBaseFilter* filter, void* property, std::uint32_t propertyLength,
