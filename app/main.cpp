@@ -21,6 +21,8 @@
 #include "platform/file.h"
 #include "platform/i2cdev/runtime.h"
 #include "platform/pause.h"
+#include "platform/process.h"
+#include "platform/qt/display.h"
 #include "platform/qt/toolkit.h"
 #include "platform/sim/bench.h"
 #include "platform/terminal.h"
@@ -29,6 +31,8 @@ namespace {
 
 struct ProgramOptions {
   bool batch = false;
+  bool help = false;     // --help or --version without --batch: said before any window
+  bool version = false;
   bool i2c = false;
   std::optional<std::string> simDir;  // none: the built-in bench
   std::vector<std::string> rest;      // for the batch front end
@@ -53,7 +57,12 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv, std::strin
     } else if (StartsWith(arg, "--sim=")) {
       options.simDir = arg.substr(std::string("--sim=").size());
       if (options.simDir->empty() && error->empty()) *error = "--sim= names no folder";
+    } else if ((arg == "--sim" || arg == "--backend") && error->empty()) {
+      // "--sim DIR" would make DIR the image to program.
+      *error = arg + " takes its value in the same token: " + arg + (arg == "--sim" ? "=DIR" : "=sim|i2c");
     } else {
+      options.help = options.help || arg == "--help";
+      options.version = options.version || arg == "--version";
       options.rest.push_back(arg);
     }
   }
@@ -87,15 +96,49 @@ int RunBatch(const ProgramOptions& options, const std::string& appName, const st
   CBatchFrontEnd frontEnd(appName, console);
   if (!optionError.empty()) return frontEnd.UsageError(optionError);
   if (const std::optional<int> status = frontEnd.Parse(options.rest)) return *status;
+  StdFileSystem files;
+  if (const std::optional<int> status = frontEnd.RunWithoutBoard(files)) return *status;
   Backend backend;
   std::string error;
   if (!OpenBackend(options, &backend, &error)) {
     console.Note(appName, error);
     return kBatchFailed;
   }
-  StdFileSystem files;
   RealPause pause;
   return frontEnd.Run(*backend.com, files, pause);
+}
+
+std::string WindowUsage(const std::string& appName) {
+  return "usage: " + appName + " [--backend=sim|i2c] [--sim=DIR] [IMAGE.bin]\n"
+         "       " + appName + " --batch OPERATION [SETTING...]   (" + appName + " --batch --help tells more)\n";
+}
+
+// What can be said without a window: help, version, usage errors and the
+// want of a display.
+std::optional<int> AnswerWithoutWindow(const ProgramOptions& options, const std::string& appName,
+                                       const std::string& error) {
+  if (!error.empty()) {
+    std::fprintf(stderr, "%s: %s\n%s", appName.c_str(), error.c_str(), WindowUsage(appName).c_str());
+    return kBatchUsageError;
+  }
+  if (options.help) {
+    std::printf("%s\nThe window: saves, programs, erases and verifies the EEPROMs of the boards.\n"
+                "An IMAGE.bin programs the first board without user action and closes the window.\n"
+                "  --backend=sim|i2c  the simulated bench (default) or the boards of i2c-dev\n"
+                "  --sim=DIR          a persistent simulated bench in DIR\n"
+                "  --help, --version  this text; the version\n",
+                WindowUsage(appName).c_str());
+    return kBatchSucceeded;
+  }
+  if (options.version) {
+    std::printf("%s\n", BatchVersion().c_str());
+    return kBatchSucceeded;
+  }
+  if (!ui::QtDisplayAvailable()) {
+    std::fprintf(stderr, "%s: the window needs a display; --batch runs without one\n", appName.c_str());
+    return kBatchUsageError;
+  }
+  return std::nullopt;
 }
 
 // Said on the error stream and in a box, since the program may have been
@@ -131,10 +174,12 @@ int RunWindow(int argc, char** argv, const std::string& appName) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  PrepareProcess();
   const std::string appName = AppNameFromPath(argc > 0 ? argv[0] : "quillon");
   std::string error;
   const ProgramOptions options = ParseProgramOptions(argc, argv, &error);
   // No window and no QApplication in batch mode: it runs where no display is.
   if (options.batch) return RunBatch(options, appName, error);
+  if (const std::optional<int> status = AnswerWithoutWindow(options, appName, error)) return *status;
   return RunWindow(argc, argv, appName);
 }

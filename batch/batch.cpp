@@ -7,6 +7,8 @@
 #include "driver/devicepath.h"
 #include "platform/headless/toolkit.h"
 #include "platform/headless/window.h"
+#include "workflows/compare.h"
+#include "workflows/inspect.h"
 
 namespace {
 
@@ -140,10 +142,12 @@ class CBatchRun {
       case BatchOperation::ReadIds:
       case BatchOperation::WriteIds: return true;
       case BatchOperation::Program:
+      case BatchOperation::Compare:
         return m_window->GetCurSel(IDC_EEPROM_KIND) == 0 && m_dlg.ChipClass() == kChipClassDravin5231;
       case BatchOperation::List:
       case BatchOperation::Save:
       case BatchOperation::Erase:
+      case BatchOperation::Inspect:
       case BatchOperation::None: break;
     }
     return false;
@@ -175,6 +179,8 @@ class CBatchRun {
       case BatchOperation::Save: return Transfer(IDC_SAVE_TO_FILE, m_request.file);
       case BatchOperation::Program: return Backup() ? Transfer(IDC_WRITE_EEPROM, m_request.file) : kBatchFailed;
       case BatchOperation::Erase: return Erase();
+      case BatchOperation::Compare: return Compare();
+      case BatchOperation::Inspect:
       case BatchOperation::None: break;
     }
     return Usage("no operation given");
@@ -225,13 +231,26 @@ class CBatchRun {
       return kBatchFailed;
     m_dlg.JoinWorker();
     m_console.EndProgress();
-    const CQuillonDlg::VerifyMismatch& mismatch = m_dlg.LastVerifyMismatch();
-    if (button == IDC_WRITE_EEPROM && mismatch.count != 0)
-      m_console.Note(m_appName, "verification: first difference at " + Hex(mismatch.address, 6) + ", expected " +
-                                    Hex(mismatch.expected, 2) + ", found " + Hex(mismatch.found, 2) + "; " +
-                                    std::to_string(mismatch.count) +
-                                    (mismatch.count == 1 ? " byte differs" : " bytes differ"));
+    if (button == IDC_WRITE_EEPROM) SayMismatch();
     return StatusOf(m_dlg.LastOutcome());
+  }
+
+  // What the last verification or comparison found different, if anything.
+  void SayMismatch() {
+    const CQuillonDlg::VerifyMismatch& mismatch = m_dlg.LastVerifyMismatch();
+    if (mismatch.count == 0) return;
+    m_console.Note(m_appName, "verification: first difference at " + Hex(mismatch.address, 6) + ", expected " +
+                                  Hex(mismatch.expected, 2) + ", found " + Hex(mismatch.found, 2) + "; " +
+                                  std::to_string(mismatch.count) +
+                                  (mismatch.count == 1 ? " byte differs" : " bytes differ"));
+  }
+
+  // On this thread, as the dialog's own buttons run: nothing is written.
+  int Compare() {
+    const Outcome outcome = CompareEepromWithFile(m_dlg, m_request.file);
+    m_console.EndProgress();
+    SayMismatch();
+    return StatusOf(outcome);
   }
 
   // The EEPROM saved before the board is touched; false leaves it alone.
@@ -276,6 +295,14 @@ std::optional<int> CBatchFrontEnd::Parse(const std::vector<std::string>& args) {
     return kBatchSucceeded;
   }
   return std::nullopt;
+}
+
+std::optional<int> CBatchFrontEnd::RunWithoutBoard(IFileSystem& files) {
+  if (m_request.operation != BatchOperation::Inspect) return std::nullopt;
+  const ImageReport report = InspectImageFile(files, m_request.file);
+  if (!report.refusal.empty()) m_console.Message(m_appName, report.refusal);
+  for (const std::string& line : report.lines) m_console.Output(line);
+  return report.accepted ? kBatchSucceeded : kBatchFailed;
 }
 
 int CBatchFrontEnd::UsageError(const std::string& text) { return ReportUsageError(m_console, m_appName, text); }

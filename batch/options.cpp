@@ -17,6 +17,7 @@ const OperationOption kOperations[] = {
     {"--list", BatchOperation::List},          {"--read-ids", BatchOperation::ReadIds},
     {"--write-ids=", BatchOperation::WriteIds}, {"--save=", BatchOperation::Save},
     {"--program=", BatchOperation::Program},   {"--erase", BatchOperation::Erase},
+    {"--compare=", BatchOperation::Compare},   {"--inspect=", BatchOperation::Inspect},
 };
 
 const std::map<std::string, BatchSize> kSizes = {
@@ -98,7 +99,8 @@ class Parser {
   bool Operation(const std::string& arg, BatchOperation operation, const std::string& value) {
     if (m_request.operation != BatchOperation::None) return Fail("one operation per run: " + arg + " is a second");
     m_request.operation = operation;
-    if (operation == BatchOperation::Save || operation == BatchOperation::Program)
+    if (operation == BatchOperation::Save || operation == BatchOperation::Program ||
+        operation == BatchOperation::Compare || operation == BatchOperation::Inspect)
       return Value(arg, value, &m_request.file);
     if (operation != BatchOperation::WriteIds) return true;
     const std::size_t colon = value.find(':');
@@ -157,7 +159,7 @@ bool ParseBatchArgs(const std::vector<std::string>& args, BatchRequest* request,
 std::string BatchUsage(const std::string& appName) {
   return UsageLine(appName) +
          "  operations, one per run: --list --read-ids --write-ids=VVVV:BBBB --save=FILE\n"
-         "                           --program=FILE --erase\n"
+         "                           --program=FILE --erase --compare=FILE --inspect=FILE\n"
          "  settings: --device=N --eeprom=board|chdec --size=256|512|1k|4M|BYTES\n"
          "            --verify --no-verify --override-pci --no-override-pci\n"
          "            --backup=FILE --yes --backend=sim|i2c --sim=DIR\n"
@@ -175,7 +177,11 @@ std::string BatchHelp(const std::string& appName) {
          "  --save=FILE            saves the selected EEPROM to FILE\n"
          "  --program=FILE         programs the selected EEPROM from FILE\n"
          "  --erase                erases the board EEPROM (chip class 1 boards)\n"
-         "A FILE without an extension gets \".bin\", as in the dialog.\n"
+         "  --compare=FILE         compares the range programming FILE would write with\n"
+         "                         the selected EEPROM; writes nothing (exit 1: they differ)\n"
+         "  --inspect=FILE         what FILE is and what programming would do with it on each\n"
+         "                         chip class and the channel decoder; needs no board\n"
+         "A FILE of --save or --program without an extension gets \".bin\", as in the dialog.\n"
          "\n"
          "Settings (the dialog's defaults when not given):\n"
          "  --device=N             the device at index N of the list (default 0)\n"

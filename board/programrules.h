@@ -5,6 +5,22 @@
 
 class IOperationHost;
 
+// What a board image's own bytes decide for a chip class, before any chip
+// is asked.
+enum class BoardImageRule {
+  FromZero,      // written from address 0
+  AtStartBlock,  // class 1, "START" at 0: at the chip's own START block position
+  ConfigRegion,  // class 0 without boot script: at 0xC0 when the chip has one
+  NotABslFile,   // class 1 without "START" in 0..250: refused
+};
+BoardImageRule BoardImageRuleFor(int chipClass, const std::uint8_t* image, std::uint32_t length);
+
+// The texts of the rules' refusals and question.
+extern const char kNotABslFileText[];
+extern const char kChipUnreadableText[];
+extern const char kNoBootScriptText[];
+extern const char kConfigRegionQuestion[];
+
 // Where a board image read from a file is to be programmed, and whether
 // the user must confirm it before anything is written.
 struct ImagePlacement {

@@ -87,23 +87,43 @@ bool WithDspAccess(IOperationHost& host, bool pauseBeforeProbe, Pages pages) {
   return done && restored;
 }
 
-}  // namespace
-
-bool ReadDspEeprom(IOperationHost& host, IFile& file) {
+// Reads the pages that hold the first `count` bytes, handing each to
+// `onPage` (false from it ends the read; it has said why).
+template <class OnPage>
+bool ReadPages(IOperationHost& host, std::uint32_t count, OnPage onPage) {
   return WithDspAccess(host, true, [&](IKsControl& control, Page& page) {
-    for (std::uint32_t p = 0; p < kDspEepromSize / kDspPageSize; ++p) {
+    for (std::uint32_t p = 0; p * kDspPageSize < count; ++p) {
       const std::uint32_t address = p * kDspPageSize;
       host.Pause().Sleep(kPagePauseMs);
       if (ReadPage(control, address, page) != S_OK) {
         ShowPageError(host, "ReadEEPROM: I2C-read to DSP EEPROM failed (page %d)!", p);
         return false;
       }
-      if (!file.Write(page.data(), kDspPageSize)) {
-        ShowPageError(host, "ReadDspEeprom: Writing to the image file failed (page %d)!", p);
-        return false;
-      }
+      if (!onPage(page, p)) return false;
       host.SetProgressPos(static_cast<int>(address + kDspPageSize));
     }
+    return true;
+  });
+}
+
+}  // namespace
+
+bool ReadDspEeprom(IOperationHost& host, IFile& file) {
+  return ReadPages(host, kDspEepromSize, [&](const Page& page, std::uint32_t p) {
+    if (file.Write(page.data(), kDspPageSize)) return true;
+    ShowPageError(host, "ReadDspEeprom: Writing to the image file failed (page %d)!", p);
+    return false;
+  });
+}
+
+bool ReadDspEeprom(IOperationHost& host, std::vector<std::uint8_t>* destination, std::uint32_t count) {
+  destination->clear();
+  if (count > kDspEepromSize) {
+    host.ShowError("ReadDspEeprom: The range is larger than the DSP EEPROM!");
+    return false;
+  }
+  return ReadPages(host, count, [&](const Page& page, std::uint32_t) {
+    destination->insert(destination->end(), page.begin(), page.end());
     return true;
   });
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 class IFile;
 class IOperationHost;
@@ -16,6 +17,9 @@ constexpr std::uint32_t kDspEepromSize = 32768;
 // Appends all 32768 bytes to `file`. On failure the message naming the step
 // has been shown; the pages appended before stay in the file.
 bool ReadDspEeprom(IOperationHost& host, IFile& file);
+// Reads the whole pages that hold the first `count` bytes into
+// *destination; the same failures.
+bool ReadDspEeprom(IOperationHost& host, std::vector<std::uint8_t>* destination, std::uint32_t count);
 
 // Writes `count` bytes from the file's position on, in whole pages (at
 // least one). Where the file ends inside a page, the rest of the page is

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/sim/bench.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/tempfolder.h"
 
@@ -21,11 +22,13 @@ class BenchFolder {
   std::string Bench() const { return Path("bench"); }
   std::string SimOption() const { return "--sim=" + Bench(); }
 
-  ProgramResult Run(const std::vector<std::string>& args) const { return RunChild(QUILLON_BINARY, args); }
+  ProgramResult Run(const std::vector<std::string>& args, const std::string& output = "") const {
+    return RunChild(QUILLON_BINARY, args, output);
+  }
   // A batch run on this folder's bench.
-  ProgramResult Batch(std::vector<std::string> args) const {
+  ProgramResult Batch(std::vector<std::string> args, const std::string& output = "") const {
     args.insert(args.begin(), {"--batch", SimOption()});
-    return Run(args);
+    return Run(args, output);
   }
 
   std::vector<std::uint8_t> Read(const std::string& path) const {
@@ -54,4 +57,14 @@ class BenchFolder {
   }
 
   TempFolder m_folder{"quillon-batch"};
+};
+
+// A folder with the default bench written out, ready to be changed.
+class BatchProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(sim::Bench::OpenDir(folder.Bench(), &error)) << error;
+  }
+  BenchFolder folder;
 };

@@ -11,4 +11,7 @@ struct ChildResult {
 
 // Runs `program` with `args`, with nothing on its standard input, and
 // collects both of its output streams. Each platform supplies its own.
-ChildResult RunChild(const std::string& program, const std::vector<std::string>& args);
+// `output`, when given, is the shell's redirection of standard output in
+// place of the collecting file (">&-", ">/dev/full"); `out` is then empty.
+ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& output = "");

@@ -5,6 +5,10 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include "simhelpers.h"
 #include "tests/support/tempfolder.h"
 
@@ -12,6 +16,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+
+Bytes Head(const Bytes& bytes, std::size_t end, std::size_t begin = 0) {
+  return Bytes(bytes.begin() + static_cast<long>(begin), bytes.begin() + static_cast<long>(end));
+}
 
 class BenchDir : public ::testing::Test {
  public:
@@ -58,33 +66,121 @@ TEST_F(BenchDir, MissingFolderIsFilledWithTheDefaultBench) {
   EXPECT_EQ(Monikers(*bench).size(), 3u);
 }
 
-TEST_F(BenchDir, ChangesReachTheFilesAndTheNextBench) {
-  std::string boardImage, dspImage;
-  {
-    auto bench = Open();
-    ASSERT_TRUE(bench) << error;
-    boardImage = Description()["boards"][2]["boardImage"];
-    dspImage = Description()["boards"][2]["dspImage"];
-    ComPtr<IKsControl> c = ControlOf(*bench, 2);
-    ASSERT_EQ(BoardWrite(*c.Get(), 0x200, 2, {0xDE, 0xAD}), S_OK);
-    EXPECT_EQ(ReadBytes(boardImage)[0x200], 0xFF) << "written on every request";
-    c.Reset();
-    EXPECT_EQ(ReadBytes(boardImage)[0x200], 0xDE) << "not written when the last control went";
+TEST_F(BenchDir, EachWriteChangesItsBytesInTheFileAsItIsHandled) {
+  auto bench = Open();
+  ASSERT_TRUE(bench) << error;
+  const std::string boardImage = Description()["boards"][2]["boardImage"];
+  const std::string dspImage = Description()["boards"][2]["dspImage"];
+  Bytes board = ReadBytes(boardImage), dsp = ReadBytes(dspImage);
+  ComPtr<IKsControl> c = ControlOf(*bench, 2);
+  ASSERT_EQ(BoardWrite(*c.Get(), 0x200, 2, {0xDE, 0xAD}), S_OK);
+  board[0x200] = 0xDE;
+  board[0x201] = 0xAD;
+  EXPECT_EQ(ReadBytes(boardImage), board) << "with the control still held";
+  SwitchDsp(*c.Get(), 0xFF);
+  ASSERT_EQ(I2CWrite(*c.Get(), 0xA2, {0x01, 0x00}, Bytes(64, 0x5C)), S_OK);
+  std::fill(dsp.begin() + 0x100, dsp.begin() + 0x140, 0x5C);
+  EXPECT_EQ(ReadBytes(dspImage), dsp);
+  // A write the model refuses leaves the file alone.
+  EXPECT_NE(BoardWrite(*c.Get(), static_cast<std::uint32_t>(board.size()) - 1, 2, {1, 2}), S_OK);
+  EXPECT_EQ(ReadBytes(boardImage), board);
 
-    // Still held when the bench goes: written then.
-    c = ControlOf(*bench, 2);
-    SwitchDsp(*c.Get(), 0xFF);
-    ASSERT_EQ(I2CWrite(*c.Get(), 0xA2, {0x01, 0x00}, Bytes(64, 0x5C)), S_OK);
-    c.Detach()->Release();
-  }
-  EXPECT_EQ(ReadBytes(dspImage)[0x100], 0x5C);
+  c.Reset();
+  bench.reset();
   auto again = Open();
   ASSERT_TRUE(again) << error;
-  EXPECT_EQ(again->GetBoard(2).BoardEeprom()[0x201], 0xAD);
-  EXPECT_EQ(again->GetBoard(2).DspEeprom()[0x13F], 0x5C);
+  EXPECT_EQ(again->GetBoard(2).BoardEeprom(), board);
+  EXPECT_EQ(again->GetBoard(2).DspEeprom(), dsp);
   for (const auto& entry : fs::directory_iterator(dir)) {
-    EXPECT_EQ(entry.path().extension(), entry.path().filename() == "bench.json" ? ".json" : ".bin")
-        << "left behind: " << entry.path();
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "bench.json" || name == "bench.lock" || entry.path().extension() == ".bin")
+        << "left behind: " << name;
+  }
+}
+
+TEST_F(BenchDir, AWriteTheFileRefusesFailsTheRequestAndChangesNothing) {
+  auto bench = Open();
+  ASSERT_TRUE(bench) << error;
+  const Bytes before = ReadBytes(Description()["boards"][2]["boardImage"]);
+  ComPtr<IKsControl> c = ControlOf(*bench, 2);
+  // A file size limit below the write: the system refuses it (EFBIG).
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit low = old;
+  low.rlim_cur = 0x100;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
+  const HRESULT write = BoardWrite(*c.Get(), 0x200, 2, {0xDE, 0xAD});
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, SIG_DFL);
+  EXPECT_TRUE(FAILED(write));
+  Bytes read;
+  ASSERT_EQ(BoardRead(*c.Get(), 0x200, 2, &read, 2), S_OK);
+  EXPECT_EQ(read, Head(before, 0x202, 0x200)) << "the EEPROM took what its file did not";
+  EXPECT_EQ(ReadBytes(Description()["boards"][2]["boardImage"]), before);
+}
+
+TEST_F(BenchDir, OneProcessAtATime) {
+  auto first = Open();
+  ASSERT_TRUE(first) << error;
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(error, dir + ": the bench is in use by another process");
+  first.reset();
+  EXPECT_TRUE(Open()) << error;
+}
+
+TEST_F(BenchDir, ANewBenchIsMadeOnlyInAnEmptyFolder) {
+  fs::create_directories(dir);
+  WriteText("notes.txt", "mine");
+  WriteText("board0-5231.bin", "also mine");
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(error, dir + ": holds board0-5231.bin, notes.txt but no bench.json; a new bench is made only in an "
+                         "empty folder");
+  EXPECT_EQ(ReadBytes("notes.txt"), Bytes({'m', 'i', 'n', 'e'}));
+  EXPECT_FALSE(fs::exists(Path("bench.json")));
+
+  fs::remove(Path("notes.txt"));
+  fs::remove(Path("board0-5231.bin"));
+  WriteText(".bench.json.123456.tmp", "{\"boards\": [");  // an earlier run ended hard
+  ASSERT_TRUE(Open()) << error;
+}
+
+TEST_F(BenchDir, LeftoversOfEarlierRunsGoAndNothingElse) {
+  ASSERT_TRUE(Open()) << error;
+  const std::string image = Description()["boards"][0]["boardImage"];
+  const std::vector<std::string> leftovers = {".bench.json.42.tmp", "." + image + ".999999.tmp"};
+  const std::vector<std::string> kept = {".bench.json.x.tmp", "." + image + ".tmp", "other.tmp", ".notes.1.tmp"};
+  for (const auto& name : leftovers) WriteText(name, "partial");
+  for (const auto& name : kept) WriteText(name, "keep");
+  ASSERT_TRUE(Open()) << error;
+  for (const auto& name : leftovers) EXPECT_FALSE(fs::exists(Path(name))) << name;
+  for (const auto& name : kept) EXPECT_TRUE(fs::exists(Path(name))) << name;
+}
+
+TEST_F(BenchDir, OnlyRegularFilesAreUsed) {
+  struct Case {
+    const char* name;
+    std::function<void(BenchDir&, const std::string& target)> make;  // puts something else at `target`
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"FIFO", [](BenchDir&, const std::string& t) { mkfifo(t.c_str(), 0644); }, "is a FIFO, not a regular file"},
+      {"folder", [](BenchDir&, const std::string& t) { fs::create_directory(t); }, "is a folder, not a file"},
+      {"device", [](BenchDir&, const std::string& t) { fs::create_symlink("/dev/zero", t); }, "is a device, not a regular file"},
+  };
+  ASSERT_TRUE(Open()) << error;
+  const json good = Description();
+  for (const Case& c : cases) {
+    for (const std::string key : {"bench.json", "boardImage", "dspImage"}) {
+      SCOPED_TRACE(std::string(c.name) + " as " + key);
+      fs::remove_all(dir);
+      ASSERT_TRUE(Open()) << error;
+      const std::string target = Path(key == "bench.json" ? key : good["boards"][1][key].get<std::string>());
+      fs::remove(target);
+      c.make(*this, target);
+      EXPECT_FALSE(Open());
+      EXPECT_NE(error.find(target + ": " + c.fault), std::string::npos) << error;
+    }
   }
 }
 
@@ -137,7 +233,9 @@ TEST_F(BenchDir, DamagedDescriptionsAreRefusedWithTheirFault) {
       {"parent folder itself", [](BenchDir&, json& d) { d["boards"][0]["dspImage"] = ".."; }, ": boards[0].dspImage: must be a file name inside"},
       {"the description as image", [](BenchDir&, json& d) { d["boards"][0]["dspImage"] = "bench.json"; }, ": boards[0].dspImage: must be a file name inside"},
       {"one file twice", [](BenchDir&, json& d) { d["boards"][2]["dspImage"] = d["boards"][0]["boardImage"]; }, ": boards[2].dspImage: names the same file as boards[0].boardImage"},
-      {"missing image", [](BenchDir&, json& d) { d["boards"][1]["boardImage"] = "gone.bin"; }, ": boards[1].boardImage: cannot read"},
+      {"missing image", [](BenchDir&, json& d) { d["boards"][1]["boardImage"] = "gone.bin"; }, ": boards[1].boardImage: "},
+      {"the lock as image", [](BenchDir&, json& d) { d["boards"][1]["boardImage"] = "bench.lock"; }, ": boards[1].boardImage: must be a file name inside"},
+      {"board image over 4 MiB", [](BenchDir& t, json& d) { t.WriteText(d["boards"][2]["boardImage"], std::string(4 * 1024 * 1024 + 1, 'x')); }, ": boards[2].boardImage: "},
       {"short DSP image", [](BenchDir& t, json& d) { t.WriteText(d["boards"][0]["dspImage"], std::string(100, 'x')); }, ": boards[0].dspImage: "},
       {"empty board image", [](BenchDir& t, json& d) { t.WriteText(d["boards"][2]["boardImage"], ""); }, ": boards[2].boardImage: "},
       {"unknown fault", [](BenchDir&, json& d) { d["boards"][0]["faults"]["explode"] = true; }, ": boards[0].faults.explode: unknown key"},

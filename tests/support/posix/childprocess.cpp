@@ -18,14 +18,14 @@ std::string Quote(const std::string& text) {
 
 }  // namespace
 
-ChildResult RunChild(const std::string& program, const std::vector<std::string>& args) {
+ChildResult RunChild(const std::string& program, const std::vector<std::string>& args, const std::string& output) {
   // The shell sends the output to a file and the error stream into the pipe,
   // so that neither stream can fill up while the other is read.
   const TempFolder scratch("quillon-child");
   const std::string outFile = scratch.Path("stdout.txt");
   std::string command = Quote(program);
   for (const std::string& arg : args) command += " " + Quote(arg);
-  command += " 2>&1 >" + Quote(outFile) + " </dev/null";
+  command += " 2>&1 " + (output.empty() ? ">" + Quote(outFile) : output) + " </dev/null";
   ChildResult result;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) {
