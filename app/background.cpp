@@ -8,7 +8,6 @@
 namespace {
 
 constexpr char kImageFilter[] = "EEPROM image (*.bin)|*.bin||";
-constexpr char kImageExtension[] = "bin";
 
 }  // namespace
 

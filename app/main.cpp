@@ -91,12 +91,12 @@ bool OpenBackend(const ProgramOptions& options, Backend* backend, std::string* e
   return true;
 }
 
-int RunBatch(const ProgramOptions& options, const std::string& appName, const std::string& optionError) {
-  CBatchConsole console(std::cout, std::cerr, IsTerminal(stderr), [] { return std::chrono::steady_clock::now(); });
-  CBatchFrontEnd frontEnd(appName, console);
+int RunBatchOn(CBatchConsole& console, CBatchFrontEnd& frontEnd, const ProgramOptions& options,
+               const std::string& appName, const std::string& optionError) {
   if (!optionError.empty()) return frontEnd.UsageError(optionError);
   if (const std::optional<int> status = frontEnd.Parse(options.rest)) return *status;
-  StdFileSystem files;
+  // The dialog's messages name no file; this line says which and why.
+  StdFileSystem files([&console, &appName](const std::string& fault) { console.Note(appName, fault); });
   if (const std::optional<int> status = frontEnd.RunWithoutBoard(files)) return *status;
   Backend backend;
   std::string error;
@@ -106,6 +106,12 @@ int RunBatch(const ProgramOptions& options, const std::string& appName, const st
   }
   RealPause pause;
   return frontEnd.Run(*backend.com, files, pause);
+}
+
+int RunBatch(const ProgramOptions& options, const std::string& appName, const std::string& optionError) {
+  CBatchConsole console(std::cout, std::cerr, IsTerminal(stderr), [] { return std::chrono::steady_clock::now(); });
+  CBatchFrontEnd frontEnd(appName, console);
+  return frontEnd.Finish(RunBatchOn(console, frontEnd, options, appName, optionError));
 }
 
 std::string WindowUsage(const std::string& appName) {

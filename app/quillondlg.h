@@ -22,6 +22,9 @@ class CQuillonDlg : public CDialog, public IOperationHost {
   CQuillonDlg(const std::string& cmdLineFile, CWnd* parent, CWinApp& app);
   ~CQuillonDlg() override;
 
+  // What the file dialogs add to a name typed without an extension.
+  static constexpr const char* kImageExtension = "bin";
+
   // A control member and the identifier it is bound to.
   struct Binding {
     int id;

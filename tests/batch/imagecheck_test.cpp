@@ -103,7 +103,7 @@ TEST_F(ImageChecks, CompareRefusesWhatProgrammingRefuses) {
 
   const ProgramResult missing = folder.Batch({"--compare=" + folder.Path("none.bin")});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "quillon: File can't be opened\n");
+  EXPECT_EQ(missing.err, "quillon: " + folder.Path("none.bin") + ": No such file or directory\nquillon: File can't be opened\n");
 }
 
 TEST(ImageChecksRequests, CompareSendsNoWriteToEitherEeprom) {
@@ -169,7 +169,7 @@ TEST_F(ImageChecks, InspectSaysWhatEachKindOfImageIsWithoutABoard) {
   const ProgramResult missing = folder.Run({"--batch", "--inspect=" + folder.Path("none.bin")});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "");
-  EXPECT_EQ(missing.err, "quillon: File can't be opened\n");
+  EXPECT_EQ(missing.err, "quillon: " + folder.Path("none.bin") + ": No such file or directory\nquillon: File can't be opened\n");
   const ProgramResult huge = folder.Run({"--batch", "--inspect=" + Image("huge.bin", Bytes(4 * 1024 * 1024 + 1, 0))});
   EXPECT_EQ(huge.status, 1);
   EXPECT_TRUE(Has(huge.out, "board EEPROM: refused, larger than the largest board EEPROM (4 MByte)")) << huge.out;
