@@ -252,7 +252,8 @@ class CBatchRun {
 
   // On this thread, as the dialog's own buttons run: nothing is written.
   int Compare() {
-    const Outcome outcome = CompareEepromWithFile(m_dlg, m_request.file);
+    const Outcome outcome =
+        CompareEepromWithFile(m_dlg.TakeJobSettings(), m_dlg.OperationServices(), m_request.file);
     m_console.EndProgress();
     SayMismatch();
     return StatusOf(outcome);

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "chdec/dspeeprom.h"
-#include "driver/host.h"
+#include "driver/feedback.h"
 #include "platform/bytes.h"
 #include "platform/dialog/backend.h"
 #include "platform/file.h"
@@ -81,11 +81,11 @@ ChDecHeader ReadChDecHeader(IFile& file) {
   return Judged(&header, ChDecHeaderVerdict::Accepted);
 }
 
-ChDecHeader ChDecHeaderCheck(IOperationHost& host, IFile& file) {
+ChDecHeader ChDecHeaderCheck(IFeedback& feedback, IFile& file) {
   const ChDecHeader header = ReadChDecHeader(file);
   if (header.verdict != ChDecHeaderVerdict::Accepted) {
     const ChDecRefusal refusal = ChDecHeaderRefusal(header.verdict);
-    host.ShowMessage(refusal.text, refusal.caption, refusal.type);
+    feedback.ShowMessage(refusal.text, refusal.caption, refusal.type);
   }
   return header;
 }

@@ -3,7 +3,7 @@
 #include <string>
 
 class IFile;
-class IOperationHost;
+class IFeedback;
 
 // A channel decoder image begins with three free bytes, a big-endian word
 // count N1, the marker 0x41 0x80, N1 words, a second word count N2, N2 words
@@ -38,4 +38,4 @@ ChDecHeader ReadChDecHeader(IFile& file);
 
 // The same, showing the rejection's message box. The caller moves back to
 // 0 before writing.
-ChDecHeader ChDecHeaderCheck(IOperationHost& host, IFile& file);
+ChDecHeader ChDecHeaderCheck(IFeedback& feedback, IFile& file);

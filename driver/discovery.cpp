@@ -1,7 +1,7 @@
 #include "driver/discovery.h"
 
 #include "driver/devicepath.h"
-#include "driver/host.h"
+#include "driver/feedback.h"
 #include "platform/bytes.h"
 #include "platform/dialog/backend.h"
 
@@ -35,11 +35,11 @@ std::unique_ptr<DeviceRecord> MakeRecord(const GUID& category, IMoniker& moniker
 }  // namespace
 
 HRESULT FindFilterByName(IComRuntime& com, const GUID& category,
-                         std::vector<std::unique_ptr<DeviceRecord>>& devices, IOperationHost& host) {
+                         std::vector<std::unique_ptr<DeviceRecord>>& devices, IFeedback& feedback) {
   ComPtr<ICreateDevEnum> devEnum;
   HRESULT hr = com.CoCreateInstance(CLSID_SystemDeviceEnum, IID_ICreateDevEnum, devEnum.OutVoid());
   if (hr != S_OK || !devEnum) {
-    host.ShowMessage("FindFilterByName -> Create system device enumerator failed!", nullptr, ui::MB_OK);
+    feedback.ShowMessage("FindFilterByName -> Create system device enumerator failed!", nullptr, ui::MB_OK);
     return hr != S_OK ? hr : E_NOINTERFACE;
   }
 

@@ -1,6 +1,7 @@
 #include "driver/transport.h"
 
-#include "driver/host.h"
+#include "driver/devicelink.h"
+#include "driver/feedback.h"
 #include "platform/dialog/backend.h"
 
 namespace {
@@ -15,14 +16,14 @@ HRESULT QueryKsControl(IBaseFilter* filter, ComPtr<IKsControl>* control) {
 
 }  // namespace
 
-bool GetKsControl(IBaseFilter* filter, IOperationHost& host, ComPtr<IKsControl>* control) {
+bool GetKsControl(IBaseFilter* filter, IFeedback& feedback, ComPtr<IKsControl>* control) {
   if (QueryKsControl(filter, control) == S_OK) return true;
-  host.ShowError("Couldn't get interface handle!");
+  feedback.ShowError("Couldn't get interface handle!");
   return false;
 }
 
-bool GetKsControl(IOperationHost& host, ComPtr<IKsControl>* control) {
-  return GetKsControl(host.CaptureFilter(), host, control);
+bool GetKsControl(const DeviceLink& link, ComPtr<IKsControl>* control) {
+  return GetKsControl(link.filter, link.feedback, control);
 }
 
 HRESULT SendPropertyRequest(IBaseFilter* filter, void* property, std::uint32_t propertyLength,

@@ -2,11 +2,12 @@
 #include <string>
 
 #include "driver/outcome.h"
+#include "workflows/jobsettings.h"
 
-class IOperationHost;
 
 // Reads the range of the selected EEPROM that programming the image file
 // at `path` would write, placed by the same rules, and compares it byte for
 // byte. Nothing is written. Succeeded when equal; Failed after a refusal,
-// a failed read or a difference (told to the host's mismatch hook).
-Outcome CompareEepromWithFile(IOperationHost& host, const std::string& path);
+// a failed read or a difference (told to the sink's mismatch hook).
+Outcome CompareEepromWithFile(const JobSettings& settings, const JobServices& services,
+                              const std::string& path);

@@ -1,0 +1,14 @@
+#pragma once
+#include "platform/devenum.h"
+
+class IFeedback;
+class IPause;
+
+// What an operation reaches a board through, for its own length. All
+// three are borrowed: the dialog keeps the filter (in its device record),
+// the sink and the pause alive beyond every operation it starts.
+struct DeviceLink {
+  IBaseFilter* filter;  // null: every request fails at getting the control interface
+  IFeedback& feedback;
+  IPause& pause;
+};
