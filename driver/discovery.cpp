@@ -2,6 +2,7 @@
 
 #include "driver/devicepath.h"
 #include "driver/feedback.h"
+#include "driver/requesttrace.h"
 #include "platform/bytes.h"
 #include "platform/dialog/backend.h"
 
@@ -60,6 +61,8 @@ HRESULT FindFilterByName(IComRuntime& com, const GUID& category,
     if (moniker->BindToObject(IID_IBaseFilter, testFilter.OutVoid()) != S_OK || !testFilter) continue;
 
     devices.push_back(MakeRecord(category, *moniker.Get(), *bag.Get(), testFilter.Get()));
+    if (IRequestTrace* trace = CurrentRequestTrace())
+      trace->NameFilter(devices.back()->pFilter.Get(), "device " + std::to_string(devices.size() - 1));
   }
   return S_OK;
 }

@@ -4,7 +4,6 @@
 #include "driver/outcome.h"
 #include "workflows/jobsettings.h"
 
-
 // Reads the range of the selected EEPROM that programming the image file
 // at `path` would write, placed by the same rules, and compares it byte for
 // byte. Nothing is written. Succeeded when equal; Failed after a refusal,
