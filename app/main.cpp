@@ -3,6 +3,7 @@
 // Options are switches of one token each, so that the image path stays the
 // first argument that is not a switch:
 //   --backend=NAME     where the boards are: sim (default, the simulated bench) or i2c (i2c-dev)
+//   --i2c-page=BYTES   with i2c: the board EEPROM's page, for a chip whose page its size does not tell
 //   --sim=DIR          a persistent simulated bench in DIR (created when missing)
 //   --toolkit=NAME     the window toolkit: qt (default) or headless (no display: the automatic mode)
 //   --trace=FILE       every driver request and its result, written to FILE as it happens
@@ -28,6 +29,7 @@
 #include "platform/sim/bench.h"
 #include "platform/terminal.h"
 #if QUILLON_WITH_I2CDEV
+#include "platform/i2cdev/geometry.h"
 #include "platform/i2cdev/runtime.h"
 #endif
 #if QUILLON_WITH_QT
@@ -42,6 +44,7 @@ struct ProgramOptions {
   bool version = false;
   std::string backend = "sim";
   std::optional<std::string> toolkit;  // none: the first of this build
+  std::uint32_t i2cPage = 0;           // --i2c-page=BYTES: the board EEPROM's page; 0: from its size
   std::optional<std::string> simDir;   // none: the built-in bench
   std::string trace;                  // --trace=FILE: every driver request goes there
   std::vector<std::string> rest;      // for the batch front end
@@ -61,8 +64,10 @@ std::shared_ptr<IComRuntime> OpenSim(const ProgramOptions& options, std::string*
 }
 
 #if QUILLON_WITH_I2CDEV
-std::shared_ptr<IComRuntime> OpenI2c(const ProgramOptions&, std::string*) {
-  return i2cdev::CreateI2cDevRuntime(i2cdev::I2cDevOptions());
+std::shared_ptr<IComRuntime> OpenI2c(const ProgramOptions& options, std::string*) {
+  i2cdev::I2cDevOptions i2cOptions;
+  i2cOptions.boardPageBytes = options.i2cPage;
+  return i2cdev::CreateI2cDevRuntime(i2cOptions);
 }
 #endif
 
@@ -142,16 +147,32 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv, std::strin
       options.toolkit = arg.substr(std::string("--toolkit=").size());
       if (!Find(kToolkits, *options.toolkit) && error->empty())
         *error = arg + ": the toolkit is " + Names(kToolkits);
+    } else if (StartsWith(arg, "--i2c-page=")) {
+      const std::string bytes = arg.substr(std::string("--i2c-page=").size());
+      options.i2cPage = bytes.size() <= 3 && !bytes.empty() && bytes.find_first_not_of("0123456789") == std::string::npos
+                            ? static_cast<std::uint32_t>(std::stoul(bytes))
+                            : 0;
+#if QUILLON_WITH_I2CDEV
+      // Without the backend its page is no question: asking for it fails.
+      if (!i2cdev::IsPageSize(options.i2cPage) && error->empty())
+        *error = arg + ": the page is 1, 2, 4, 8, 16, 32, 64, 128 or 256 bytes";
+#endif
     } else if (StartsWith(arg, "--sim=")) {
       options.simDir = arg.substr(std::string("--sim=").size());
       if (options.simDir->empty() && error->empty()) *error = "--sim= names no folder";
     } else if (StartsWith(arg, "--trace=")) {
       options.trace = arg.substr(std::string("--trace=").size());
       if (options.trace.empty() && error->empty()) *error = "--trace= names no file";
-    } else if ((arg == "--sim" || arg == "--backend" || arg == "--trace") && error->empty()) {
+    } else if ((arg == "--sim" || arg == "--backend" || arg == "--toolkit" || arg == "--trace" ||
+                arg == "--i2c-page") &&
+               error->empty()) {
       // "--sim DIR" would make DIR the image to program.
       *error = arg + " takes its value in the same token: " + arg +
-               (arg == "--backend" ? "=sim|i2c" : arg == "--sim" ? "=DIR" : "=FILE");
+               (arg == "--backend"    ? "=sim|i2c"
+                : arg == "--toolkit"  ? "=qt|headless"
+                : arg == "--sim"      ? "=DIR"
+                : arg == "--i2c-page" ? "=BYTES"
+                                      : "=FILE");
     } else {
       options.help = options.help || arg == "--help";
       options.version = options.version || arg == "--version";
@@ -160,6 +181,8 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv, std::strin
   }
   if (options.backend != "sim" && options.simDir && error->empty())
     *error = "--sim= is for the simulated bench, not --backend=" + options.backend;
+  if (options.backend != "i2c" && options.i2cPage != 0 && error->empty())
+    *error = "--i2c-page= is for --backend=i2c";
   return options;
 }
 
@@ -237,6 +260,7 @@ std::optional<int> AnswerWithoutWindow(const ProgramOptions& options, const std:
     std::printf("%s\nThe window: saves, programs, erases and verifies the EEPROMs of the boards.\n"
                 "An IMAGE.bin programs the first board without user action and closes the window.\n"
                 "  --backend=sim|i2c  the simulated bench (default) or the boards of i2c-dev\n"
+                "  --i2c-page=BYTES   with --backend=i2c: the board EEPROM's page (default: from its size)\n"
                 "  --toolkit=qt|headless  the window, or none: then only an IMAGE.bin does anything\n"
                 "  --sim=DIR          a persistent simulated bench in DIR\n"
                 "  --trace=FILE       every driver request and its result, written to FILE\n"
