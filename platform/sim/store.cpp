@@ -1,12 +1,14 @@
 #include "platform/sim/store.h"
 
+#include <filesystem>
 #include <iostream>
 
 namespace sim {
 
 std::string JoinPath(const std::string& dir, const std::string& name) {
-  if (dir.empty() || dir.back() == '/') return dir + name;
-  return dir + "/" + name;
+  if (dir.empty()) return name;
+  // The system's own separator, so that paths read as the user's do.
+  return (std::filesystem::u8path(dir) / std::filesystem::u8path(name)).u8string();
 }
 
 Store::Store(std::string dir, std::vector<ImageFiles> files)
