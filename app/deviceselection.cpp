@@ -1,6 +1,8 @@
 // The current capture device: chosen in the capture-filter list.
 #include "app/quillondlg.h"
 #include "app/resource.h"
+#include "board/boardids.h"
+#include "board/bslimage.h"
 #include "driver/devicepath.h"
 #include "driver/firmware.h"
 
@@ -9,6 +11,7 @@ void CQuillonDlg::OnCbnSelchangeCaptureFilter() {
   if (index < 0 || static_cast<std::size_t>(index) >= m_devices.size()) return;
   m_pCurrentDevice = m_devices[static_cast<std::size_t>(index)].get();
   m_pCaptureFilter = m_pCurrentDevice->pFilter.Get();
+  ForgetBoardIds();
 
   GetDlgItem(IDC_FIRMWARE_VERSION)->ShowWindow(SW_HIDE);
   GetDlgItem(IDC_FIRMWARE_LABEL)->ShowWindow(SW_HIDE);
@@ -30,4 +33,21 @@ void CQuillonDlg::OnCbnSelchangeCaptureFilter() {
 
 void CQuillonDlg::ShowFirmwareVersion() {
   SetDlgItemText(IDC_FIRMWARE_VERSION, FirmwareVersionText(m_pCaptureFilter));
+}
+
+// What an ID read found belongs to the board it read: another board's IDs
+// and offsets must never be written to this one.
+void CQuillonDlg::ForgetBoardIds() {
+  SetIdTexts("", "");
+  m_nIdRecordOffset = 0;
+  m_nStartOffset = kStartBlockUnknown;
+  m_bIdsOfCurrentBoard = FALSE;
+  m_btnWriteIds.EnableWindow(FALSE);
+}
+
+void CQuillonDlg::ReadIdsOfCurrentBoard() {
+  const bool read = ReadBoardIds(*this);
+  m_bIdsOfCurrentBoard = read ? TRUE : FALSE;
+  m_btnWriteIds.EnableWindow(m_bIdsOfCurrentBoard);
+  m_lastOutcome = read ? Outcome::Succeeded : Outcome::Failed;
 }

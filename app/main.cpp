@@ -16,11 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "app/batch.h"
+#include "batch/batch.h"
 #include "app/quillonapp.h"
 #include "platform/file.h"
 #include "platform/i2cdev/runtime.h"
 #include "platform/pause.h"
+#include "platform/process.h"
 #include "platform/qt/toolkit.h"
 #include "platform/sim/bench.h"
 #include "platform/terminal.h"
@@ -131,6 +132,7 @@ int RunWindow(int argc, char** argv, const std::string& appName) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  PrepareProcess();
   const std::string appName = AppNameFromPath(argc > 0 ? argv[0] : "quillon");
   std::string error;
   const ProgramOptions options = ParseProgramOptions(argc, argv, &error);

@@ -130,17 +130,25 @@ BOOL CQuillonDlg::OnInitDialog() {
     m_cmbCaptureFilter.InsertString(static_cast<int>(i), m_deviceNames[i]);
   m_cmbCaptureFilter.SetCurSel(0);
   OnCbnSelchangeCaptureFilter();
-  m_lastOutcome = OutcomeOf(ReadBoardIds(*this));
 
   m_job.pDlg = this;
   m_job.strFileName = m_strCmdLineFile;
   m_job.bWriteToEeprom = 1;
-  if (m_bAutoMode) StartJob();
   return TRUE;
+}
+
+// The rest of the initialisation, once the window is up: a class-0 board's
+// IDs take 256 pauses to read, and the window would wait for them.
+void CQuillonDlg::OnShown() {
+  if (m_devices.empty()) return;
+  ReadIdsOfCurrentBoard();
+  if (m_bAutoMode) StartJob();
 }
 
 void CQuillonDlg::EnableControls(BOOL enable) {
   for (int id : kOperationControls) GetDlgItem(id)->EnableWindow(enable);
+  // "Write" waits for IDs read from the current board.
+  if (enable && !m_bIdsOfCurrentBoard) m_btnWriteIds.EnableWindow(FALSE);
 }
 
 void CQuillonDlg::CheckDlgButton(int id, int state) {
@@ -158,7 +166,7 @@ void CQuillonDlg::OnSysCommand(unsigned command) {
 
 void CQuillonDlg::OnBnClickedExit() { OnOK(); }
 
-void CQuillonDlg::OnBnClickedReadIds() { m_lastOutcome = OutcomeOf(ReadBoardIds(*this)); }
+void CQuillonDlg::OnBnClickedReadIds() { ReadIdsOfCurrentBoard(); }
 
 void CQuillonDlg::OnBnClickedWriteIds() { m_lastOutcome = OutcomeOf(WriteBoardIds(*this)); }
 

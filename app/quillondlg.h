@@ -90,6 +90,7 @@ class CQuillonDlg : public CDialog, public IOperationHost {
  protected:
   void DoDataExchange() override;
   BOOL OnInitDialog() override;
+  void OnShown() override;
   // Both refuse to end the dialog while a background operation runs,
   // unless the operation itself ends it (automatic mode).
   void OnOK() override;
@@ -117,6 +118,9 @@ class CQuillonDlg : public CDialog, public IOperationHost {
   void StartJob();
   bool MayEnd() const;
   void ShowFirmwareVersion();
+  void ForgetBoardIds();
+  // Runs the ID read; "Write" is enabled only when it located the IDs.
+  void ReadIdsOfCurrentBoard();
   void SetSize(int size, BOOL customEdit);
   void CheckDlgButton(int id, int state);
 
@@ -147,6 +151,7 @@ class CQuillonDlg : public CDialog, public IOperationHost {
   std::int32_t m_nChipClass = kNoChipClass;
   DeviceRecord* m_pCurrentDevice = nullptr;  // points into m_devices
   std::int32_t m_nStartOffset = 0;
+  BOOL m_bIdsOfCurrentBoard = FALSE;  // the last ID read of the current board located them
 
   std::unique_ptr<ui::IWorkerThread> m_worker;
   std::atomic<bool> m_bWorkerRunning{false};

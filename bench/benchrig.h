@@ -9,7 +9,7 @@
 #include "platform/dialog/backend.h"
 #include "platform/pause.h"
 #include "platform/sim/bench.h"
-#include "tests/support/firstfilter.h"
+#include "tests/support/monikers.h"
 #include "tests/support/memoryfiles.h"
 
 // The default simulated board of a device ID ("5231", "5208", "4146") on a
@@ -30,7 +30,8 @@ class NoPause : public IPause {
 };
 
 // The main dialog on a simulated bench with a window toolkit and a pause of
-// the caller's choice, started as the program starts it.
+// the caller's choice, initialised as the program does it; the window never
+// comes up, so the IDs are not read.
 template <class Toolkit>
 class DialogBench {
  public:

@@ -84,7 +84,7 @@ void BM_Memory_Program4MiBAndVerify(benchmark::State& state) {
     bench.GetLog().SetRecording(false);
     DeviceRecord record;
     ApplyDevicePath(board.devicePath, &record);
-    record.pFilter = FirstFilter(bench, CLSID_DeviceControlCategory);
+    record.pFilter = FirstFilter(bench.Com(), CLSID_DeviceControlCategory);
     MemoryFileSystem files;
     std::vector<std::uint8_t> image(board.boardEeprom.begin(), board.boardEeprom.begin() + kImageSize);
     image[kImageSize - 1] ^= 0xFF;

@@ -27,7 +27,7 @@ struct RequestBench {
   explicit RequestBench(const std::string& deviceId) {
     bench.AddBoard(DefaultBoard(deviceId, CLSID_DeviceControlCategory));
     bench.GetLog().SetRecording(false);
-    filter = FirstFilter(bench, CLSID_DeviceControlCategory);
+    filter = FirstFilter(bench.Com(), CLSID_DeviceControlCategory);
     if (filter) filter->QueryInterface(IID_IKsControl, control.OutVoid());
   }
   sim::Bench bench;

@@ -4,15 +4,16 @@
 #include <cstdio>
 #include <string>
 
+#include "board/boardpath.h"
 #include "board/bootscript.h"
 #include "board/bslimage.h"
+#include "board/idtext.h"
 #include "board/readeeprom.h"
 #include "board/startblockreader.h"
 #include "board/writeeeprom.h"
 #include "driver/devicerecord.h"
 #include "driver/host.h"
 #include "driver/registeraccess.h"
-#include "driver/textconv.h"
 #include "platform/bytes.h"
 #include "platform/dialog/backend.h"
 
@@ -50,10 +51,9 @@ bool ReadDravin5208Ids(IOperationHost& host, IdTexts* texts, bool* located) {
   host.SetProgressRange(0, kIdReadLength);
   if (!ReadBoardEEPROM(host, image.data(), kIdReadLength, nullptr)) return false;
   const BootScriptIds ids = WalkBootScript(image.data());
-  if (ids.found) {
-    *texts = {Hex4(ids.vendorId), Hex4(ids.boardId)};
-    host.SetIdRecordOffset(ids.idPosition);
-  }
+  // No ID entry: an offset left from an earlier read must not be written to.
+  host.SetIdRecordOffset(ids.found ? ids.idPosition : 0);
+  if (ids.found) *texts = {Hex4(ids.vendorId), Hex4(ids.boardId)};
   *located = ids.valid;
   if (!ids.valid) LocationFailed(host);
   return true;
@@ -64,6 +64,8 @@ bool ReadDravin5231Ids(IOperationHost& host, IdTexts* texts) {
   host.SetProgressRange(0, kIdReadLength);
   if (!ReadBoardEEPROM(host, image.data(), kIdReadLength, nullptr)) return false;
   if (!HasBslSignature(image.data())) {
+    // Whatever an earlier read found, this chip's START block is unknown now.
+    host.SetStartOffset(kStartBlockUnknown);
     host.ShowError("Invalid Boot BSL data");
     return false;
   }
@@ -111,11 +113,24 @@ bool WriteDravin5231Ids(IOperationHost& host, const std::uint8_t* ids) {
   return true;
 }
 
-// Over I2C without the override the write primitive leaves the first 16
-// bytes of every source alone: there the IDs of classes 1 and 2 lie, and a
-// 4-byte ID block is left out whole.
-bool IdsInProtectedSpace(IOperationHost& host) {
-  return host.IsI2CSelected() && !host.IsOverridePciChecked();
+bool IsKnownChipClass(int chipClass) {
+  return chipClass == kChipClassDravin5208 || chipClass == kChipClassDravin5231 ||
+         chipClass == kChipClassCorvel;
+}
+
+// Where the ID block of the chip class lies; false when no read has found it.
+bool IdBlockAddress(IOperationHost& host, int chipClass, std::uint32_t* address) {
+  switch (chipClass) {
+    case kChipClassDravin5208:
+      *address = host.IdRecordOffset();
+      return *address != 0;
+    case kChipClassDravin5231:
+      *address = kBslVendorIdOffset;
+      return true;
+    default:
+      *address = 0;
+      return true;
+  }
 }
 
 }  // namespace
@@ -144,41 +159,38 @@ bool ReadBoardIds(IOperationHost& host) {
 }
 
 bool WriteBoardIds(IOperationHost& host) {
-  const auto vendorId = static_cast<std::uint16_t>(HexTextToUInt(host.VendorIdText()));
-  const auto boardId = static_cast<std::uint16_t>(HexTextToUInt(host.BoardIdText()));
+  std::uint16_t vendorId = 0, boardId = 0;
+  const std::string vendorText = host.VendorIdText(), boardText = host.BoardIdText();
+  if (!ParseIdText(vendorText, &vendorId)) {
+    host.ShowError(InvalidIdMessage("Vendor ID", vendorText));
+    return false;
+  }
+  if (!ParseIdText(boardText, &boardId)) {
+    host.ShowError(InvalidIdMessage("Board ID", boardText));
+    return false;
+  }
   std::array<std::uint8_t, kIdBlockLength> ids{};
   bytes::PutU16le(&ids[0], vendorId);
   bytes::PutU16le(&ids[2], boardId);
   host.SetProgressRange(0, kIdBlockLength);
 
   const int chipClass = host.ChipClass();
-  if ((chipClass == kChipClassDravin5231 || chipClass == kChipClassCorvel) && IdsInProtectedSpace(host)) {
+  if (!IsKnownChipClass(chipClass)) {
+    host.ShowError("Unknown device ID!");
+    return false;
+  }
+  std::uint32_t address = 0;
+  if (!IdBlockAddress(host, chipClass, &address)) {
+    host.ShowError("Could not update device ID: no ID entry was found in the Boot Script!");
+    return false;
+  }
+  // A block the write would leave out, whole or in part, is refused.
+  if (LeftOutBytes(ChooseBoardPath(host), address, kIdBlockLength) != 0) {
     host.ShowError(
         "The device ID lies in the protected PCI configuration space: check \"Override PCI "
         "config. space\" to update it!");
     return false;
   }
-  switch (chipClass) {
-    case kChipClassDravin5208:
-      // The 4-byte write would be left out whole: the I2C path protects
-      // the first 16 bytes of every write's source.
-      if (IdsInProtectedSpace(host)) {
-        host.ShowError(
-            "The device ID can't be written over I2C while \"Override PCI config. space\" is "
-            "unchecked: check it to update the ID!");
-        return false;
-      }
-      if (host.IdRecordOffset() == 0) {
-        host.ShowError("Could not update device ID: no ID entry was found in the Boot Script!");
-        return false;
-      }
-      return WriteIdBlock(host, ids.data(), host.IdRecordOffset());
-    case kChipClassDravin5231:
-      return WriteDravin5231Ids(host, ids.data());
-    case kChipClassCorvel:
-      return WriteIdBlock(host, ids.data(), 0);
-    default:
-      host.ShowError("Unknown device ID!");
-      return false;
-  }
+  if (chipClass == kChipClassDravin5231) return WriteDravin5231Ids(host, ids.data());
+  return WriteIdBlock(host, ids.data(), address);
 }

@@ -11,8 +11,9 @@ class IOperationHost;
 bool ReadBoardIds(IOperationHost& host);
 
 // Writes the IDs typed in the two fields back by the host's chip class;
-// class 1 also rewrites the header checksum. Writes nothing when the IDs
-// cannot be reached (no known ID position, or the PCI configuration space
-// protected on the I2C path) and says why.
+// class 1 also rewrites the header checksum. Writes nothing and says why
+// when a field is not an ID or the IDs cannot be reached (no known ID
+// position, or the block in the PCI configuration region that the I2C path
+// protects).
 // True when the update was written.
 bool WriteBoardIds(IOperationHost& host);

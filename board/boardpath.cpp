@@ -1,5 +1,6 @@
 #include "board/boardpath.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "driver/devicepath.h"
@@ -14,6 +15,7 @@ BoardPath ChooseBoardPath(IOperationHost& host) {
   BoardPath path;
   path.i2c = host.IsI2CSelected();
   if (path.i2c) {
+    path.protectsPciConfig = !host.IsOverridePciChecked();
     path.addressLength = static_cast<std::uint32_t>(host.EepromSize()) <= 256 ? 1 : 2;
   } else if (IsWideAddressing(host.CurrentDevice())) {
     path.addressLength = 4;
@@ -31,6 +33,11 @@ bool RefuseAddressWrap(IOperationHost& host, const BoardPath& path, std::uint64_
                 verb, static_cast<unsigned long long>(capacity - 1), path.addressLength);
   host.ShowMessage(text, "Error", ui::MB_ICONERROR);
   return true;
+}
+
+std::uint32_t LeftOutBytes(const BoardPath& path, std::uint32_t start, std::uint32_t count) {
+  if (!path.protectsPciConfig || start >= kPciConfigEnd) return 0;
+  return std::min(kPciConfigEnd - start, count);
 }
 
 std::array<std::uint8_t, 2> I2CSubAddress(const BoardPath& path, std::uint32_t address) {

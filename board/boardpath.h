@@ -12,12 +12,16 @@ struct BoardPath {
   // Device access: address bytes, 2 or 4 (wide addressing), low byte first.
   std::uint32_t addressLength = 2;
   std::uint32_t chunk = 1;  // bytes per request: 1, or 241 with wide addressing
+  // I2C without "Override PCI config. space": writes leave EEPROM addresses
+  // 0..15, the PCI configuration region, alone.
+  bool protectsPciConfig = false;
 };
 
 // Largest transfer end (start + count) either primitive accepts.
 constexpr std::uint64_t kBoardEepromLimit = 4194304;
 constexpr std::uint8_t kBoardEepromI2CAddress = 0xA0;
 constexpr std::uint32_t kBoardChunkPauseMs = 10;
+constexpr std::uint32_t kPciConfigEnd = 16;  // first address past the PCI configuration region
 
 BoardPath ChooseBoardPath(IOperationHost& host);
 
@@ -27,6 +31,10 @@ BoardPath ChooseBoardPath(IOperationHost& host);
 // round to address 0 and touch bytes it was not meant for.
 bool RefuseAddressWrap(IOperationHost& host, const BoardPath& path, std::uint64_t end,
                        const char* verb);
+
+// How many leading bytes of a `count`-byte write at `start` the path leaves
+// out: those that would land in the PCI configuration region.
+std::uint32_t LeftOutBytes(const BoardPath& path, std::uint32_t start, std::uint32_t count);
 
 // Sub-address bytes of an I2C transfer at `address` (its low 16 bits), high
 // byte first; only the first `path.addressLength` bytes are sent.

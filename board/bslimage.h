@@ -10,6 +10,9 @@ constexpr std::size_t kBslVendorIdOffset = 12;
 constexpr std::size_t kBslChecksumOffset = 36;
 constexpr std::uint8_t kLastStartMarkerPosition = 250;
 constexpr int kNoStartBlockOffset = 64;  // taken when the chip's START block is not valid
+// No ID read of the current board has looked for its START block. A found
+// block never stands at 0, where the header's signature is.
+constexpr int kStartBlockUnknown = 0;
 
 // `image` holds at least the 4 bytes of offsets 0..3.
 bool HasBslSignature(const std::uint8_t* image);

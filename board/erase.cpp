@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "board/boardpath.h"
 #include "board/boardsize.h"
 #include "board/writeeeprom.h"
 #include "driver/host.h"
@@ -13,8 +14,28 @@ constexpr std::uint32_t kEraseChunk = 241;
 constexpr std::uint32_t kEraseStart = 65535;
 }  // namespace
 
+namespace {
+
+// The erase starts at 0xFFFF and goes upward: a path whose addresses end
+// there would wrap its second byte onto address 0.
+bool RefuseUnreachableErase(IOperationHost& host) {
+  const BoardPath path = ChooseBoardPath(host);
+  const std::uint64_t capacity = std::uint64_t{1} << (8 * path.addressLength);
+  if (kEraseStart + kEraseChunk <= capacity) return false;
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "Erasing EEPROM failed! The erase writes from address 65535 upward, and this board's "
+                "addresses end at 0x%llX!",
+                static_cast<unsigned long long>(capacity - 1));
+  host.SetStatusText("Erasing EEPROM failed!");
+  host.ShowMessage(text, nullptr, ui::MB_ICONEXCLAMATION);
+  return true;
+}
+
+}  // namespace
+
 bool EraseBoardEEPROM(IOperationHost& host) {
-  if (RefuseBoardSize(host)) return false;
+  if (RefuseBoardSize(host) || RefuseUnreachableErase(host)) return false;
   std::array<std::uint8_t, kEraseChunk> fill;
   fill.fill(0xFF);
   const int size = host.EepromSize();

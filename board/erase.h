@@ -5,6 +5,8 @@ class IOperationHost;
 // Fills the board configuration EEPROM of a class-1 board with 0xFF in
 // 241-byte writes from address 65,535 over the selected size, then reports
 // the outcome in a message box. The transfer buttons are disabled
-// meanwhile. A size of 0 or below is refused before anything is touched.
+// meanwhile. A size of 0 or below, and a board whose addresses end at
+// 0xFFFF or below (2-byte device access, I2C), are refused before anything
+// is sent.
 // True when every chunk was written.
 bool EraseBoardEEPROM(IOperationHost& host);

@@ -21,10 +21,10 @@ bool Append(IOperationHost& host, IFile* file, const std::uint8_t* bytes, std::u
 }
 
 bool ReadOverI2C(IOperationHost& host, IKsControl& control, const BoardPath& path,
-                 std::uint8_t* destination, std::uint32_t count, IFile* file) {
+                 std::uint8_t* destination, std::uint32_t start, std::uint32_t count, IFile* file) {
   std::uint8_t scratch = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
-    const auto subAddress = I2CSubAddress(path, i);
+    const auto subAddress = I2CSubAddress(path, start + i);
     std::uint8_t* target = destination ? destination + i : &scratch;
     host.Pause().Sleep(kBoardChunkPauseMs);
     if (req::SendI2CRead(control, kBoardEepromI2CAddress, subAddress.data(), path.addressLength,
@@ -39,14 +39,15 @@ bool ReadOverI2C(IOperationHost& host, IKsControl& control, const BoardPath& pat
 }
 
 bool ReadOverBoardAccess(IOperationHost& host, IKsControl& control, const BoardPath& path,
-                         std::uint8_t* destination, std::uint32_t count, IFile* file) {
+                         std::uint8_t* destination, std::uint32_t start, std::uint32_t count,
+                         IFile* file) {
   if (!EnumerateBeforeRead(host, control)) return false;
 
   std::vector<std::uint8_t> scratch(destination ? 0 : path.chunk);
   for (std::uint64_t c = 0; c < count; c += path.chunk) {
     const auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(path.chunk, count - c));
     std::uint8_t* target = destination ? destination + c : scratch.data();
-    const auto address = req::BoardAddressBytes(static_cast<std::uint32_t>(c));
+    const auto address = req::BoardAddressBytes(static_cast<std::uint32_t>(start + c));
     host.Pause().Sleep(kBoardChunkPauseMs);
     if (req::SendBoardRead(control, address.data(), path.addressLength, target, length) != S_OK) {
       host.ShowError("ReadBoardEEPROM: Access-read to Board-EEPROM failed");
@@ -59,19 +60,30 @@ bool ReadOverBoardAccess(IOperationHost& host, IKsControl& control, const BoardP
   return true;
 }
 
-}  // namespace
-
-bool ReadBoardEEPROM(IOperationHost& host, std::uint8_t* destination, std::uint32_t count,
-                     IFile* file) {
-  if (count > kBoardEepromLimit) {
+bool ReadFrom(IOperationHost& host, std::uint8_t* destination, std::uint32_t start,
+              std::uint32_t count, IFile* file) {
+  const std::uint64_t end = std::uint64_t{start} + count;
+  if (end > kBoardEepromLimit) {
     host.ShowMessage("Reading more than 4MB is not supported", "Error", ui::MB_ICONERROR);
     return false;
   }
   const BoardPath path = ChooseBoardPath(host);
-  if (RefuseAddressWrap(host, path, count, "Reading")) return false;
+  if (RefuseAddressWrap(host, path, end, "Reading")) return false;
 
   ComPtr<IKsControl> control;
   if (!GetKsControl(host, &control)) return false;
-  return path.i2c ? ReadOverI2C(host, *control.Get(), path, destination, count, file)
-                  : ReadOverBoardAccess(host, *control.Get(), path, destination, count, file);
+  return path.i2c ? ReadOverI2C(host, *control.Get(), path, destination, start, count, file)
+                  : ReadOverBoardAccess(host, *control.Get(), path, destination, start, count, file);
+}
+
+}  // namespace
+
+bool ReadBoardEEPROM(IOperationHost& host, std::uint8_t* destination, std::uint32_t count,
+                     IFile* file) {
+  return ReadFrom(host, destination, 0, count, file);
+}
+
+bool ReadBoardRange(IOperationHost& host, std::uint8_t* destination, std::uint32_t start,
+                    std::uint32_t count) {
+  return ReadFrom(host, destination, start, count, nullptr);
 }

@@ -13,3 +13,9 @@ class IOperationHost;
 // the file.
 bool ReadBoardEEPROM(IOperationHost& host, std::uint8_t* destination, std::uint32_t count,
                      IFile* file);
+
+// Reads the `count` bytes from EEPROM address `start` on into
+// `destination`, as ReadBoardEEPROM reads from 0; progress counts from the
+// range's first byte.
+bool ReadBoardRange(IOperationHost& host, std::uint8_t* destination, std::uint32_t start,
+                    std::uint32_t count);

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr std::uint32_t kProtectedBytes = 16;
-
 bool WriteOverI2C(IOperationHost& host, IKsControl& control, const BoardPath& path,
                   std::uint32_t first, const std::uint8_t* source, std::uint32_t count,
                   std::uint32_t start) {
@@ -61,7 +59,7 @@ bool WriteBoardEEPROM(IOperationHost& host, const std::uint8_t* source, std::uin
     return false;
   }
   const BoardPath path = ChooseBoardPath(host);
-  const std::uint32_t first = path.i2c && !host.IsOverridePciChecked() ? kProtectedBytes : 0;
+  const std::uint32_t first = LeftOutBytes(path, start, count);
   // Only a transfer that sends something can wrap.
   if (first < count && RefuseAddressWrap(host, path, end, "Writing")) return false;
 

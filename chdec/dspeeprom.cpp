@@ -44,17 +44,14 @@ void ShowPageError(IOperationHost& host, const char* format, std::uint32_t page)
   host.ShowError(text);
 }
 
-// Prepares the decoder and probes page 0. When the probe finds the EEPROM
-// silent, the lines are handed back and switched again with register 0x40
-// low, which some boards need; there is no second probe. False when a
-// preparation failed: its message is shown and no restore is due.
-bool StartAccess(IOperationHost& host, IKsControl& control, GpioSaveArea& saveArea, Page& page,
-                 bool pauseBeforeProbe) {
-  if (!PrepareChDecGPIO3(control, saveArea, kModeHigh, host)) return false;
-  if (pauseBeforeProbe) host.Pause().Sleep(kPagePauseMs);
-  if (ReadPage(control, 0, page) == S_OK) return true;
-  RestoreChDecSettings(control, saveArea, host);
-  return PrepareChDecGPIO3(control, saveArea, kModeLow, host);
+// After a silent probe: hands the lines back and switches them again with
+// register 0x40 low, which some boards need; there is no second probe.
+// What this preparation reads is not kept: after a failed restore it would
+// be the modified values.
+bool SwitchToLowMode(IOperationHost& host, IKsControl& control, const GpioSaveArea& original) {
+  RestoreChDecSettings(control, original, host);
+  GpioSaveArea reread{};
+  return PrepareChDecGPIO3(control, reread, kModeLow, host);
 }
 
 // Fills `page` from the file. Past the end of the file the page holds 0xFF.
@@ -72,17 +69,22 @@ bool FillPage(IFile& file, Page& page) {
 
 // The frame of both transfers: the control interface, the preparation with
 // its probe, `pages` (which moves the pages through the shared page buffer)
-// and, after a successful preparation, the restore on every path.
+// and, after a successful first preparation, the restore of the registers
+// it read, on every path. A failed restore fails the transfer: the decoder
+// would be left switched away from its own lines.
 template <class Pages>
 bool WithDspAccess(IOperationHost& host, bool pauseBeforeProbe, Pages pages) {
   ComPtr<IKsControl> control;
   if (!GetKsControl(host, &control)) return false;
-  GpioSaveArea saveArea{};
+  GpioSaveArea original{};
+  if (!PrepareChDecGPIO3(*control.Get(), original, kModeHigh, host)) return false;
   Page page{};
-  if (!StartAccess(host, *control.Get(), saveArea, page, pauseBeforeProbe)) return false;
-  const bool done = pages(*control.Get(), page);
-  RestoreChDecSettings(*control.Get(), saveArea, host);
-  return done;
+  if (pauseBeforeProbe) host.Pause().Sleep(kPagePauseMs);
+  const bool open = ReadPage(*control.Get(), 0, page) == S_OK ||
+                    SwitchToLowMode(host, *control.Get(), original);
+  const bool done = open && pages(*control.Get(), page);
+  const bool restored = RestoreChDecSettings(*control.Get(), original, host);
+  return done && restored;
 }
 
 }  // namespace

@@ -9,6 +9,10 @@ class IOperationHost;
 constexpr std::uint32_t kDspPageSize = 64;
 constexpr std::uint32_t kDspEepromSize = 32768;
 
+// Both transfers put the decoder's registers back as they found them on
+// every path after its lines were switched, and fail when that restore
+// fails.
+
 // Appends all 32768 bytes to `file`. On failure the message naming the step
 // has been shown; the pages appended before stay in the file.
 bool ReadDspEeprom(IOperationHost& host, IFile& file);

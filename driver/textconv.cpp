@@ -27,17 +27,3 @@ int DecimalTextToInt(const std::string& full, std::size_t maxChars) {
   if (value < INT_MIN) return INT_MIN;
   return static_cast<int>(value);
 }
-
-std::uint32_t HexTextToUInt(const std::string& text) {
-  std::size_t i = SkipSpace(text, 0);
-  if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
-      i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 2])))
-    i += 2;
-  std::uint64_t value = 0;
-  for (; i < text.size() && std::isxdigit(static_cast<unsigned char>(text[i])); ++i) {
-    const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
-    value = value * 16 + static_cast<std::uint64_t>(c <= '9' ? c - '0' : c - 'a' + 10);
-    if (value > UINT32_MAX) value = UINT32_MAX;
-  }
-  return static_cast<std::uint32_t>(value);
-}

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "board/idtext.h"
 #include "driver/textconv.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -11,6 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Nine characters cannot pass the int range.
   if (size9 > 999999999 || size9 < -99999999) __builtin_trap();
   DecimalTextToInt(text);
-  HexTextToUInt(text);
+  std::uint16_t id = 0;
+  if (ParseIdText(text, &id) && (text.empty() || text.size() > 6)) __builtin_trap();
   return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,22 +28,46 @@ class IFileSystem {
   // Creates or truncates, for reading and writing.
   virtual std::unique_ptr<IFile> Create(const std::string& path) = 0;
   // Creates a new file that did not exist, next to `target` (same folder),
-  // with a name of its own; null when none can be made.
+  // with a name of its own, for Rename() to put in place of `target`; null
+  // when none can be made, or when `target` is there and is not a regular
+  // file.
   virtual std::unique_ptr<IFile> CreateTempNextTo(const std::string& target) = 0;
+  // A regular file only.
   virtual std::unique_ptr<IFile> OpenRead(const std::string& path) = 0;
   virtual bool Delete(const std::string& path) = 0;
   // Replaces `to` with `from` in one step.
   virtual bool Rename(const std::string& from, const std::string& to) = 0;
   virtual bool Exists(const std::string& path) = 0;
+  // Whether the two paths name one file: the same file where the first
+  // exists, else the same place.
+  virtual bool SameFile(const std::string& a, const std::string& b) = 0;
 };
 
-// The machine's own files.
+// The machine's own files. A target that is a symbolic link stands for the
+// file it points to: that file is replaced, and its temporary file lies
+// beside it. A replaced file keeps its permissions and, where the system
+// lets us, its group; the temporary file has them from the start. Hard
+// links to a replaced file go on naming the old content. Temporary files
+// are removed when a signal ends the process.
 class StdFileSystem : public IFileSystem {
  public:
+  // `onFault` hears "PATH: reason" of every call that fails.
+  explicit StdFileSystem(std::function<void(const std::string&)> onFault = {});
+
+  // Whether `name` is a temporary file name of `target`'s (both plain
+  // names), as a run that was ended hard can leave behind.
+  static bool IsTempNameOf(const std::string& name, const std::string& target);
+
   std::unique_ptr<IFile> Create(const std::string& path) override;
   std::unique_ptr<IFile> CreateTempNextTo(const std::string& target) override;
   std::unique_ptr<IFile> OpenRead(const std::string& path) override;
   bool Delete(const std::string& path) override;
   bool Rename(const std::string& from, const std::string& to) override;
   bool Exists(const std::string& path) override;
+  bool SameFile(const std::string& a, const std::string& b) override;
+
+ private:
+  void Fault(const std::string& text) const;
+
+  std::function<void(const std::string&)> m_onFault;
 };

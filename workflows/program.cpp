@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "board/boardpath.h"
 #include "board/boardsize.h"
 #include "board/programrules.h"
 #include "board/readeeprom.h"
@@ -15,8 +16,6 @@
 #include "platform/file.h"
 
 namespace {
-
-constexpr std::uint32_t kPciConfigBytes = 16;
 
 bool ReadWholeFile(IFile& file, std::uint8_t* buffer, std::uint32_t length) {
   std::uint32_t done = 0;
@@ -63,31 +62,34 @@ Outcome FailBoardTransfer(IOperationHost& host, const char* status) {
   return Outcome::Failed;
 }
 
-// Compares what the write sent: image byte i went to EEPROM address
-// start + i, for i from `first` on.
+// Reads back only what the write sent, image bytes `first`..length-1 at
+// EEPROM addresses start + first on, and compares them.
 bool VerifyBoardImage(IOperationHost& host, const std::vector<std::uint8_t>& image,
                       std::uint32_t length, std::uint32_t start, std::uint32_t first,
                       bool* readFailed) {
-  std::vector<std::uint8_t> readBack(start + length);
-  *readFailed = !ReadBoardEEPROM(host, readBack.data(), start + length, nullptr);
+  const std::uint32_t count = length - first;
+  std::vector<std::uint8_t> readBack(count);
+  *readFailed = !ReadBoardRange(host, readBack.data(), start + first, count);
   if (*readFailed) return false;
   std::uint32_t differing = 0, firstAddress = 0;
   std::uint8_t expected = 0, found = 0;
-  for (std::uint32_t i = first; i < length; ++i) {
-    if (image[i] == readBack[start + i]) continue;
+  for (std::uint32_t j = 0; j < count; ++j) {
+    if (image[first + j] == readBack[j]) continue;
     if (differing++ == 0) {
-      firstAddress = start + i;
-      expected = image[i];
-      found = readBack[start + i];
+      firstAddress = start + first + j;
+      expected = image[first + j];
+      found = readBack[j];
     }
   }
   if (differing) host.OnVerifyMismatch(firstAddress, expected, found, differing);
   return differing == 0;
 }
 
-Outcome ProgramBoard(IOperationHost& host, IFile& file) {
-  if (RefuseBoardSize(host)) return Outcome::Failed;
-  const std::uint32_t size = static_cast<std::uint32_t>(host.EepromSize());
+// Every refusal before the one question, so that the user never confirms
+// a write that is then refused. Succeeded with the image read and placed.
+Outcome PlaceBoardImage(IOperationHost& host, IFile& file, std::uint32_t size,
+                        std::vector<std::uint8_t>* image, std::uint32_t* length,
+                        ImagePlacement* placement, std::uint32_t* first) {
   const std::int64_t fileLength = file.Length();
   if (fileLength < 0) {
     host.ShowError("File can't be read");
@@ -96,34 +98,47 @@ Outcome ProgramBoard(IOperationHost& host, IFile& file) {
   // Writing past the selected size would run beyond the EEPROM.
   if (static_cast<std::uint64_t>(fileLength) > size) {
     host.ShowError("The image file (" + std::to_string(fileLength) +
-                        " bytes) is larger than the selected EEPROM size (" +
-                        std::to_string(size) + " bytes)!\nDownload canceled!");
+                   " bytes) is larger than the selected EEPROM size (" + std::to_string(size) +
+                   " bytes)!\nDownload canceled!");
     return Outcome::Failed;
   }
-  const std::uint32_t length = static_cast<std::uint32_t>(fileLength);
-  std::vector<std::uint8_t> image(size);
-  if (!ReadWholeFile(file, image.data(), length)) {
+  if (fileLength == 0) {
+    host.ShowError("Nothing to write: the image file is empty!\nDownload canceled!");
+    return Outcome::Failed;
+  }
+  *length = static_cast<std::uint32_t>(fileLength);
+  image->assign(size, 0);
+  if (!ReadWholeFile(file, image->data(), *length)) {
     host.ShowError("File can't be read");
     return Outcome::Failed;
   }
 
-  std::uint32_t start = 0;
-  const Outcome chosen = ChooseImageStart(host, image.data(), length, &start);
+  const Outcome chosen = ChooseImageStart(host, image->data(), *length, placement);
   if (chosen != Outcome::Succeeded) return chosen;
-  if (static_cast<std::uint64_t>(start) + length > size) {
-    host.ShowError("The image (" + std::to_string(length) + " bytes) does not fit into the " +
-                        std::to_string(size) + "-byte EEPROM at address " +
-                        std::to_string(start) + "!\nDownload canceled!");
+  if (std::uint64_t{placement->start} + *length > size) {
+    host.ShowError("The image (" + std::to_string(*length) + " bytes) does not fit into the " +
+                   std::to_string(size) + "-byte EEPROM at address " +
+                   std::to_string(placement->start) + "!\nDownload canceled!");
     return Outcome::Failed;
   }
-  // Without the override the I2C path leaves the first 16 bytes alone.
-  const std::uint32_t first =
-      host.IsI2CSelected() && !host.IsOverridePciChecked() ? kPciConfigBytes : 0;
-  if (first >= length) {
+  *first = LeftOutBytes(ChooseBoardPath(host), placement->start, *length);
+  if (*first >= *length) {
     host.ShowError("Nothing to write: the whole image lies in the protected PCI configuration "
-                    "space (first 16 bytes).\nCheck \"Override PCI config. space\" to write it.");
+                   "space (first 16 bytes).\nCheck \"Override PCI config. space\" to write it.");
     return Outcome::Failed;
   }
+  return ConfirmImageStart(host, *placement);
+}
+
+Outcome ProgramBoard(IOperationHost& host, IFile& file) {
+  if (RefuseBoardSize(host)) return Outcome::Failed;
+  const std::uint32_t size = static_cast<std::uint32_t>(host.EepromSize());
+  std::vector<std::uint8_t> image;
+  std::uint32_t length = 0, first = 0;
+  ImagePlacement placement;
+  const Outcome placed = PlaceBoardImage(host, file, size, &image, &length, &placement, &first);
+  if (placed != Outcome::Succeeded) return placed;
+  const std::uint32_t start = placement.start;
 
   host.SetProgressRange(0, static_cast<int>(size));
   host.SetStatusText("Programming the Board-EEPROM...");

@@ -98,9 +98,9 @@ class CDialog : public CWnd, protected ui::IDialogEvents {
   // Creates the window, runs OnInitDialog and serves the window until it
   // ends. -1 when the window cannot be created.
   virtual int DoModal();
-  // Creates the window and runs OnInitDialog without serving it: for tests
-  // and front ends that drive the handlers themselves. False when the
-  // window cannot be created.
+  // Creates the window and runs OnInitDialog without showing or serving
+  // it: for tests and front ends that drive the handlers themselves. False
+  // when the window cannot be created.
   bool Create();
   void EndDialog(int result);
   bool HasEnded() const { return m_ended; }
@@ -123,6 +123,8 @@ class CDialog : public CWnd, protected ui::IDialogEvents {
   void DDX_Control(int id, CWnd& control) { control.Attach(m_window.get(), id); }
   // Base: binds the members. Returns TRUE to let the backend set the focus.
   virtual BOOL OnInitDialog();
+  // The window is up; the base does nothing.
+  void OnShown() override {}
   virtual void OnOK() { EndDialog(IDOK); }
   void OnCancel() override { EndDialog(IDCANCEL); }
   void OnSysCommand(unsigned command) override;

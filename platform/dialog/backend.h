@@ -44,6 +44,9 @@ class IDialogEvents {
   virtual void OnCommand(int id, Notification code) = 0;
   virtual void OnSysCommand(unsigned command) = 0;
   virtual void OnCancel() = 0;  // Escape and the close box
+  // Once, when the window has first come up on the screen: what would keep
+  // the window from appearing runs here.
+  virtual void OnShown() = 0;
 };
 
 // A dialog window built from a template. Every call may come from any
@@ -54,7 +57,8 @@ class IDialogWindow {
  public:
   virtual ~IDialogWindow() = default;
 
-  // UI thread only: shows the window and serves it until EndDialog.
+  // UI thread only: shows the window, tells OnShown once it is up, and
+  // serves it until EndDialog.
   virtual int RunModal() = 0;
   virtual void EndDialog(int result) = 0;
   // False when the window has no system menu.

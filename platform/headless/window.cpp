@@ -222,7 +222,18 @@ std::vector<std::string> HeadlessWindow::SystemMenu() const {
   return texts;
 }
 
+bool HeadlessWindow::Appear() {
+  {
+    Guard lock(m_toolkit.Lock());
+    if (m_bAppeared) return false;
+    m_bAppeared = true;
+  }
+  m_events.OnShown();
+  return true;
+}
+
 int HeadlessWindow::RunModal() {
+  Appear();
   m_toolkit.EnterModal(*this);
   std::unique_lock<std::recursive_mutex> lock(m_toolkit.Lock());
   m_ended.wait(lock, [this] { return m_bEnded; });

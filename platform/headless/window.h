@@ -45,6 +45,9 @@ class HeadlessWindow : public IDialogWindow {
   void CloseBox();
   // The entry of the system menu with this command, if one was added.
   bool ChooseSystemMenuItem(unsigned command);
+  // The window comes up on the screen, as RunModal brings it up: OnShown on
+  // the calling thread. False when it was up before.
+  bool Appear();
 
   int FocusedId() const;
   bool Ended() const;
@@ -104,6 +107,7 @@ class HeadlessWindow : public IDialogWindow {
   std::vector<std::pair<unsigned, std::string>> m_systemMenu;
   int m_nIcon = 0;
   int m_nFocus = kNoId;
+  bool m_bAppeared = false;
   bool m_bEnded = false;
   int m_nResult = 0;
   std::condition_variable_any m_ended;

@@ -4,6 +4,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QShortcut>
 
@@ -62,6 +63,14 @@ void QtDialog::PressEnter() {
 }
 
 void QtDialog::contextMenuEvent(QContextMenuEvent* event) { ShowMenu(event->globalPos()); }
+
+void QtDialog::paintEvent(QPaintEvent* event) {
+  QDialog::paintEvent(event);
+  if (m_bPainted) return;
+  m_bPainted = true;
+  // Queued: the painted window reaches the screen first.
+  QMetaObject::invokeMethod(this, [this] { m_events.OnShown(); }, Qt::QueuedConnection);
+}
 
 bool QtDialog::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {

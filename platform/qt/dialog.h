@@ -18,6 +18,8 @@ namespace ui {
 //   took the focus away.
 // - The window manager gives no system menu, so its entries live in the
 //   window's context menu (also on Alt+Space).
+// - OnShown follows the first paint, from the event loop, so that what it
+//   runs cannot keep the window from appearing.
 class QtDialog : public QDialog {
  public:
   QtDialog(IDialogEvents& events, QWidget* parent);
@@ -31,6 +33,7 @@ class QtDialog : public QDialog {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -38,6 +41,7 @@ class QtDialog : public QDialog {
 
   IDialogEvents& m_events;
   std::vector<std::pair<unsigned, QString>> m_menu;
+  bool m_bPainted = false;
 };
 
 }  // namespace ui

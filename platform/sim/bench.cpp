@@ -17,9 +17,7 @@ Bench::Impl::Impl(Bench& bench) : runtime(NewRuntime(bench)), clock(bench.GetLog
 
 Bench::Bench() : m_impl(std::make_unique<Impl>(*this)) {}
 
-Bench::~Bench() {
-  for (auto& board : m_boards) board->FlushChanges();
-}
+Bench::~Bench() = default;
 
 std::unique_ptr<Bench> Bench::Default() {
   auto bench = std::make_unique<Bench>();
@@ -55,8 +53,9 @@ bool Bench::NextRequestFails() {
 
 void Bench::ControlRefChanged(int delta) { m_impl->liveControlRefs += delta; }
 
-void Bench::BoardChanged(Board& board) {
-  if (m_impl->store) m_impl->store->Save(board);
+bool Bench::KeepWrite(const Board& board, Eeprom eeprom, std::uint32_t address, const std::uint8_t* bytes,
+                      std::uint32_t count) {
+  return !m_impl->store || m_impl->store->Write(static_cast<std::size_t>(board.Index()), eeprom, address, bytes, count);
 }
 
 }  // namespace sim

@@ -86,6 +86,9 @@ struct BoardConfig {
 
 class Bench;
 
+// The two EEPROMs of a board.
+enum class Eeprom { Board, Dsp };
+
 class Board {
  public:
   Board(Bench& bench, int index, BoardConfig config);
@@ -100,10 +103,7 @@ class Board {
 
   // IKsControl references to this board handed out and not yet released.
   int LiveControlRefs() const { return m_liveControlRefs; }
-  // Counts them; the last release hands changed images to the bench.
   void ControlRefChanged(int delta);
-  // Hands changed images to the bench, if there are any.
-  void FlushChanges();
 
  private:
   HRESULT Carry(const proto::Request& request);
@@ -113,7 +113,6 @@ class Board {
   BoardConfig m_config;
   std::mutex m_lock;
   std::size_t m_requests = 0;
-  bool m_changed = false;
   std::atomic<int> m_liveControlRefs{0};
 };
 
@@ -130,9 +129,13 @@ class Bench {
   static std::vector<BoardConfig> DefaultBoards();
 
   // A persistent bench in a folder: "bench.json" plus one image file per
-  // EEPROM, created with the default boards when the folder holds no
-  // bench.json. Null and *error set (naming the file and the fault) when
-  // the description is bad; then nothing of the bench is used.
+  // EEPROM, created with the default boards in an empty or missing folder.
+  // Each image file is the EEPROM itself: a write request changes its bytes
+  // in place as it is handled (no sync to disk: they stand once the request
+  // returns, against the end of this process but not of the machine). The
+  // folder stays locked against other processes while the bench lives.
+  // Null and *error set (naming the file or folder and the fault) when the
+  // bench cannot be used; then nothing of it is.
   static std::unique_ptr<Bench> OpenDir(const std::string& dir, std::string* error);
 
   Board& AddBoard(BoardConfig config);
@@ -156,8 +159,10 @@ class Bench {
   // Internal to the simulator: counting and persistence hooks.
   bool NextRequestFails();
   void ControlRefChanged(int delta);
-  // The board's EEPROM images changed: a persistent bench writes them out.
-  void BoardChanged(Board& board);
+  // A write request's bytes: a persistent bench puts them into the image
+  // file first. False when that failed; the request then fails.
+  bool KeepWrite(const Board& board, Eeprom eeprom, std::uint32_t address, const std::uint8_t* bytes,
+                 std::uint32_t count);
 
  private:
   struct Impl;

@@ -1,7 +1,7 @@
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "platform/file.h"
 #include "platform/sim/benchfile.h"
 #include "platform/sim/benchimpl.h"
 #include "platform/sim/devices.h"
@@ -11,69 +11,87 @@ namespace {
 
 constexpr const char* kDescriptionName = "bench.json";
 constexpr std::size_t kMaxBoardEeprom = 4 * 1024 * 1024;
-
-bool ReadFile(const std::string& path, std::string* text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream all;
-  all << in.rdbuf();
-  *text = all.str();
-  return !in.bad();
-}
-
-// Images must fit their EEPROMs exactly: a file of another size is a
-// description fault, never something to pad or cut.
-bool LoadImage(const std::string& dir, const std::string& file, const std::string& where,
-               const std::string& name, std::size_t minSize, std::size_t maxSize,
-               std::vector<std::uint8_t>* image, std::string* error) {
-  const std::string path = JoinPath(dir, name);
-  std::string bytes;
-  if (!ReadFile(path, &bytes)) {
-    *error = file + ": " + where + ": cannot read " + path;
-    return false;
-  }
-  if (bytes.size() < minSize || bytes.size() > maxSize) {
-    const std::string want = minSize == maxSize ? std::to_string(minSize)
-                                                : std::to_string(minSize) + " to " + std::to_string(maxSize);
-    *error = file + ": " + where + ": " + path + " holds " + std::to_string(bytes.size()) +
-             " bytes, not " + want;
-    return false;
-  }
-  image->assign(bytes.begin(), bytes.end());
-  return true;
-}
+// Far above any description of a few boards, far below harm.
+constexpr std::size_t kMaxDescription = 1024 * 1024;
 
 std::string DeviceId(const BoardConfig& board) {
   const std::size_t d = board.devicePath.find("dev_");
   return d == std::string::npos ? std::string() : board.devicePath.substr(d + 4, 4);
 }
 
-// The default boards with one pair of image files each.
-bool WriteDefaultBench(const std::string& dir, std::string* error) {
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
+BenchDescription DefaultDescription() {
   BenchDescription description;
   description.boards = Bench::DefaultBoards();
   for (std::size_t i = 0; i < description.boards.size(); ++i) {
-    const BoardConfig& board = description.boards[i];
-    const std::string id = std::to_string(i) + "-" + DeviceId(board);
+    const std::string id = std::to_string(i) + "-" + DeviceId(description.boards[i]);
     description.files.push_back({"board" + id + ".bin", "dsp" + id + ".bin"});
-    for (const auto& [name, image] : {std::make_pair(description.files.back().boardImage, &board.boardEeprom),
-                                      std::make_pair(description.files.back().dspImage, &board.dspEeprom)}) {
-      if (!Store::WriteImage(JoinPath(dir, name), *image)) {
-        *error = JoinPath(dir, name) + ": cannot write the default image";
-        return false;
-      }
+  }
+  return description;
+}
+
+std::vector<std::string> OwnNames(const BenchDescription& description) {
+  std::vector<std::string> names = {kDescriptionName};
+  for (const ImageFiles& files : description.files) {
+    names.push_back(files.boardImage);
+    names.push_back(files.dspImage);
+  }
+  return names;
+}
+
+// Temporary files of our own names that a run ended hard has left.
+void RemoveLeftovers(const std::string& dir, const std::vector<std::string>& names) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    for (const std::string& own : names) {
+      if (StdFileSystem::IsTempNameOf(name, own)) std::filesystem::remove(entry.path(), ec);
     }
   }
-  // The description last: until it stands, the folder is still an empty bench.
-  const std::string text = DescribeBench(description);
-  const std::string path = JoinPath(dir, kDescriptionName);
-  if (!Store::WriteImage(path, std::vector<std::uint8_t>(text.begin(), text.end()))) {
-    *error = path + ": cannot write the bench description";
+}
+
+// A bench is made only where it overwrites nothing.
+bool CheckEmpty(const std::string& dir, std::string* error) {
+  std::error_code ec;
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name != Store::kLockName) names.push_back(name);
+  }
+  if (ec) {
+    *error = dir + ": " + ec.message();
     return false;
   }
-  return true;
+  if (names.empty()) return true;
+  std::sort(names.begin(), names.end());
+  constexpr std::size_t kShown = 3;
+  std::string found;
+  for (std::size_t i = 0; i < names.size() && i < kShown; ++i) found += (i ? ", " : "") + names[i];
+  if (names.size() > kShown) found += " and " + std::to_string(names.size() - kShown) + " more";
+  *error = dir + ": holds " + found + " but no " + kDescriptionName + "; a new bench is made only in an empty folder";
+  return false;
+}
+
+// The default boards with one pair of image files each.
+bool WriteDefaultBench(const std::string& dir, std::string* error) {
+  const BenchDescription description = DefaultDescription();
+  for (std::size_t i = 0; i < description.boards.size(); ++i) {
+    const BoardConfig& board = description.boards[i];
+    if (!Store::WriteWhole(JoinPath(dir, description.files[i].boardImage), board.boardEeprom, error) ||
+        !Store::WriteWhole(JoinPath(dir, description.files[i].dspImage), board.dspEeprom, error)) {
+      return false;
+    }
+  }
+  // The description last: until it stands, the folder holds no bench.
+  const std::string text = DescribeBench(description);
+  return Store::WriteWhole(JoinPath(dir, kDescriptionName), std::vector<std::uint8_t>(text.begin(), text.end()),
+                           error);
+}
+
+bool ReadDescription(const std::string& path, BenchDescription* description, std::string* error) {
+  regular::Fd fd = regular::Open(path, false, error);
+  std::vector<std::uint8_t> bytes;
+  if (!fd.Valid() || !regular::ReadAll(fd, path, kMaxDescription, &bytes, error)) return false;
+  return ParseBench(std::string(bytes.begin(), bytes.end()), path, description, error);
 }
 
 }  // namespace
@@ -81,32 +99,27 @@ bool WriteDefaultBench(const std::string& dir, std::string* error) {
 std::unique_ptr<Bench> Bench::OpenDir(const std::string& dir, std::string* error) {
   std::string ignored;
   if (!error) error = &ignored;
+  std::unique_ptr<Store> store = Store::Lock(dir, error);
+  if (!store) return nullptr;
+  RemoveLeftovers(dir, OwnNames(DefaultDescription()));
   const std::string file = JoinPath(dir, kDescriptionName);
   std::error_code ec;
-  if (!std::filesystem::exists(file, ec) && !WriteDefaultBench(dir, error)) return nullptr;
-
-  std::string text;
-  if (!ReadFile(file, &text)) {
-    *error = file + ": cannot be read";
+  if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec)) &&
+      (!CheckEmpty(dir, error) || !WriteDefaultBench(dir, error))) {
     return nullptr;
   }
+
   BenchDescription description;
-  if (!ParseBench(text, file, &description, error)) return nullptr;
+  if (!ReadDescription(file, &description, error)) return nullptr;
+  RemoveLeftovers(dir, OwnNames(description));
   for (std::size_t i = 0; i < description.boards.size(); ++i) {
-    const std::string where = "boards[" + std::to_string(i) + "]";
-    BoardConfig& board = description.boards[i];
-    const ImageFiles& files = description.files[i];
-    if (!LoadImage(dir, file, where + ".boardImage", files.boardImage, 1, kMaxBoardEeprom,
-                   &board.boardEeprom, error) ||
-        !LoadImage(dir, file, where + ".dspImage", files.dspImage, kDspEepromSize, kDspEepromSize,
-                   &board.dspEeprom, error)) {
-      return nullptr;
-    }
+    const std::string where = file + ": boards[" + std::to_string(i) + "]";
+    if (!store->OpenImages(description.files[i], kMaxBoardEeprom, &description.boards[i], where, error)) return nullptr;
   }
 
   auto bench = std::make_unique<Bench>();
   for (BoardConfig& board : description.boards) bench->AddBoard(std::move(board));
-  bench->m_impl->store = std::make_unique<Store>(dir, std::move(description.files));
+  bench->m_impl->store = std::move(store);
   return bench;
 }
 

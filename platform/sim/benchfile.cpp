@@ -89,7 +89,7 @@ class Parser {
     if (!Text(object, key, where, out)) return false;
     const std::string& name = *out;
     if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos ||
-        name.find('\0') != std::string::npos || name == "bench.json") {
+        name.find('\0') != std::string::npos || name == "bench.json" || name == Store::kLockName) {
       return Fail(Join(where, key), "must be a file name inside the bench folder");
     }
     return true;

@@ -49,25 +49,15 @@ HRESULT Board::Handle(void* property, std::uint32_t propertyLength, void* data,
 }
 
 HRESULT Board::Carry(const proto::Request& request) {
-  bool stored = false;
-  const HRESULT result = IsI2C(request.kind) ? I2CTransfer(m_config, request, &stored)
-                                             : BoardAccess(m_config, request, &stored);
-  if (stored) m_changed = true;
-  return result;
+  const Keep keep = [this](Eeprom eeprom, std::uint32_t address, const std::uint8_t* bytes, std::uint32_t count) {
+    return m_bench.KeepWrite(*this, eeprom, address, bytes, count);
+  };
+  return IsI2C(request.kind) ? I2CTransfer(m_config, request, keep) : BoardAccess(m_config, request, keep);
 }
 
 void Board::ControlRefChanged(int delta) {
   m_bench.ControlRefChanged(delta);
-  if ((m_liveControlRefs += delta) == 0) FlushChanges();
-}
-
-void Board::FlushChanges() {
-  bool changed = false;
-  {
-    std::lock_guard<std::mutex> guard(m_lock);
-    changed = std::exchange(m_changed, false);
-  }
-  if (changed) m_bench.BoardChanged(*this);
+  m_liveControlRefs += delta;
 }
 
 }  // namespace sim

@@ -3,7 +3,7 @@
 
 namespace sim {
 
-HRESULT BoardAccess(BoardConfig& board, const proto::Request& request, bool* stored) {
+HRESULT BoardAccess(BoardConfig& board, const proto::Request& request, const Keep& keep) {
   switch (request.kind) {
     case proto::Kind::DeviceEnum:
       *request.deviceCount = board.deviceCount;
@@ -13,8 +13,8 @@ HRESULT BoardAccess(BoardConfig& board, const proto::Request& request, bool* sto
       const std::uint32_t length =
           request.kind == proto::Kind::BoardRead ? request.readLength : request.writeLength;
       if (length > kMaxBoardChunk) return E_INVALIDARG;
-      return MemoryTransfer(board.boardEeprom, AddressValue(request), request,
-                            board.faults.lieAboutWrites, E_INVALIDARG, stored);
+      return MemoryTransfer(board, Eeprom::Board, AddressValue(request), request, board.faults.lieAboutWrites,
+                            E_INVALIDARG, keep);
     }
     case proto::Kind::FirmwareVersion:
       // A driver without firmware does not know the property set.

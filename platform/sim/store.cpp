@@ -1,7 +1,14 @@
 #include "platform/sim/store.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <iostream>
+
+#include "platform/file.h"
+#include "platform/sim/devices.h"
 
 namespace sim {
 
@@ -11,33 +18,80 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
   return (std::filesystem::u8path(dir) / std::filesystem::u8path(name)).u8string();
 }
 
-Store::Store(std::string dir, std::vector<ImageFiles> files)
-    : m_dir(std::move(dir)), m_names(std::move(files)) {}
-
-bool Store::WriteImage(const std::string& path, const std::vector<std::uint8_t>& image) {
-  StdFileSystem files;
-  std::unique_ptr<IFile> temp = files.CreateTempNextTo(path);
-  if (!temp) return false;
-  const std::string tempPath = temp->Path();
-  const bool written = temp->Write(image.data(), static_cast<std::uint32_t>(image.size())) && temp->Close();
-  if (!written || !files.Rename(tempPath, path)) {
-    files.Delete(tempPath);
-    return false;
+std::unique_ptr<Store> Store::Lock(const std::string& dir, std::string* error) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (!std::filesystem::is_directory(dir, ec)) {
+    *error = dir + ": " + (ec ? ec.message() : std::string("is not a folder"));
+    return nullptr;
   }
+  const std::string path = JoinPath(dir, kLockName);
+  regular::Fd lock(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644));
+  if (!lock.Valid()) {
+    *error = regular::Reason(path, errno);
+    return nullptr;
+  }
+  if (::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) {
+    *error = errno == EWOULDBLOCK ? dir + ": the bench is in use by another process"
+                                  : regular::Reason(path, errno);
+    return nullptr;
+  }
+  return std::unique_ptr<Store>(new Store(dir, std::move(lock)));
+}
+
+bool Store::OpenImages(const ImageFiles& names, std::size_t maxBoardImage, BoardConfig* board,
+                       const std::string& where, std::string* error) {
+  struct Wanted {
+    const char* key;
+    const std::string& name;
+    std::vector<std::uint8_t>& bytes;
+    std::size_t minSize, maxSize;
+  };
+  const Wanted wanted[] = {{"boardImage", names.boardImage, board->boardEeprom, 1, maxBoardImage},
+                           {"dspImage", names.dspImage, board->dspEeprom, kDspEepromSize, kDspEepromSize}};
+  std::array<Image, 2> images;
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    const Wanted& w = wanted[i];
+    const std::string path = JoinPath(m_dir, w.name);
+    std::string fault;
+    regular::Fd fd = regular::Open(path, true, &fault);
+    if (fd.Valid() && regular::ReadAll(fd, path, w.maxSize, &w.bytes, &fault) && w.bytes.size() < w.minSize) {
+      // Images must fit their EEPROMs exactly: a file of another size is a
+      // bench fault, never something to pad or cut.
+      fault = path + ": holds " + std::to_string(w.bytes.size()) + " bytes, not " +
+              (w.minSize == w.maxSize ? std::to_string(w.minSize) : "1 to " + std::to_string(w.maxSize));
+    }
+    if (!fault.empty()) {
+      *error = where + "." + w.key + ": " + fault;
+      return false;
+    }
+    images[i] = Image{path, std::move(fd)};
+  }
+  m_images.push_back(std::move(images));
   return true;
 }
 
-void Store::Save(const Board& board) {
-  const auto index = static_cast<std::size_t>(board.Index());
-  if (index >= m_names.size()) return;  // added after opening: not part of the folder
-  const ImageFiles& names = m_names[index];
-  for (const auto& [name, image] : {std::make_pair(names.boardImage, &board.Config().boardEeprom),
-                                    std::make_pair(names.dspImage, &board.Config().dspEeprom)}) {
-    const std::string path = JoinPath(m_dir, name);
-    if (!WriteImage(path, *image)) {
-      std::cerr << path << ": cannot write the image\n";
-    }
+bool Store::Write(std::size_t board, Eeprom eeprom, std::uint32_t address, const std::uint8_t* bytes,
+                  std::uint32_t count) {
+  if (board >= m_images.size()) return true;  // added after opening: not part of the folder
+  const Image& image = m_images[board][eeprom == Eeprom::Board ? 0 : 1];
+  std::string error;
+  if (regular::WriteAt(image.fd, image.path, address, bytes, count, &error)) return true;
+  std::cerr << error << '\n';
+  return false;
+}
+
+bool Store::WriteWhole(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* error) {
+  StdFileSystem files([error](const std::string& fault) { *error = fault; });
+  std::unique_ptr<IFile> temp = files.CreateTempNextTo(path);
+  if (!temp) return false;
+  const std::string tempPath = temp->Path();
+  if (temp->Write(bytes.data(), static_cast<std::uint32_t>(bytes.size())) && temp->Close() &&
+      files.Rename(tempPath, path)) {
+    return true;
   }
+  files.Delete(tempPath);
+  return false;
 }
 
 }  // namespace sim

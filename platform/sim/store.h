@@ -1,8 +1,11 @@
 #pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/file.h"
+#include "platform/regularfile.h"
 #include "platform/sim/bench.h"
 
 namespace sim {
@@ -13,20 +16,42 @@ struct ImageFiles {
   std::string dspImage;
 };
 
-// The image files of a persistent bench. Each save goes to a temporary file
-// in the folder that then replaces the image, so an interrupted save leaves
-// the old image whole.
+// The files of a persistent bench for the length of a run: the folder's
+// lock, and every image file open for reading and writing.
 class Store {
  public:
-  Store(std::string dir, std::vector<ImageFiles> files);
-  // An image that cannot be written keeps its old file, and the fault is
-  // told on the error stream: a simulator run has no one else to tell.
-  void Save(const Board& board);
-  static bool WriteImage(const std::string& path, const std::vector<std::uint8_t>& image);
+  static constexpr const char* kLockName = "bench.lock";
+
+  // Makes the folder when it is missing and takes its lock without
+  // waiting. Null and *error when the folder cannot be used or another
+  // process holds it.
+  static std::unique_ptr<Store> Lock(const std::string& dir, std::string* error);
+
+  // Opens one board's images and reads them into `board`; the next board
+  // index is the next call's. *error begins with `where`.
+  bool OpenImages(const ImageFiles& names, std::size_t maxBoardImage, BoardConfig* board, const std::string& where,
+                  std::string* error);
+
+  // Puts a write request's bytes into the image file, in place. A fault is
+  // also told on the error stream: the request's failure cannot say why.
+  bool Write(std::size_t board, Eeprom eeprom, std::uint32_t address, const std::uint8_t* bytes,
+             std::uint32_t count);
+
+  // A whole file written through a temporary file beside it, so that a
+  // reader never finds half of it.
+  static bool WriteWhole(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* error);
 
  private:
+  struct Image {
+    std::string path;
+    regular::Fd fd;
+  };
+
+  Store(std::string dir, regular::Fd lock) : m_dir(std::move(dir)), m_lock(std::move(lock)) {}
+
   std::string m_dir;
-  std::vector<ImageFiles> m_names;
+  regular::Fd m_lock;
+  std::vector<std::array<Image, 2>> m_images;  // board, DSP
 };
 
 std::string JoinPath(const std::string& dir, const std::string& name);

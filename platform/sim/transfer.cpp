@@ -15,16 +15,17 @@ std::uint32_t AddressValue(const proto::Request& request) {
   return value;
 }
 
-HRESULT MemoryTransfer(std::vector<std::uint8_t>& memory, std::uint32_t address,
-                       const proto::Request& request, bool lie, HRESULT refusal, bool* stored) {
+HRESULT MemoryTransfer(BoardConfig& board, Eeprom eeprom, std::uint32_t address, const proto::Request& request,
+                       bool lie, HRESULT refusal, const Keep& keep) {
+  std::vector<std::uint8_t>& memory = eeprom == Eeprom::Board ? board.boardEeprom : board.dspEeprom;
   const bool read = request.kind == proto::Kind::I2CRead || request.kind == proto::Kind::BoardRead;
   const std::uint32_t length = read ? request.readLength : request.writeLength;
   if (address > memory.size() || length > memory.size() - address) return refusal;
   if (read) {
     std::copy_n(memory.begin() + address, length, request.readBuffer);
   } else if (!lie && length > 0) {
+    if (!keep(eeprom, address, request.writeBuffer, length)) return kImageWriteFault;
     std::copy_n(request.writeBuffer, length, memory.begin() + address);
-    *stored = true;
   }
   return S_OK;
 }

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "dialogrig.h"
+#include "tests/support/dialogrig.h"
 
 namespace {
 

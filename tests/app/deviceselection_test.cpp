@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/app/dialogrig.h"
+#include "tests/support/dialogrig.h"
 
 namespace {
 

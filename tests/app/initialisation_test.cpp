@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/app/dialogrig.h"
+#include "tests/support/dialogrig.h"
 
 namespace {
 
@@ -59,6 +59,38 @@ TEST(Initialisation, DevicesInTheDeviceControlCategory) {
   EXPECT_EQ(w.SystemMenu(), std::vector<std::string>{"&About Quillon..."});
   EXPECT_EQ(w.Icon(), IDR_MAINFRAME);
   EXPECT_FALSE(rig.dlg.AutoMode());
+}
+
+// A class-0 board's IDs take 256 pauses: the window comes up first. The
+// read then runs as initialisation's last step, and the automatic start
+// follows it.
+TEST(Initialisation, TheWindowIsUpBeforeTheIdRead) {
+  std::vector<sim::BoardConfig> boards = {SimBoard("Dravin 5208 Capture", "5208")};
+  const std::vector<std::uint8_t> image(boards[0].boardEeprom.begin(), boards[0].boardEeprom.begin() + 1024);
+  DialogRig rig(boards, "/auto.bin");
+  rig.files.files["/auto.bin"] = image;
+
+  ASSERT_TRUE(rig.dlg.Create());
+  EXPECT_EQ(rig.bench.GetLog().RequestCount(), 0u);
+  EXPECT_EQ(rig.Window().GetText(IDC_VENDOR_ID), "");
+  EXPECT_FALSE(rig.dlg.IsWorkerRunning());
+
+  rig.Window().Appear();
+  rig.dlg.JoinWorker();
+  EXPECT_EQ(rig.Window().GetText(IDC_VENDOR_ID), "3E7C");
+  EXPECT_EQ(rig.Window().GetText(IDC_BOARD_ID), "5208");
+  const std::vector<sim::LogEntry> requests = rig.bench.GetLog().Requests();
+  ASSERT_GT(requests.size(), 256u);
+  // The ID read: a device enumeration, then bytes 0..255 one by one.
+  EXPECT_EQ(requests[0].kind, sim::RequestKind::DeviceEnum);
+  for (std::uint32_t i = 0; i < 256; ++i) {
+    ASSERT_EQ(requests[1 + i].kind, sim::RequestKind::BoardRead) << i;
+    ASSERT_EQ(requests[1 + i].addressValue, i);
+  }
+  // Then the program of the command line's image.
+  EXPECT_EQ(requests[257].kind, sim::RequestKind::DeviceEnum);
+  EXPECT_EQ(rig.dlg.LastOutcome(), Outcome::Succeeded);
+  EXPECT_TRUE(rig.dlg.HasEnded());
 }
 
 TEST(Initialisation, DevicesOnlyInTheVideoCategory) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/quillonapp.h"
-#include "tests/app/dialogrig.h"
+#include "tests/support/dialogrig.h"
 
 namespace {
 

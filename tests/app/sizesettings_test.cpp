@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "tests/app/dialogrig.h"
+#include "tests/support/dialogrig.h"
 
 namespace {
 

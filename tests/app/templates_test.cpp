@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "tests/app/dialogrig.h"
+#include "tests/support/dialogrig.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/batch.h"
+#include "batch/batch.h"
 #include "platform/sim/bench.h"
-#include "tests/app/dialogrig.h"
+#include "tests/support/dialogrig.h"
 #include "tests/support/memoryfiles.h"
 
 // The batch front end in this process, on a simulated bench in memory with

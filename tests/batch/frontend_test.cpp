@@ -220,6 +220,23 @@ TEST(BatchFrontEnd, OperationsTheBoardCannotDoFail) {
   }
 }
 
+// The 5227 shows "Erase", but its 2-byte addresses end below the erase.
+TEST(BatchFrontEnd, EraseOnA5227IsRefusedUntouched) {
+  sim::BoardConfig board = SimBoard("Dravin 5227", "5227");
+  board.boardEeprom.resize(128 * 1024, 0x5A);
+  BatchRig rig({board});
+  const std::vector<std::uint8_t> before = rig.bench.GetBoard(0).BoardEeprom();
+  const std::size_t writes = rig.Requests(sim::RequestKind::BoardWrite);
+  EXPECT_EQ(rig.Run({"--erase"}), kBatchFailed);
+  ASSERT_FALSE(rig.ErrLines().empty());
+  EXPECT_EQ(rig.ErrLines().back(),
+            "quillon: Erasing EEPROM failed! The erase writes from address 65535 upward, and this board's "
+            "addresses end at 0xFFFF!");
+  EXPECT_EQ(rig.OutLines(), std::vector<std::string>{"Erasing EEPROM failed!"});
+  EXPECT_EQ(rig.Requests(sim::RequestKind::BoardWrite), writes);
+  EXPECT_TRUE(rig.bench.GetBoard(0).BoardEeprom() == before);
+}
+
 TEST(BatchFrontEnd, SettingsTheDialogRefusesAreUsageErrors) {
   struct Case {
     std::vector<sim::BoardConfig> boards;
@@ -228,6 +245,8 @@ TEST(BatchFrontEnd, SettingsTheDialogRefusesAreUsageErrors) {
     std::string firstErr;
   };
   const Case cases[] = {
+      {DefaultBoards(), {"--device=2", "--write-ids=XYZ0:0000"}, kBatchUsageError,
+       "quillon: The Vendor ID \"XYZ0\" is not valid: type 1 to 4 hexadecimal digits!"},
       {DefaultBoards(), {"--device=3", "--list"}, kBatchUsageError,
        "quillon: --device=3: the list holds 3 devices, indexes 0 to 2"},
       {{SimBoard("Only", "4146")}, {"--device=1", "--list"}, kBatchUsageError,

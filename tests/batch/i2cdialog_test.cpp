@@ -9,8 +9,8 @@
 #include "platform/headless/toolkit.h"
 #include "platform/headless/window.h"
 #include "platform/i2cdev/runtime.h"
-#include "tests/i2cdev/fakebus.h"
-#include "tests/i2cdev/fakesysfs.h"
+#include "tests/support/fakebus.h"
+#include "tests/support/fakesysfs.h"
 #include "tests/support/memoryfiles.h"
 
 TEST(I2cDevDialog, InitialisationTakesTheI2CPathAndSize256AsForTheVideoCategory) {
@@ -30,8 +30,9 @@ TEST(I2cDevDialog, InitialisationTakesTheI2CPathAndSize256AsForTheVideoCategory)
   CQuillonDlg dlg("", nullptr, app);
 
   ASSERT_TRUE(dlg.Create());
-
   ui::HeadlessWindow& window = *toolkit.Window(IDD_QUILLON_DIALOG);
+  window.Appear();
+
   EXPECT_TRUE(toolkit.MessageBoxes().empty()) << toolkit.MessageBoxes()[0].text;
   ASSERT_EQ(window.GetCount(IDC_CAPTURE_FILTER), 1);
   EXPECT_EQ(window.GetItemText(IDC_CAPTURE_FILTER, 0), "0: Corvel I2C");

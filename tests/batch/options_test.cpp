@@ -2,7 +2,7 @@
 // board is looked at.
 #include <gtest/gtest.h>
 
-#include "app/batchoptions.h"
+#include "batch/options.h"
 
 TEST(BatchOptions, ValidLinesGiveTheirRequest) {
   BatchRequest r;
@@ -49,9 +49,9 @@ TEST(BatchOptions, UsageErrors) {
       {{"--save="}, "--save= needs a value"},
       {{"--list", "--backup="}, "--backup= needs a value"},
       {{"--list=yes"}, "unknown option --list=yes"},
-      {{"--write-ids=12G4:0001"}, "--write-ids=12G4:0001: the IDs are two sets of four hexadecimal digits, VVVV:BBBB"},
-      {{"--write-ids=1234"}, "--write-ids=1234: the IDs are two sets of four hexadecimal digits, VVVV:BBBB"},
-      {{"--write-ids=12345:0001"}, "--write-ids=12345:0001: the IDs are two sets of four hexadecimal digits, VVVV:BBBB"},
+      {{"--write-ids=0001:12G4"}, "The Board ID \"12G4\" is not valid: type 1 to 4 hexadecimal digits!"},
+      {{"--write-ids=1234"}, "--write-ids=1234: the IDs are given as VVVV:BBBB"},
+      {{"--write-ids=12345:0001"}, "The Vendor ID \"12345\" is not valid: type 1 to 4 hexadecimal digits!"},
       {{"--list", "--device=-1"}, "--device=-1: the device is an index in the list, 0, 1, ..."},
       {{"--list", "--device=x"}, "--device=x: the device is an index in the list, 0, 1, ..."},
       {{"--list", "--eeprom=dsp"}, "--eeprom=dsp: the EEPROM is board or chdec"},

@@ -3,7 +3,6 @@
 // may appear on it.
 #include <gtest/gtest.h>
 
-#include "platform/sim/bench.h"
 #include "programrun.h"
 
 namespace {
@@ -12,16 +11,6 @@ using Bytes = std::vector<std::uint8_t>;
 using Lines = std::vector<std::string>;
 
 Bytes Head(const Bytes& bytes, std::size_t n) { return Bytes(bytes.begin(), bytes.begin() + static_cast<long>(n)); }
-
-// A folder with the default bench written out, ready to be changed.
-class BatchProgram : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(sim::Bench::OpenDir(folder.Bench(), &error)) << error;
-  }
-  BenchFolder folder;
-};
 
 }  // namespace
 

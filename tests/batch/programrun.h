@@ -1,9 +1,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -11,56 +8,27 @@
 
 #include <nlohmann/json.hpp>
 
-// What a run of the program gave.
-struct ProgramResult {
-  int status = -1;
-  std::string out;
-  std::string err;  // read through a pipe, so never a terminal
-};
+#include "platform/sim/bench.h"
+#include "tests/support/childprocess.h"
+#include "tests/support/tempfolder.h"
+
+using ProgramResult = ChildResult;
 
 // A temporary folder holding a persistent simulated bench ("bench/", the
 // default boards until a test changes them) and the test's image files.
 class BenchFolder {
  public:
-  BenchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quillon-batch-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) ADD_FAILURE() << "no temporary folder";
-    m_root = pattern;
-  }
-  ~BenchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_root, ignored);
-  }
-  BenchFolder(const BenchFolder&) = delete;
-  BenchFolder& operator=(const BenchFolder&) = delete;
-
-  std::string Path(const std::string& name) const { return (m_root / name).string(); }
+  std::string Path(const std::string& name) const { return m_folder.Path(name); }
   std::string Bench() const { return Path("bench"); }
   std::string SimOption() const { return "--sim=" + Bench(); }
 
-  // Runs the program with `args`; standard error comes through a pipe.
-  ProgramResult Run(const std::vector<std::string>& args) const {
-    std::string command = Quote(QUILLON_BINARY);
-    for (const std::string& arg : args) command += " " + Quote(arg);
-    const std::string outFile = Path("stdout.txt");
-    command += " 2>&1 >" + Quote(outFile) + " </dev/null";
-    ProgramResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-      ADD_FAILURE() << "cannot start " << command;
-      return result;
-    }
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.err.append(buffer, n);
-    const int wait = pclose(pipe);
-    result.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
-    result.out = ReadText(outFile);
-    return result;
+  ProgramResult Run(const std::vector<std::string>& args, const std::string& output = "") const {
+    return RunChild(QUILLON_BINARY, args, output);
   }
   // A batch run on this folder's bench.
-  ProgramResult Batch(std::vector<std::string> args) const {
+  ProgramResult Batch(std::vector<std::string> args, const std::string& output = "") const {
     args.insert(args.begin(), {"--batch", SimOption()});
-    return Run(args);
+    return Run(args, output);
   }
 
   std::vector<std::uint8_t> Read(const std::string& path) const {
@@ -83,15 +51,20 @@ class BenchFolder {
   }
 
  private:
-  static std::string Quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-  }
   static std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
-  std::filesystem::path m_root;
+  TempFolder m_folder{"quillon-batch"};
+};
+
+// A folder with the default bench written out, ready to be changed.
+class BatchProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(sim::Bench::OpenDir(folder.Bench(), &error)) << error;
+  }
+  BenchFolder folder;
 };

@@ -3,8 +3,8 @@
 
 #include <sstream>
 
-#include "app/batchconsole.h"
-#include "app/batchprogress.h"
+#include "batch/console.h"
+#include "batch/progress.h"
 
 namespace {
 

@@ -39,7 +39,7 @@ TEST(ReadBoardIds, ByChipClass) {
   struct Case {
     const char* name;
     const char* deviceId;
-    int image;  // 0 script with end, 1 script without end, 2 BSL good, 3 BSL bad sum, 4 plain
+    int image;  // 0 script with end, 1 script without end, 2 BSL good, 3 BSL bad sum, 4 plain, 5 erased
     std::string vendor, board;
     bool writeEnabled;
     std::uint8_t idOffset;
@@ -51,9 +51,11 @@ TEST(ReadBoardIds, ByChipClass) {
   const Case cases[] = {
       {"class 0, valid script", "5208", 0, "1234", "5678", true, 68, -1, {}, 256},
       {"class 0, no end entry", "5208", 1, "1234", "5678", false, 68, -1, {notFound}, 256},
-      {"class 1, valid START block at 80", "5231", 2, "1234", "5678", true, 0, 80, {}, 256},
-      {"class 1, damaged START block", "5231", 3, "1234", "5678", true, 0, 64, {}, 256},
-      {"class 2", "4146", 4, "0201", "0403", true, 0, -1, {}, 4},
+      // An offset left by an earlier read is dropped with the ID entry.
+      {"class 0, no ID entry", "5208", 5, "", "", false, 0, -1, {notFound}, 256},
+      {"class 1, valid START block at 80", "5231", 2, "1234", "5678", true, 44, 80, {}, 256},
+      {"class 1, damaged START block", "5231", 3, "1234", "5678", true, 44, 64, {}, 256},
+      {"class 2", "4146", 4, "0201", "0403", true, 44, -1, {}, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -64,7 +66,9 @@ TEST(ReadBoardIds, ByChipClass) {
       const std::uint8_t ids[] = {0x01, 0x02, 0x03, 0x04};
       std::memcpy(rig.Eeprom().data(), ids, 4);
     }
+    if (c.image == 5) std::fill(rig.Eeprom().begin(), rig.Eeprom().end(), 0xFF);
     rig.host.startOffset = -1;
+    rig.host.idRecordOffset = 44;
 
     ReadBoardIds(rig.host);
 
@@ -84,11 +88,13 @@ TEST(ReadBoardIds, FieldsKeptWhenTheIdsCannotBeRead) {
     const char* deviceId;
     bool failRead;
     std::vector<std::string> messages;
+    int startOffset;  // after the read
   };
   const Case cases[] = {
-      {"class 1 without signature", "5231", false, {ErrorBox("Invalid Boot BSL data")}},
-      {"class 0 read fails", "5208", true, {ErrorBox("ReadBoardEEPROM: Access-read to Board-EEPROM failed")}},
-      {"class 2 read fails", "4146", true, {ErrorBox("ReadBoardEEPROM: Access-read to Board-EEPROM failed")}},
+      // A chip without its header has no known START block any more.
+      {"class 1 without signature", "5231", false, {ErrorBox("Invalid Boot BSL data")}, kStartBlockUnknown},
+      {"class 0 read fails", "5208", true, {ErrorBox("ReadBoardEEPROM: Access-read to Board-EEPROM failed")}, 99},
+      {"class 2 read fails", "4146", true, {ErrorBox("ReadBoardEEPROM: Access-read to Board-EEPROM failed")}, 99},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -100,7 +106,7 @@ TEST(ReadBoardIds, FieldsKeptWhenTheIdsCannotBeRead) {
     ReadBoardIds(rig.host);
     EXPECT_EQ(rig.host.vendorText, "AAAA");
     EXPECT_EQ(rig.host.boardText, "BBBB");
-    EXPECT_EQ(rig.host.startOffset, 99);
+    EXPECT_EQ(rig.host.startOffset, c.startOffset);
     EXPECT_EQ(rig.Messages(), c.messages);
   }
 }
@@ -168,25 +174,38 @@ TEST(WriteBoardIds, WorkedExample) {
   }
 }
 
-TEST(WriteBoardIds, TextsAsTheCLibraryReadsThem) {
+TEST(WriteBoardIds, OnlyHexadecimalIdsAreWritten) {
   struct Case {
     const char* vendor;
     const char* board;
-    std::vector<std::uint8_t> written;
+    std::vector<std::uint8_t> written;  // empty: refused
+    std::string message;
   };
   const Case cases[] = {
-      {"12345", "0x12", {0x45, 0x23, 0x12, 0x00}},
-      {"", "zz", {0, 0, 0, 0}},
-      {" ab", "FFFF0001", {0xAB, 0x00, 0x01, 0x00}},
+      {"ABCD", "0x12", {0xCD, 0xAB, 0x12, 0x00}, ""},
+      {"f", "0X00fE", {0x0F, 0x00, 0xFE, 0x00}, ""},
+      {"XYZ", "1234", {}, "The Vendor ID \"XYZ\" is not valid: type 1 to 4 hexadecimal digits!"},
+      {"12345", "1234", {}, "The Vendor ID \"12345\" is not valid: type 1 to 4 hexadecimal digits!"},
+      {"1234", "", {}, "The Board ID \"\" is not valid: type 1 to 4 hexadecimal digits!"},
+      {"1234", " ab", {}, "The Board ID \" ab\" is not valid: type 1 to 4 hexadecimal digits!"},
+      {"1234", "0x", {}, "The Board ID \"0x\" is not valid: type 1 to 4 hexadecimal digits!"},
+      {"1234", "12z", {}, "The Board ID \"12z\" is not valid: type 1 to 4 hexadecimal digits!"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.vendor);
+    SCOPED_TRACE(std::string(c.vendor) + ":" + c.board);
     Rig rig("4146");
     rig.host.vendorText = c.vendor;
     rig.host.boardText = c.board;
-    WriteBoardIds(rig.host);
-    EXPECT_TRUE(std::equal(c.written.begin(), c.written.end(), rig.Eeprom().begin()));
-    EXPECT_TRUE(rig.host.messages.empty());
+    const std::vector<std::uint8_t> before = rig.Eeprom();
+    EXPECT_EQ(WriteBoardIds(rig.host), c.written.size() != 0);
+    if (c.written.empty()) {
+      EXPECT_EQ(rig.Messages(), Boxes({ErrorBox(c.message)}));
+      EXPECT_EQ(rig.RequestCount(), 0u);
+      EXPECT_TRUE(rig.Eeprom() == before);
+    } else {
+      EXPECT_TRUE(std::equal(c.written.begin(), c.written.end(), rig.Eeprom().begin()));
+      EXPECT_TRUE(rig.host.messages.empty());
+    }
   }
 }
 
@@ -207,9 +226,8 @@ TEST(WriteBoardIds, NothingWritten) {
   const Case cases[] = {
       {"class 2 over I2C without override", "4146", kChipClassCorvel, true, false, 0, protectedSpace},
       {"class 1 over I2C without override", "5231", kChipClassDravin5231, true, false, 0, protectedSpace},
-      {"class 0 over I2C without override", "5208", kChipClassDravin5208, true, false, 68,
-       ErrorBox("The device ID can't be written over I2C while \"Override PCI config. space\" is unchecked: "
-                "check it to update the ID!")},
+      {"class 0 over I2C without override, block across address 16", "5208", kChipClassDravin5208, true,
+       false, 12, protectedSpace},
       {"class 0 with no ID entry found", "5208", kChipClassDravin5208, false, true, 0,
        ErrorBox("Could not update device ID: no ID entry was found in the Boot Script!")},
       {"unknown chip class", "4146", kNoChipClass, false, true, 68, ErrorBox("Unknown device ID!")},
@@ -231,17 +249,32 @@ TEST(WriteBoardIds, NothingWritten) {
   }
 }
 
-TEST(WriteBoardIds, OverI2CWithTheOverride) {
-  Rig rig("4146");
-  rig.host.i2c = true;
-  rig.host.overridePci = true;
-  rig.host.eepromSize = 256;
-  rig.host.vendorText = "ABCD";
-  rig.host.boardText = "FEDC";
-  WriteBoardIds(rig.host);
-  EXPECT_EQ(std::vector<std::uint8_t>(rig.Eeprom().begin(), rig.Eeprom().begin() + 4),
-            (std::vector<std::uint8_t>{0xCD, 0xAB, 0xDC, 0xFE}));
-  EXPECT_EQ(rig.RequestsOf(RequestKind::I2CWrite).size(), 4u);
+// Over I2C the protection is by address: an ID block at 16 or above is
+// written without the override.
+TEST(WriteBoardIds, OverI2C) {
+  struct Case {
+    const char* deviceId;
+    bool overridePci;
+    std::uint8_t idOffset;
+    std::uint32_t at;
+  };
+  for (const Case& c : {Case{"4146", true, 0, 0}, Case{"5208", false, 68, 68}, Case{"5208", false, 16, 16}}) {
+    SCOPED_TRACE(c.at);
+    Rig rig(c.deviceId);
+    rig.host.i2c = true;
+    rig.host.overridePci = c.overridePci;
+    rig.host.eepromSize = 256;
+    rig.host.idRecordOffset = c.idOffset;
+    rig.host.vendorText = "ABCD";
+    rig.host.boardText = "FEDC";
+    std::vector<std::uint8_t> expected = rig.Eeprom();
+    const std::vector<std::uint8_t> ids = {0xCD, 0xAB, 0xDC, 0xFE};
+    std::copy(ids.begin(), ids.end(), expected.begin() + c.at);
+    EXPECT_TRUE(WriteBoardIds(rig.host));
+    EXPECT_TRUE(rig.Eeprom() == expected);
+    EXPECT_EQ(rig.RequestsOf(RequestKind::I2CWrite).size(), 4u);
+    EXPECT_TRUE(rig.host.messages.empty());
+  }
 }
 
 TEST(WriteBoardIds, Failures) {

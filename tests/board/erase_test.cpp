@@ -65,9 +65,6 @@ TEST(EraseBoardEEPROM, FirstWriteFailing) {
   };
   const Case cases[] = {
       {"request fails", "5231", ErrorBox("WriteEEPROM failed (0)")},
-      // 2-byte addresses cannot reach 65,535 + 240: refused, not wrapped onto address 0.
-      {"5227 without wide addressing", "5227",
-       Box("Writing beyond address 0xFFFF is not supported with 2-byte addresses", "Error", 16)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -79,6 +76,34 @@ TEST(EraseBoardEEPROM, FirstWriteFailing) {
     EXPECT_EQ(rig.host.statusHistory, std::vector<std::string>{"Erasing EEPROM failed!"});
     EXPECT_TRUE(rig.Eeprom() == before);
     EXPECT_EQ(rig.host.transferButtonHistory, (std::vector<bool>{false, true}));
+  }
+}
+
+// 2-byte addresses cannot reach 65,535 + 240: refused up front, not wrapped
+// onto address 0 and not failed at the first chunk.
+TEST(EraseBoardEEPROM, BoardsWhoseAddressesEndAt0xFFFFAreRefused) {
+  struct Case {
+    const char* deviceId;
+    bool i2c;
+    int size;
+    const char* end;
+  };
+  for (const Case& c : {Case{"5227", false, 1024, "0xFFFF"}, Case{"5231", true, 1024, "0xFFFF"},
+                        Case{"5231", true, 256, "0xFF"}}) {
+    SCOPED_TRACE(std::string(c.deviceId) + (c.i2c ? " I2C " : " ") + std::to_string(c.size));
+    Rig rig(c.deviceId, 70000);
+    rig.host.i2c = c.i2c;
+    rig.host.eepromSize = c.size;
+    const std::vector<std::uint8_t> before = rig.Eeprom();
+    EXPECT_FALSE(EraseBoardEEPROM(rig.host));
+    EXPECT_EQ(rig.RequestCount(), 0u);
+    EXPECT_TRUE(rig.Eeprom() == before);
+    EXPECT_EQ(rig.Messages(), Boxes({Box(std::string("Erasing EEPROM failed! The erase writes from address 65535 "
+                                                     "upward, and this board's addresses end at ") +
+                                             c.end + "!",
+                                         "", 48)}));
+    EXPECT_EQ(rig.host.statusHistory, std::vector<std::string>{"Erasing EEPROM failed!"});
+    EXPECT_TRUE(rig.host.transferButtonHistory.empty());
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "board/bootscript.h"
+#include "board/bslimage.h"
 #include "platform/bytes.h"
 #include "tests/support/simrig.h"
 
@@ -28,19 +29,17 @@ TEST(ChooseImageStart, Class0) {
     long fileWord;  // offset of the word in the file, -1: none
     long chipWord;  // offset of the word in the chip, -1: none
     bool failChipRead;
-    int answer;
     Outcome outcome;
-    std::uint32_t start;
+    ImagePlacement placement;
     std::vector<std::string> messages;
     bool chipRead;
   };
   const Case cases[] = {
-      {"file carries a script (word at 4)", 4, -1, false, ui::IDOK, Outcome::Succeeded, 0, {}, false},
-      {"config only, chip has a script, OK", -1, 96, false, ui::IDOK, Outcome::Succeeded, 192, {kQuestion}, true},
-      {"config only, chip has a script, Cancel", -1, 0, false, ui::IDCANCEL, Outcome::Cancelled, 0, {kQuestion}, true},
-      {"config only, chip word beyond its first 100 bytes", -1, 100, false, ui::IDOK, Outcome::Failed, 0,
+      {"file carries a script (word at 4)", 4, -1, false, Outcome::Succeeded, {0, false}, {}, false},
+      {"config only, chip has a script", -1, 96, false, Outcome::Succeeded, {192, true}, {}, true},
+      {"config only, chip word beyond its first 100 bytes", -1, 100, false, Outcome::Failed, {},
        {ErrorBox("No valid boot script found on chip and file\nDownload canceled!")}, true},
-      {"config only, chip read fails", -1, 0, true, ui::IDOK, Outcome::Failed, 0,
+      {"config only, chip read fails", -1, 0, true, Outcome::Failed, {},
        {ErrorBox("ReadBoardEEPROM: Access-read to Board-EEPROM failed"), ErrorBox("Could not read EEPROM!")},
        true},
   };
@@ -50,13 +49,13 @@ TEST(ChooseImageStart, Class0) {
     std::fill(rig.Eeprom().begin(), rig.Eeprom().end(), 0);
     if (c.chipWord >= 0) bytes::PutU32le(&rig.Eeprom()[static_cast<std::size_t>(c.chipWord)], kIdEntryWord);
     if (c.failChipRead) rig.Faults().failKinds = {sim::RequestKind::BoardRead};
-    rig.host.answer = [&](const MessageRecord&) { return c.answer; };
     const std::vector<std::uint8_t> file = WithWordAt(300, c.fileWord);
-    std::uint32_t start = 0xDEAD;
+    ImagePlacement placement{0xDEAD, false};
 
-    EXPECT_EQ(ChooseImageStart(rig.host, file.data(), 300, &start), c.outcome);
+    EXPECT_EQ(ChooseImageStart(rig.host, file.data(), 300, &placement), c.outcome);
     if (c.outcome == Outcome::Succeeded) {
-      EXPECT_EQ(start, c.start);
+      EXPECT_EQ(placement.start, c.placement.start);
+      EXPECT_EQ(placement.askConfigRegion, c.placement.askConfigRegion);
     }
     EXPECT_EQ(rig.Messages(), c.messages);
     const std::vector<sim::LogEntry> reads = rig.RequestsOf(sim::RequestKind::BoardRead);
@@ -68,25 +67,48 @@ TEST(ChooseImageStart, Class0) {
   }
 }
 
+TEST(ConfirmImageStart, OnlyTheConfigurationRegionIsAskedAbout) {
+  struct Case {
+    bool ask;
+    int answer;
+    Outcome outcome;
+  };
+  for (const Case& c : {Case{true, ui::IDOK, Outcome::Succeeded}, Case{true, ui::IDCANCEL, Outcome::Cancelled},
+                        Case{false, ui::IDCANCEL, Outcome::Succeeded}}) {
+    Rig rig("5208");
+    rig.host.answer = [&](const MessageRecord&) { return c.answer; };
+    EXPECT_EQ(ConfirmImageStart(rig.host, {192, c.ask}), c.outcome);
+    EXPECT_EQ(rig.Messages(), c.ask ? Boxes({kQuestion}) : Boxes({}));
+  }
+}
+
 TEST(ChooseImageStart, Class1) {
   struct Case {
     long at;
+    int startOffset;
     bool writes;
     std::uint32_t start;
+    std::string refusal;
   };
-  for (const Case& c : {Case{0, true, 77}, Case{1, true, 0}, Case{250, true, 0}, Case{251, false, 0},
-                        Case{-1, false, 0}}) {
-    SCOPED_TRACE(c.at);
+  const std::string notBsl = Box("This is not a valid BSL file, flashing canceled!", "Error", 16);
+  const std::string unknown = Box(
+      "The position of the chip's START block is not known: read the IDs first, flashing canceled!", "Error", 16);
+  for (const Case& c : {Case{0, 77, true, 77, ""}, Case{1, 77, true, 0, ""}, Case{250, 77, true, 0, ""},
+                        Case{251, 77, false, 0, notBsl}, Case{-1, 77, false, 0, notBsl},
+                        Case{0, kStartBlockUnknown, false, 0, unknown},
+                        Case{1, kStartBlockUnknown, true, 0, ""}}) {
+    SCOPED_TRACE(std::to_string(c.at) + " " + std::to_string(c.startOffset));
     Rig rig("5231");
-    rig.host.startOffset = 77;
+    rig.host.startOffset = c.startOffset;
     const std::vector<std::uint8_t> file = WithStartAt(400, c.at);
-    std::uint32_t start = 0xDEAD;
-    EXPECT_EQ(ChooseImageStart(rig.host, file.data(), 400, &start) == Outcome::Succeeded, c.writes);
+    ImagePlacement placement{0xDEAD, true};
+    EXPECT_EQ(ChooseImageStart(rig.host, file.data(), 400, &placement) == Outcome::Succeeded, c.writes);
     if (c.writes) {
-      EXPECT_EQ(start, c.start);
+      EXPECT_EQ(placement.start, c.start);
+      EXPECT_FALSE(placement.askConfigRegion);
       EXPECT_TRUE(rig.host.messages.empty());
     } else {
-      EXPECT_EQ(rig.Messages(), Boxes({Box("This is not a valid BSL file, flashing canceled!", "Error", 16)}));
+      EXPECT_EQ(rig.Messages(), Boxes({c.refusal}));
     }
     EXPECT_EQ(rig.RequestCount(), 0u);
   }
@@ -98,9 +120,10 @@ TEST(ChooseImageStart, OtherClassesWriteFromZero) {
     Rig rig("4146");
     rig.host.chipClass = chipClass;
     const std::vector<std::uint8_t> file(10, 0);
-    std::uint32_t start = 0xDEAD;
-    EXPECT_EQ(ChooseImageStart(rig.host, file.data(), 10, &start), Outcome::Succeeded);
-    EXPECT_EQ(start, 0u);
+    ImagePlacement placement{0xDEAD, true};
+    EXPECT_EQ(ChooseImageStart(rig.host, file.data(), 10, &placement), Outcome::Succeeded);
+    EXPECT_EQ(placement.start, 0u);
+    EXPECT_FALSE(placement.askConfigRegion);
     EXPECT_TRUE(rig.host.messages.empty());
     EXPECT_EQ(rig.RequestCount(), 0u);
   }

@@ -32,6 +32,11 @@ TEST(WriteBoardEEPROM, RequestSequencesOfEachPath) {
   const Case cases[] = {
       {"I2C 1 KiB, override unchecked", "4146", true, false, 1024, 1024, 0, RequestKind::I2CWrite, 1, 2, 16},
       {"I2C 1 KiB, override checked", "4146", true, true, 1024, 1024, 0, RequestKind::I2CWrite, 1, 2, 0},
+      {"I2C from 8, override unchecked: addresses 8..15 left out", "4146", true, false, 1024, 40, 8,
+       RequestKind::I2CWrite, 1, 2, 8},
+      {"I2C from 16, override unchecked: nothing left out", "4146", true, false, 1024, 40, 16,
+       RequestKind::I2CWrite, 1, 2, 0},
+      {"I2C at 0xC0, override unchecked", "4146", true, false, 1024, 24, 0xC0, RequestKind::I2CWrite, 1, 2, 0},
       {"I2C 1-byte addresses", "4146", true, true, 256, 56, 200, RequestKind::I2CWrite, 1, 1, 0},
       {"device access ignores the override", "5208", false, false, 1024, 48, 100, RequestKind::BoardWrite, 1, 2, 0},
       {"wide, 48 bytes in one request", "5231", false, false, 1024, 48, 0, RequestKind::BoardWrite, 241, 4, 0},
@@ -93,15 +98,17 @@ TEST(WriteBoardEEPROM, FirstProtectedI2CRequestGoesToAddress16) {
 }
 
 TEST(WriteBoardEEPROM, NothingToSendOverProtectedI2C) {
-  for (std::uint32_t count : {0u, 1u, 16u}) {
-    SCOPED_TRACE(count);
+  struct Case {
+    std::uint32_t count, start;
+  };
+  for (const Case& c : {Case{0, 0}, Case{1, 0}, Case{16, 0}, Case{6, 10}}) {
+    SCOPED_TRACE(c.start + c.count);
     Rig rig("4146");
     rig.host.i2c = true;
     rig.host.overridePci = false;
-    // Would not fit 1-byte addresses, but no byte of it is sent.
     rig.host.eepromSize = 256;
     const std::vector<std::uint8_t> source = Source(16);
-    EXPECT_TRUE(WriteBoardEEPROM(rig.host, source.data(), count, 250));
+    EXPECT_TRUE(WriteBoardEEPROM(rig.host, source.data(), c.count, c.start));
     EXPECT_EQ(rig.RequestCount(), 0u);
     EXPECT_TRUE(rig.host.progressHistory.empty());
     EXPECT_TRUE(rig.host.messages.empty());

@@ -161,6 +161,27 @@ TEST(DspEeprom, ASilentProbeSwitchesAgainWithMode0AndGoesOnWithoutASecondProbe) 
   }
 }
 
+// The restore after the silent probe fails, so the mode-0 preparation reads
+// the switched values; the end still puts back what the decoder first held.
+TEST(DspEeprom, AFailedRestoreBeforeMode0LosesNoRegister) {
+  for (bool write : {false, true}) {
+    SCOPED_TRACE(write ? "write" : "read");
+    ChDecRig rig;
+    rig.Faults().dspNeedsMode0 = true;
+    rig.Faults().failRequest = 5;  // the restore's first write
+    auto out = rig.NewFile();
+    auto in = rig.FileOf(Counting(128));
+    EXPECT_TRUE(write ? WriteDspEeprom(rig.host, *in, 128) : ReadDspEeprom(rig.host, *out));
+    const std::vector<std::string> prepareMode0 = {"R 10 3C 6", "W 10 3C 3F F7 12 34 00 C0", "W 10 07 02"};
+    const char kind = write ? 'W' : 'R';
+    EXPECT_EQ(Lines(rig.Requests()), Concat({kPrepareMode1, {"R A2 0000 64 !", "W 10 07 00 !"}, prepareMode0,
+                                             Pages(kind, 0, write ? 2 : 512), kRestore}));
+    EXPECT_EQ(rig.Messages(), std::vector<std::string>{ErrorBox("RestoreChDecSettings: I2C-write to channel decoder failed!")});
+    EXPECT_EQ(rig.board->Config().chdecGpio, ChDecRig::kSaved);
+    EXPECT_EQ(rig.board->Config().chdecControl, 0);
+  }
+}
+
 TEST(DspEeprom, RestoresOnceAfterEverySuccessfulPreparation) {
   struct Case {
     const char* name;
@@ -174,15 +195,16 @@ TEST(DspEeprom, RestoresOnceAfterEverySuccessfulPreparation) {
       {"probe fails, mode 0 works", [](ChDecRig& r) { r.Faults().dspNeedsMode0 = true; }, true, 2, {}},
       {"mode-1 preparation fails", [](ChDecRig& r) { r.Faults().failRequest = 1; }, false, 0,
        {ErrorBox("PrepareChDecGPIO3: I2C-read from channel decoder failed!")}},
-      {"probe fails, mode-0 preparation fails", 
+      // The registers were switched once: they go back even so.
+      {"probe fails, mode-0 preparation fails",
        [](ChDecRig& r) {
          r.Faults().dspNeedsMode0 = true;
          r.Faults().failRequest = 4 + 2 + 2;  // the mode-0 six-register write
-       }, false, 1,
+       }, false, 2,
        {ErrorBox("PrepareChDecGPIO3: I2C-write to channel decoder failed!")}},
       {"a page fails", [](ChDecRig& r) { r.Faults().failRequest = 5; }, false, 1,
        {ErrorBox("ReadEEPROM: I2C-read to DSP EEPROM failed (page 0)!")}},
-      {"restore fails at the end", [](ChDecRig& r) { r.Faults().failRequest = 4 + 512 + 1; }, true, 1,
+      {"restore fails at the end", [](ChDecRig& r) { r.Faults().failRequest = 4 + 512 + 1; }, false, 1,
        {ErrorBox("RestoreChDecSettings: I2C-write to channel decoder failed!")}},
   };
   for (const Case& c : cases) {

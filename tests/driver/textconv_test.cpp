@@ -16,14 +16,3 @@ TEST(TextConv, DecimalFollowsTheCLibrary) {
   };
   for (const Case& c : cases) EXPECT_EQ(DecimalTextToInt(c.text, c.maxChars), c.expected) << c.text;
 }
-
-TEST(TextConv, HexFollowsTheCLibrary) {
-  struct Case {
-    const char* text;
-    std::uint32_t expected;
-  };
-  const Case cases[] = {{"ABCD", 0xABCD}, {"fedc", 0xFEDC}, {"0x12", 0x12}, {"", 0},
-                        {"12345", 0x12345}, {"  1fz", 0x1F}, {"0x", 0}, {"zz", 0},
-                        {"FFFFFFFFFF", 0xFFFFFFFF}};
-  for (const Case& c : cases) EXPECT_EQ(HexTextToUInt(c.text), c.expected) << c.text;
-}

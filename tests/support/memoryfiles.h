@@ -44,6 +44,7 @@ class MemoryFileSystem : public IFileSystem {
     return true;
   }
   bool Exists(const std::string& path) override { return files.count(path) > 0; }
+  bool SameFile(const std::string& a, const std::string& b) override { return a == b; }
 
  private:
   class File : public IFile {

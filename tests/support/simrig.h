@@ -9,9 +9,10 @@
 #include "platform/bufferhandle.h"
 #include "platform/dialog/backend.h"
 #include "platform/sim/bench.h"
+#include "tests/support/devicepath.h"
 #include "tests/support/fakehost.h"
-#include "tests/support/firstfilter.h"
 #include "tests/support/memoryfiles.h"
+#include "tests/support/monikers.h"
 
 // A bench with one simulated board, found through the device enumeration
 // as the dialog finds it, and a host whose current device it is, with files
@@ -24,9 +25,7 @@ class Rig {
   explicit Rig(const std::string& deviceId, std::size_t capacity = 1024) {
     sim::BoardConfig config;
     config.friendlyName = "Board " + deviceId;
-    config.devicePath = "\\\\?\\pci#ven_1131&dev_" + deviceId +
-                        "&subsys_12345678&rev_01#4&2a6b8d&0&0010#{65e8773d-8f56-11d0-a3b9-00a0c9223196}"
-                        "\\global";
+    config.devicePath = PciDevicePath("1131", deviceId);
     config.boardEeprom.resize(capacity);
     for (std::size_t i = 0; i < capacity; ++i) config.boardEeprom[i] = Pattern(i);
     config.dspEeprom.resize(32768);
@@ -107,7 +106,7 @@ class Rig {
   }
 
   ComPtr<IBaseFilter> BindFilter() {
-    ComPtr<IBaseFilter> filter = FirstFilter(bench, CLSID_DeviceControlCategory);
+    ComPtr<IBaseFilter> filter = FirstFilter(bench.Com(), CLSID_DeviceControlCategory);
     EXPECT_TRUE(filter) << "the bench gave no filter";
     return filter;
   }

@@ -72,14 +72,23 @@ TEST(ProgramEepromFromFile, BoardBranch) {
       {"class 1: START at 0 goes to the chip's block", "5231", WithStart(plain, 0),
        [](Rig& rig) { rig.host.startOffset = 77; }, Outcome::Succeeded, {kReboot}, written, 77},
       {"class 1: START at 1 is a whole image", "5231", WithStart(plain, 1), nullptr, Outcome::Succeeded, {kReboot}, written, 0},
+      {"class 1: START at 1, chip's block unknown", "5231", WithStart(plain, 1),
+       [](Rig& rig) { rig.host.startOffset = 0; }, Outcome::Succeeded, {kReboot}, written, 0},
       {"class 1: START at 250", "5231", WithStart(plain, 250), nullptr, Outcome::Succeeded, {kReboot}, written, 0},
       {"class 1: START at 251 is refused", "5231", WithStart(plain, 251), nullptr, Outcome::Failed,
        {Box("This is not a valid BSL file, flashing canceled!", "Error", 16)}, {}, -1},
       {"image larger than the EEPROM", "4146", Image(1025), nullptr, Outcome::Failed,
        {ErrorBox("The image file (1025 bytes) is larger than the selected EEPROM size (1024 bytes)!\nDownload canceled!")}, {}, -1},
+      // Refused before the question: the user never confirms a write that cannot be done.
       {"image that does not fit at 0xC0", "5208", Image(900),
        chipScript, Outcome::Failed,
-       {question, ErrorBox("The image (900 bytes) does not fit into the 1024-byte EEPROM at address 192!\nDownload canceled!")}, {}, -1},
+       {ErrorBox("The image (900 bytes) does not fit into the 1024-byte EEPROM at address 192!\nDownload canceled!")}, {}, -1},
+      {"empty file, device access", "5208", Bytes(), chipScript, Outcome::Failed,
+       {ErrorBox("Nothing to write: the image file is empty!\nDownload canceled!")}, {}, -1},
+      {"class 1: START at 0 while the chip's block is unknown", "5231", WithStart(plain, 0),
+       [](Rig& rig) { rig.host.startOffset = 0; }, Outcome::Failed,
+       {Box("The position of the chip's START block is not known: read the IDs first, flashing canceled!", "Error", 16)},
+       {}, -1},
       {"size 0", "4146", plain, [](Rig& rig) { rig.host.eepromSize = 0; }, Outcome::Failed,
        {ErrorBox("The EEPROM size 0 is not valid: choose a size or type a number of bytes above 0!")}, {}, -1},
       {"write fails", "4146", plain, [](Rig& rig) { rig.Faults().failKinds = {sim::RequestKind::BoardWrite}; },
@@ -149,8 +158,11 @@ TEST(ProgramEepromFromFile, VerificationComparesWhatWasWrittenWhereItWent) {
   ASSERT_EQ(rig.host.mismatches.size(), 1u);
   EXPECT_EQ(rig.host.mismatches[0],
             (FakeHost::Mismatch{202, image[10], static_cast<std::uint8_t>(image[10] ^ 0xFF), 1}));
-  // The read-back covers the whole written range from address 0.
-  EXPECT_EQ(rig.RequestsOf(sim::RequestKind::BoardRead).size(), 100u + 192u + 300u);
+  // The chip probe, then the read-back of the written range alone.
+  const std::vector<sim::LogEntry> reads = rig.RequestsOf(sim::RequestKind::BoardRead);
+  ASSERT_EQ(reads.size(), 100u + 300u);
+  EXPECT_EQ(reads[100].addressValue, 192u);
+  EXPECT_EQ(reads.back().addressValue, 192u + 299u);
 }
 
 TEST(ProgramEepromFromFile, I2CPathWithoutOverrideLeavesAndSkipsThePciSpace) {
@@ -165,6 +177,22 @@ TEST(ProgramEepromFromFile, I2CPathWithoutOverrideLeavesAndSkipsThePciSpace) {
     EXPECT_NE(Bytes(rig.Eeprom().begin(), rig.Eeprom().begin() + 16), Bytes(image.begin(), image.begin() + 16));
     EXPECT_EQ(Bytes(rig.Eeprom().begin() + 16, rig.Eeprom().begin() + 100), Bytes(image.begin() + 16, image.end()));
     EXPECT_EQ(rig.RequestsOf(sim::RequestKind::I2CWrite).size(), 84u);
+  }
+  {
+    SCOPED_TRACE("an image placed at 16 or above is written and verified whole");
+    for (const char* deviceId : {"5208", "5231"}) {
+      Rig rig(deviceId);
+      rig.host.i2c = true;
+      rig.host.overridePci = false;
+      rig.host.startOffset = 77;
+      bytes::PutU32le(&rig.Eeprom()[8], kIdEntryWord);
+      const Bytes image = std::string(deviceId) == "5231" ? WithStart(Image(100), 0) : Image(100);
+      const std::uint32_t at = std::string(deviceId) == "5231" ? 77 : 192;
+      rig.files.files["img.bin"] = image;
+      EXPECT_EQ(ProgramEepromFromFile(rig.host, "img.bin"), Outcome::Succeeded) << deviceId;
+      EXPECT_EQ(Bytes(rig.Eeprom().begin() + at, rig.Eeprom().begin() + at + 100), image) << deviceId;
+      EXPECT_EQ(rig.RequestsOf(sim::RequestKind::I2CWrite).size(), 100u) << deviceId;
+    }
   }
   {
     SCOPED_TRACE("an image within the first 16 bytes writes nothing and says so");

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "tests/support/simrig.h"
+#include "tests/support/tempfolder.h"
 
 namespace {
 
@@ -141,9 +142,8 @@ TEST(SaveEepromToFile, AFileThatCannotBeWrittenOrPutInPlaceFailsTheSave) {
 }
 
 TEST(SaveEepromToFile, RealFileReplacedOnlyWhenComplete) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "quillon-save-test";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const TempFolder folder("quillon-save-test");
+  const std::filesystem::path& dir = folder.Root();
   const std::string path = (dir / "board.bin").string();
   {
     std::ofstream old(path, std::ios::binary);
@@ -160,5 +160,4 @@ TEST(SaveEepromToFile, RealFileReplacedOnlyWhenComplete) {
     EXPECT_EQ(content, Head(rig.Eeprom(), 1024));
   }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
-  std::filesystem::remove_all(dir);
 }

@@ -1,9 +1,10 @@
 #pragma once
+#include <QCoreApplication>
 #include <QWidget>
 
 #include "platform/qt/toolkit.h"
 #include "platform/qt/window.h"
-#include "tests/app/dialogrig.h"
+#include "tests/support/dialogrig.h"
 
 // The main dialog in a real Qt window on a simulated bench.
 class QtRig {
@@ -25,3 +26,9 @@ class QtRig {
   CWinApp app;
   CQuillonDlg dlg{"", nullptr, app};
 };
+
+// Serves the UI thread's events until `done`.
+template <class Done>
+void ServeUntil(Done done) {
+  while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}

@@ -14,29 +14,13 @@
 
 #include "platform/qt/toolkit.h"
 #include "platform/qt/window.h"
-#include "tests/app/dialogrig.h"
+#include "tests/support/dialogrig.h"
 #include "tests/app/qt/qtrig.h"
+#include "tests/support/qtapp.h"
 
 namespace {
 
-// One QApplication for the whole run, gone before the program's exit
-// handlers take Qt's own statics down.
-class QtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    m_app = std::make_unique<QApplication>(m_argc, m_argv);
-  }
-  void TearDown() override { m_app.reset(); }
-
- private:
-  int m_argc = 1;
-  char m_name[24] = "quillon_app_qt_tests";
-  char* m_argv[2] = {m_name, nullptr};
-  std::unique_ptr<QApplication> m_app;
-};
-
-const ::testing::Environment* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+const ::testing::Environment* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
 
 // What a user sees of a control, read from the widget itself.
 struct Seen {
@@ -87,7 +71,7 @@ TEST(QtWindow, HoldsEveryControlOfTheTemplateInItsInitialState) {
     QtRig qt(boards);
     ASSERT_TRUE(qt.dlg.Create());
     DialogRig headless(boards);
-    headless.Start();
+    ASSERT_TRUE(headless.dlg.Create());
     EXPECT_EQ(dynamic_cast<ui::QtWindow*>(qt.dlg.Window())->Widget()->windowTitle().toStdString(),
               "Corvel & Dravin Quillon");
     for (const ui::ControlTemplate& c : QuillonDialogTemplate().controls) {
@@ -104,6 +88,44 @@ TEST(QtWindow, HoldsEveryControlOfTheTemplateInItsInitialState) {
       EXPECT_EQ(q.selection, h.selection) << "control " << c.id;
     }
   }
+}
+
+// Notes the first paint of the widget it watches, and whether that had
+// happened when the first pause came.
+class PaintedBeforePause : public QObject, public IPause {
+ public:
+  void Sleep(std::uint32_t) override {
+    if (!m_bPaused) m_bPaintedFirst = m_bPainted;
+    m_bPaused = true;
+  }
+  bool PaintedFirst() const { return m_bPaused && m_bPaintedFirst; }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) m_bPainted = true;
+    return false;
+  }
+
+ private:
+  bool m_bPainted = false;
+  bool m_bPaused = false;
+  bool m_bPaintedFirst = false;
+};
+
+// A class-0 board's IDs take 256 pauses on the UI thread: the window is
+// painted before the first of them.
+TEST(QtWindow, IsPaintedBeforeTheIdRead) {
+  PaintedBeforePause pause;
+  QtRig rig({SimBoard("One", "5208")}, &pause);
+  ASSERT_TRUE(rig.dlg.Create());
+  EXPECT_EQ(rig.bench.GetLog().RequestCount(), 0u);
+  QWidget* widget = dynamic_cast<ui::QtWindow*>(rig.dlg.Window())->Widget();
+  widget->installEventFilter(&pause);
+  widget->show();
+  ServeUntil([&] { return !rig.dlg.Window()->GetText(IDC_VENDOR_ID).empty(); });
+  EXPECT_TRUE(pause.PaintedFirst());
+  EXPECT_EQ(rig.dlg.Window()->GetText(IDC_VENDOR_ID), "3E7C");
+  EXPECT_EQ(rig.bench.GetLog().RequestCount(), 257u);
 }
 
 TEST(QtWindow, ClicksReachTheirHandlers) {

@@ -16,6 +16,7 @@
 #include "app/quillonapp.h"
 #include "platform/file.h"
 #include "tests/app/qt/qtrig.h"
+#include "tests/support/tempfolder.h"
 
 namespace {
 
@@ -48,12 +49,6 @@ class GatePause : public IPause {
   bool m_open = true;
   bool m_waiting = false;
 };
-
-// Serves the UI thread's events until `done`.
-template <class Done>
-void ServeUntil(Done done) {
-  while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
 
 // Answers every modal window that comes up, as a user would: file dialogs
 // with `path`, message boxes with OK (their texts are kept).
@@ -92,6 +87,8 @@ TEST(QtWorker, SaveKeepsTheWindowServedAndCannotBeClosedMeanwhile) {
   ASSERT_TRUE(rig.dlg.Create());
   QWidget* window = dynamic_cast<ui::QtWindow*>(rig.dlg.Window())->Widget();
   window->show();
+  // The IDs are read on the UI thread once the window is up.
+  ServeUntil([&] { return !rig.dlg.Window()->GetText(IDC_VENDOR_ID).empty(); });
   gate.Close();
   Answerer answer("/saved.bin");
 
@@ -117,9 +114,8 @@ TEST(QtWorker, SaveKeepsTheWindowServedAndCannotBeClosedMeanwhile) {
 }
 
 TEST(QtWorker, AutomaticModeProgramsTheBenchAndCloses) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "quillon-auto-qt";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const TempFolder folder("quillon-auto-qt");
+  const std::filesystem::path& dir = folder.Root();
   std::string error;
   std::unique_ptr<sim::Bench> bench = sim::Bench::OpenDir(dir.string(), &error);
   ASSERT_TRUE(bench) << error;
@@ -145,5 +141,4 @@ TEST(QtWorker, AutomaticModeProgramsTheBenchAndCloses) {
   Bytes written = ReadFile(boardImage);
   written.resize(1024);
   EXPECT_EQ(written, image);
-  std::filesystem::remove_all(dir);
 }

@@ -1,0 +1,286 @@
+#include "batch/batch.h"
+
+#include <cstdio>
+
+#include "app/quillondlg.h"
+#include "app/resource.h"
+#include "driver/devicepath.h"
+#include "platform/headless/toolkit.h"
+#include "platform/headless/window.h"
+
+namespace {
+
+int StatusOf(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::Succeeded: return kBatchSucceeded;
+    case Outcome::Cancelled: return kBatchRefused;
+    case Outcome::Failed: break;
+  }
+  return kBatchFailed;
+}
+
+int ReportUsageError(CBatchConsole& console, const std::string& appName, const std::string& text) {
+  console.Note(appName, text);
+  console.Error(BatchUsage(appName));
+  return kBatchUsageError;
+}
+
+std::string Hex(unsigned value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%0*X", digits, value);
+  return text;
+}
+
+// One run: the dialog on the headless backend, driven as a user would.
+class CBatchRun {
+ public:
+  CBatchRun(const BatchRequest& request, const std::string& appName, CBatchConsole& console,
+            PlatformServices services)
+      : m_request(request),
+        m_appName(appName),
+        m_console(console),
+        m_app(Serve(services)),
+        m_dlg("", nullptr, m_app) {
+    m_app.SetAppName(appName);
+    m_toolkit.SetMessageBoxHandler([this](const std::string& text, const std::string& caption, unsigned type) {
+      return Answer(text, caption, type);
+    });
+    m_toolkit.SetChangeListener([this](const ui::ControlChange& change) { Hear(change); });
+    m_toolkit.SetKeepChanges(false);
+  }
+
+  int Run() {
+    if (!m_dlg.Create()) return Fail("the main dialog could not be created");
+    m_window = m_toolkit.Window(IDD_QUILLON_DIALOG);
+    // Initialisation has said why ("No Analog Capture found!").
+    if (m_window->GetCount(IDC_CAPTURE_FILTER) == 0) return kBatchFailed;
+    const int usage = CheckSettings();
+    if (usage != kBatchSucceeded) return usage;
+    const int status = ApplySettings() ? Operate() : kBatchFailed;
+    m_console.EndProgress();
+    return status;
+  }
+
+ private:
+  PlatformServices Serve(PlatformServices services) {
+    services.ui = &m_toolkit;
+    return services;
+  }
+
+  int Answer(const std::string& text, const std::string& caption, unsigned type) {
+    m_console.Message(caption, text);
+    if ((type & ui::kMessageBoxButtonsMask) != ui::MB_OKCANCEL) return ui::IDOK;
+    if (m_request.yes) return ui::IDOK;
+    m_console.Note(m_appName, "answered Cancel (--yes answers OK)");
+    return ui::IDCANCEL;
+  }
+
+  // Under the toolkit's lock, on the thread that made the change.
+  void Hear(const ui::ControlChange& change) {
+    if (change.dialog != IDD_QUILLON_DIALOG) return;
+    if (change.id == IDC_STATUS && change.what == ui::ChangeKind::Text) {
+      m_console.Output(change.value);
+    } else if (change.id == IDC_PROGRESS && change.what == ui::ChangeKind::Range) {
+      int lower = 0, upper = 0;
+      if (std::sscanf(change.value.c_str(), "%d..%d", &lower, &upper) == 2) m_console.ProgressRange(lower, upper);
+    } else if (change.id == IDC_PROGRESS && change.what == ui::ChangeKind::Position) {
+      m_console.ProgressPosition(std::atoi(change.value.c_str()));
+    }
+  }
+
+  int Fail(const std::string& text) {
+    m_console.EndProgress();
+    m_console.Note(m_appName, text);
+    return kBatchFailed;
+  }
+
+  int Usage(const std::string& text) { return ReportUsageError(m_console, m_appName, text); }
+
+  // A click or choice that the dialog refused (a disabled control).
+  bool Did(bool done, const std::string& what) {
+    if (!done) Fail("the dialog did not take " + what);
+    return done;
+  }
+
+  // What only the dialog's state after initialisation shows.
+  int CheckSettings() {
+    const int count = m_window->GetCount(IDC_CAPTURE_FILTER);
+    if (m_request.device >= count)
+      return Usage("--device=" + std::to_string(m_request.device) + ": the list holds " + std::to_string(count) +
+                   (count == 1 ? " device, index 0" : " devices, indexes 0 to " + std::to_string(count - 1)));
+    if (m_request.overridePci && !m_window->IsEnabled(IDC_OVERRIDE_PCI))
+      return Usage(std::string(*m_request.overridePci ? "--override-pci" : "--no-override-pci") +
+                   ": \"Override PCI config. space\" stays set for boards of the device-control category; "
+                   "the dialog does not let it be changed");
+    return kBatchSucceeded;
+  }
+
+  // In the order a user would have to keep: the channel decoder disables
+  // some size radios and both check boxes, so the kind comes last but for
+  // the device. The window never comes up, so initialisation has read no
+  // IDs; "Read" runs only for an operation that uses what it finds.
+  bool ApplySettings() {
+    if (m_request.size && !ApplySize()) return false;
+    if (m_request.verify && !Check(IDC_VERIFY, *m_request.verify, "--verify")) return false;
+    if (m_request.overridePci && !Check(IDC_OVERRIDE_PCI, *m_request.overridePci, "--override-pci"))
+      return false;
+    if (m_request.eepromKind &&
+        !Did(m_window->SelectItem(IDC_EEPROM_KIND, *m_request.eepromKind), "the EEPROM kind"))
+      return false;
+    if (m_request.device != 0 &&
+        !Did(m_window->SelectItem(IDC_CAPTURE_FILTER, m_request.device), "the device"))
+      return false;
+    return !UsesIdRead() || Did(m_window->Click(IDC_READ_IDS), "\"Read\"");
+  }
+
+  // The IDs themselves, the position a class-0 update writes them at, or
+  // the START block position a class-1 board image may be written at.
+  bool UsesIdRead() {
+    switch (m_request.operation) {
+      case BatchOperation::ReadIds:
+      case BatchOperation::WriteIds: return true;
+      case BatchOperation::Program:
+        return m_window->GetCurSel(IDC_EEPROM_KIND) == 0 && m_dlg.ChipClass() == kChipClassDravin5231;
+      case BatchOperation::List:
+      case BatchOperation::Save:
+      case BatchOperation::Erase:
+      case BatchOperation::None: break;
+    }
+    return false;
+  }
+
+  bool ApplySize() {
+    switch (*m_request.size) {
+      case BatchSize::Radio256: return Did(m_window->Click(IDC_RADIO_256BYTE), "\"256Byte\"");
+      case BatchSize::Radio512: return Did(m_window->Click(IDC_RADIO_512BYTE), "\"512Byte\"");
+      case BatchSize::Radio1k: return Did(m_window->Click(IDC_RADIO_1KBYTE), "\"1kByte\"");
+      case BatchSize::Radio4M: return Did(m_window->Click(IDC_RADIO_4MBYTE), "\"4MByte\"");
+      case BatchSize::Custom: break;
+    }
+    return Did(m_window->Click(IDC_RADIO_CUSTOM_SIZE), "the custom size") &&
+           Did(m_window->TypeText(IDC_EDIT_CUSTOM_SIZE, m_request.customSize), "the custom size text") &&
+           Did(m_window->KillFocus(IDC_EDIT_CUSTOM_SIZE), "the custom size text");
+  }
+
+  bool Check(int id, bool wanted, const std::string& option) {
+    if ((m_window->GetCheck(id) == BST_CHECKED) == wanted) return true;
+    return Did(m_window->Click(id), option);
+  }
+
+  int Operate() {
+    switch (m_request.operation) {
+      case BatchOperation::List: return List();
+      case BatchOperation::ReadIds: return ReadIds();
+      case BatchOperation::WriteIds: return WriteIds();
+      case BatchOperation::Save: return Transfer(IDC_SAVE_TO_FILE, m_request.file);
+      case BatchOperation::Program: return Backup() ? Transfer(IDC_WRITE_EEPROM, m_request.file) : kBatchFailed;
+      case BatchOperation::Erase: return Erase();
+      case BatchOperation::None: break;
+    }
+    return Usage("no operation given");
+  }
+
+  int List() {
+    const int count = m_window->GetCount(IDC_CAPTURE_FILTER);
+    for (int i = 0; i < count; ++i) {
+      if (m_window->GetCurSel(IDC_CAPTURE_FILTER) != i &&
+          !Did(m_window->SelectItem(IDC_CAPTURE_FILTER, i), "the device"))
+        return kBatchFailed;
+      const DeviceRecord& device = *m_dlg.CurrentDevice();
+      const int chipClass = ChipClassFromDeviceId(device.strDeviceId, kNoChipClass);
+      const std::string firmware =
+          m_window->IsVisible(IDC_FIRMWARE_VERSION) ? m_window->GetText(IDC_FIRMWARE_VERSION) : "-";
+      m_console.Output(m_window->GetItemText(IDC_CAPTURE_FILTER, i) + ", device " + device.strDeviceId +
+                       ", chip class " + (chipClass == kNoChipClass ? "unknown" : std::to_string(chipClass)) +
+                       ", firmware " + firmware);
+    }
+    return kBatchSucceeded;
+  }
+
+  // The IDs as the read after the settings left them.
+  int ReadIds() {
+    if (m_dlg.LastOutcome() != Outcome::Succeeded) return kBatchFailed;
+    m_console.Output("Vendor ID " + m_dlg.VendorIdText() + ", Board ID " + m_dlg.BoardIdText());
+    return kBatchSucceeded;
+  }
+
+  int WriteIds() {
+    if (!m_window->IsEnabled(IDC_WRITE_IDS))
+      return Fail("\"Write\" is disabled: the IDs of this board could not be located");
+    if (!Did(m_window->TypeText(IDC_VENDOR_ID, m_request.vendorId), "the vendor ID") ||
+        !Did(m_window->TypeText(IDC_BOARD_ID, m_request.boardId), "the board ID") ||
+        !Did(m_window->Click(IDC_WRITE_IDS), "\"Write\""))
+      return kBatchFailed;
+    return StatusOf(m_dlg.LastOutcome());
+  }
+
+  // Save or program on the dialog's worker, the file dialog answered with
+  // `path`.
+  int Transfer(int button, const std::string& path) {
+    m_toolkit.SetFileDialogHandler([path](const ui::FileDialogRequest&, std::string* chosen) {
+      *chosen = path;
+      return ui::FileDialogResult::Ok;
+    });
+    if (!Did(m_window->Click(button), button == IDC_SAVE_TO_FILE ? "\"Save to file ...\"" : "\"Write to EEPROM ...\""))
+      return kBatchFailed;
+    m_dlg.JoinWorker();
+    m_console.EndProgress();
+    const CQuillonDlg::VerifyMismatch& mismatch = m_dlg.LastVerifyMismatch();
+    if (button == IDC_WRITE_EEPROM && mismatch.count != 0)
+      m_console.Note(m_appName, "verification: first difference at " + Hex(mismatch.address, 6) + ", expected " +
+                                    Hex(mismatch.expected, 2) + ", found " + Hex(mismatch.found, 2) + "; " +
+                                    std::to_string(mismatch.count) +
+                                    (mismatch.count == 1 ? " byte differs" : " bytes differ"));
+    return StatusOf(m_dlg.LastOutcome());
+  }
+
+  // The EEPROM saved before the board is touched; false leaves it alone.
+  bool Backup() {
+    if (m_request.backup.empty()) return true;
+    if (Transfer(IDC_SAVE_TO_FILE, m_request.backup) == kBatchSucceeded) return true;
+    Fail("the backup to " + m_request.backup + " failed; the board was not touched");
+    return false;
+  }
+
+  int Erase() {
+    if (!m_window->IsVisible(IDC_ERASE))
+      return Fail("--erase: this board has no erase; only chip class 1 boards (5227, 5231) have one");
+    if (!Backup()) return kBatchFailed;
+    if (!Did(m_window->Click(IDC_ERASE), "\"Erase\"")) return kBatchFailed;
+    return StatusOf(m_dlg.LastOutcome());
+  }
+
+  const BatchRequest& m_request;
+  const std::string& m_appName;
+  CBatchConsole& m_console;
+  ui::HeadlessToolkit m_toolkit;
+  CWinApp m_app;
+  CQuillonDlg m_dlg;
+  ui::HeadlessWindow* m_window = nullptr;
+};
+
+}  // namespace
+
+CBatchFrontEnd::CBatchFrontEnd(std::string appName, CBatchConsole& console)
+    : m_appName(std::move(appName)), m_console(console) {}
+
+std::optional<int> CBatchFrontEnd::Parse(const std::vector<std::string>& args) {
+  std::string error;
+  if (!ParseBatchArgs(args, &m_request, &error)) return UsageError(error);
+  if (m_request.help) {
+    m_console.Output(BatchHelp(m_appName));
+    return kBatchSucceeded;
+  }
+  if (m_request.version) {
+    m_console.Output(BatchVersion());
+    return kBatchSucceeded;
+  }
+  return std::nullopt;
+}
+
+int CBatchFrontEnd::UsageError(const std::string& text) { return ReportUsageError(m_console, m_appName, text); }
+
+int CBatchFrontEnd::Run(IComRuntime& com, IFileSystem& files, IPause& pause) {
+  CBatchRun run(m_request, m_appName, m_console, PlatformServices{nullptr, &com, &files, &pause});
+  return run.Run();
+}

@@ -1,0 +1,38 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "batch/console.h"
+#include "batch/options.h"
+
+class IComRuntime;
+class IFileSystem;
+class IPause;
+
+// Exit statuses of a batch run.
+constexpr int kBatchSucceeded = 0;
+constexpr int kBatchFailed = 1;      // the operation failed; its messages were shown
+constexpr int kBatchUsageError = 2;
+constexpr int kBatchRefused = 3;     // the question was answered with Cancel
+
+// The non-interactive front end: plays the user of the main dialog on the
+// headless window backend, one operation per run, and turns what the
+// dialog shows into lines and an exit status.
+class CBatchFrontEnd {
+ public:
+  CBatchFrontEnd(std::string appName, CBatchConsole& console);
+
+  // Takes the arguments meant for the front end. An exit status when the
+  // run ends here (--help, --version, a usage error).
+  std::optional<int> Parse(const std::vector<std::string>& args);
+  // Says a usage error found elsewhere (the program's own options).
+  int UsageError(const std::string& text);
+  // Runs the parsed request on these providers.
+  int Run(IComRuntime& com, IFileSystem& files, IPause& pause);
+
+ private:
+  std::string m_appName;
+  CBatchConsole& m_console;
+  BatchRequest m_request;
+};

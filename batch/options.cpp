@@ -1,0 +1,204 @@
+#include "batch/options.h"
+
+#include <cctype>
+#include <map>
+
+#include "app/templates.h"
+#include "board/idtext.h"
+
+namespace {
+
+struct OperationOption {
+  const char* name;  // with "=" when it takes a value
+  BatchOperation operation;
+};
+
+const OperationOption kOperations[] = {
+    {"--list", BatchOperation::List},          {"--read-ids", BatchOperation::ReadIds},
+    {"--write-ids=", BatchOperation::WriteIds}, {"--save=", BatchOperation::Save},
+    {"--program=", BatchOperation::Program},   {"--erase", BatchOperation::Erase},
+};
+
+const std::map<std::string, BatchSize> kSizes = {
+    {"256", BatchSize::Radio256}, {"512", BatchSize::Radio512}, {"1k", BatchSize::Radio1k},
+    {"4M", BatchSize::Radio4M}};
+
+// The custom size edit takes nine characters; more would be cut silently.
+constexpr std::size_t kMaxDigits = 9;
+
+bool AllOf(const std::string& text, int (*test)(int)) {
+  for (unsigned char c : text)
+    if (!test(c)) return false;
+  return true;
+}
+
+bool IsDecimal(const std::string& text, std::size_t maxDigits) {
+  return !text.empty() && text.size() <= maxDigits && AllOf(text, std::isdigit);
+}
+
+class Parser {
+ public:
+  Parser(BatchRequest* request, std::string* error) : m_request(*request), m_error(*error) {}
+
+  bool Take(const std::string& arg) {
+    const std::size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals == std::string::npos ? arg.size() : equals + 1);
+    const std::string value = equals == std::string::npos ? "" : arg.substr(equals + 1);
+    for (const OperationOption& option : kOperations)
+      if (name == option.name) return Operation(arg, option.operation, value);
+    if (name == "--yes") return Flag(&m_request.yes);
+    if (name == "--help") return Flag(&m_request.help);
+    if (name == "--version") return Flag(&m_request.version);
+    if (name == "--verify" || name == "--no-verify") return Setting(&m_request.verify, name == "--verify");
+    if (name == "--override-pci" || name == "--no-override-pci")
+      return Setting(&m_request.overridePci, name == "--override-pci");
+    if (name == "--device=") return Device(arg, value);
+    if (name == "--eeprom=") return Kind(arg, value);
+    if (name == "--size=") return Size(arg, value);
+    if (name == "--backup=") return Value(arg, value, &m_request.backup);
+    if (equals == std::string::npos) {
+      for (const OperationOption& option : kOperations)
+        if (name + "=" == option.name) return Fail(arg + " needs a value: " + option.name + "...");
+    }
+    return Fail("unknown option " + arg);
+  }
+
+  // What only the whole command line shows.
+  bool Check() {
+    const BatchRequest& r = m_request;
+    if (r.help || r.version) return true;
+    if (r.operation == BatchOperation::None) return Fail("no operation given");
+    if (!r.backup.empty() && r.operation != BatchOperation::Program && r.operation != BatchOperation::Erase)
+      return Fail("--backup= goes with --program= or --erase only");
+    if (r.operation == BatchOperation::Program && r.backup == r.file)
+      return Fail("--backup= names the image to program: the backup would replace it");
+    if (r.operation == BatchOperation::Erase && r.eepromKind == 1)
+      return Fail("--erase works on the board EEPROM only, not with --eeprom=chdec");
+    return true;
+  }
+
+ private:
+  bool Fail(const std::string& text) {
+    m_error = text;
+    return false;
+  }
+  bool Flag(bool* flag) {
+    *flag = true;
+    return true;
+  }
+  bool Setting(std::optional<bool>* setting, bool value) {
+    *setting = value;
+    return true;
+  }
+  bool Value(const std::string& arg, const std::string& value, std::string* out) {
+    if (value.empty()) return Fail(arg + " needs a value");
+    *out = value;
+    return true;
+  }
+  bool Operation(const std::string& arg, BatchOperation operation, const std::string& value) {
+    if (m_request.operation != BatchOperation::None) return Fail("one operation per run: " + arg + " is a second");
+    m_request.operation = operation;
+    if (operation == BatchOperation::Save || operation == BatchOperation::Program)
+      return Value(arg, value, &m_request.file);
+    if (operation != BatchOperation::WriteIds) return true;
+    const std::size_t colon = value.find(':');
+    if (colon == std::string::npos) return Fail(arg + ": the IDs are given as VVVV:BBBB");
+    const std::string vendor = value.substr(0, colon);
+    const std::string board = value.substr(colon + 1);
+    std::uint16_t id = 0;
+    // The dialog's own refusal, before the board is touched.
+    if (!ParseIdText(vendor, &id)) return Fail(InvalidIdMessage("Vendor ID", vendor));
+    if (!ParseIdText(board, &id)) return Fail(InvalidIdMessage("Board ID", board));
+    m_request.vendorId = vendor;
+    m_request.boardId = board;
+    return true;
+  }
+  bool Device(const std::string& arg, const std::string& value) {
+    if (!IsDecimal(value, kMaxDigits)) return Fail(arg + ": the device is an index in the list, 0, 1, ...");
+    m_request.device = std::stoi(value);
+    return true;
+  }
+  bool Kind(const std::string& arg, const std::string& value) {
+    if (value != "board" && value != "chdec") return Fail(arg + ": the EEPROM is board or chdec");
+    m_request.eepromKind = value == "board" ? 0 : 1;
+    return true;
+  }
+  bool Size(const std::string& arg, const std::string& value) {
+    const auto radio = kSizes.find(value);
+    if (radio != kSizes.end()) {
+      m_request.size = radio->second;
+      return true;
+    }
+    if (!IsDecimal(value, kMaxDigits))
+      return Fail(arg + ": the size is 256, 512, 1k, 4M or a number of bytes of up to 9 digits");
+    m_request.size = BatchSize::Custom;
+    m_request.customSize = value;
+    return true;
+  }
+
+  BatchRequest& m_request;
+  std::string& m_error;
+};
+
+std::string UsageLine(const std::string& appName) {
+  return "usage: " + appName + " --batch OPERATION [SETTING...]\n";
+}
+
+}  // namespace
+
+bool ParseBatchArgs(const std::vector<std::string>& args, BatchRequest* request, std::string* error) {
+  *request = BatchRequest();
+  Parser parser(request, error);
+  for (const std::string& arg : args)
+    if (!parser.Take(arg)) return false;
+  return parser.Check();
+}
+
+std::string BatchUsage(const std::string& appName) {
+  return UsageLine(appName) +
+         "  operations, one per run: --list --read-ids --write-ids=VVVV:BBBB --save=FILE\n"
+         "                           --program=FILE --erase\n"
+         "  settings: --device=N --eeprom=board|chdec --size=256|512|1k|4M|BYTES\n"
+         "            --verify --no-verify --override-pci --no-override-pci\n"
+         "            --backup=FILE --yes --backend=sim|i2c --sim=DIR\n"
+         "  " + appName + " --batch --help tells more.";
+}
+
+std::string BatchHelp(const std::string& appName) {
+  return UsageLine(appName) +
+         "Runs one operation of the main dialog without a window, as a script would.\n"
+         "\n"
+         "Operations (one per run):\n"
+         "  --list                 the capture devices: index, name, device ID, chip class, firmware\n"
+         "  --read-ids             the board's vendor and board IDs\n"
+         "  --write-ids=VVVV:BBBB  writes new vendor and board IDs (1 to 4 hexadecimal digits each)\n"
+         "  --save=FILE            saves the selected EEPROM to FILE\n"
+         "  --program=FILE         programs the selected EEPROM from FILE\n"
+         "  --erase                erases the board EEPROM (chip class 1 boards)\n"
+         "A FILE without an extension gets \".bin\", as in the dialog.\n"
+         "\n"
+         "Settings (the dialog's defaults when not given):\n"
+         "  --device=N             the device at index N of the list (default 0)\n"
+         "  --eeprom=board|chdec   board configuration or channel decoder EEPROM\n"
+         "  --size=256|512|1k|4M|BYTES  the board EEPROM size\n"
+         "  --verify, --no-verify  read back and compare after programming\n"
+         "  --override-pci, --no-override-pci  write the PCI configuration space too\n"
+         "                         (only where the dialog lets the box be changed)\n"
+         "  --backup=FILE          with --program or --erase: saves the EEPROM to FILE first\n"
+         "                         and touches nothing when that fails\n"
+         "  --yes                  answers the program's question with OK (default: Cancel)\n"
+         "  --backend=sim|i2c      the simulated bench (default) or the boards of i2c-dev\n"
+         "  --sim=DIR              a persistent simulated bench in DIR\n"
+         "\n"
+         "Message boxes go to standard error as \"caption: text\", status lines to standard\n"
+         "output; progress is shown on standard error when it is a terminal.\n"
+         "\n"
+         "Exit status: 0 success, 1 the operation failed, 2 usage error,\n"
+         "3 the question was answered with Cancel.";
+}
+
+std::string BatchVersion() {
+  for (const ui::ControlTemplate& control : AboutDialogTemplate().controls)
+    if (control.kind == ui::ControlKind::Static) return control.text;
+  return std::string();
+}

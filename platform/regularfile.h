@@ -1,0 +1,45 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Image files and bench files are regular files only: a FIFO, a device, a
+// socket or a folder under such a name is refused with its name and the
+// reason, never opened and waited on or read without end. Errors come back
+// as "PATH: reason".
+namespace regular {
+
+// An open descriptor, closed with its owner.
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : m_fd(fd) {}
+  ~Fd();
+  Fd(Fd&& other) noexcept : m_fd(other.Release()) {}
+  Fd& operator=(Fd&& other) noexcept;
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int Get() const { return m_fd; }
+  bool Valid() const { return m_fd >= 0; }
+  int Release();
+
+ private:
+  int m_fd = -1;
+};
+
+// Opens an existing regular file for reading, or for reading and writing.
+Fd Open(const std::string& path, bool writable, std::string* error);
+
+// Reads the whole file from its start when it holds at most `maxBytes`.
+bool ReadAll(const Fd& fd, const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>* bytes,
+             std::string* error);
+
+// Writes all `count` bytes at `offset`.
+bool WriteAt(const Fd& fd, const std::string& path, std::uint64_t offset, const std::uint8_t* bytes,
+             std::size_t count, std::string* error);
+
+// "PATH: " and the system's text for `errorNumber`.
+std::string Reason(const std::string& path, int errorNumber);
+
+}  // namespace regular

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/requests.h"
+#include "platform/devenum.h"
+#include "platform/i2cdev/runtime.h"
+#include "platform/kscontrol.h"
+#include "tests/support/fakebus.h"
+#include "tests/support/fakesysfs.h"
+#include "tests/support/monikers.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+constexpr std::uint16_t kRd = I2C_M_RD;
+
+// One board on adapter 3, found through the enumeration as the dialog
+// finds it, with a fake bus behind it.
+class Rig {
+ public:
+  Rig() {
+    sysfs.AddAdapter(3, "Dravin bus", sysfs.AddPci("0000:04:00.0", {"0x1797", "0x5231", "0x5168", "0x1234"}));
+    i2cdev::I2cDevOptions options;
+    options.sysfsRoot = sysfs.Root();
+    options.pause = pause;
+    options.errors = &errors;
+    runtime = std::make_unique<i2cdev::I2cDevRuntime>(options, std::make_shared<FakeBusOpener>(wires));
+    filter = FirstFilter(*runtime, KSCATEGORY_VIDEO);
+    EXPECT_TRUE(filter) << "the enumeration gave no filter";
+  }
+
+  // A fresh control interface, as each operation takes one.
+  ComPtr<IKsControl> Control() {
+    ComPtr<IKsControl> control;
+    EXPECT_EQ(filter->QueryInterface(IID_IKsControl, control.OutVoid()), S_OK);
+    return control;
+  }
+
+  FakeSysfs sysfs;
+  std::shared_ptr<FakeWires> wires = std::make_shared<FakeWires>();
+  std::shared_ptr<FakePause> pause = std::make_shared<FakePause>();
+  std::ostringstream errors;
+  std::unique_ptr<IComRuntime> runtime;
+  ComPtr<IBaseFilter> filter;
+};
+
+// The caller's side of one request: its buffers and the bytes read back.
+struct Call {
+  Bytes read = Bytes(256, 0xEE);
+  std::uint8_t count = 0xFF;
+};
+
+using Send = std::function<HRESULT(IKsControl&, Call&)>;
+
+Send I2CRead(std::uint8_t device, Bytes sub, std::uint32_t length) {
+  return [=](IKsControl& c, Call& call) {
+    return req::SendI2CRead(c, device, sub.data(), static_cast<std::uint32_t>(sub.size()), call.read.data(), length);
+  };
+}
+Send I2CWrite(std::uint8_t device, Bytes sub, Bytes data) {
+  return [=](IKsControl& c, Call&) {
+    return req::SendI2CWrite(c, device, sub.data(), static_cast<std::uint32_t>(sub.size()), data.data(),
+                             static_cast<std::uint32_t>(data.size()));
+  };
+}
+Send DeviceEnum() {
+  return [](IKsControl& c, Call& call) { return req::SendDeviceEnum(c, &call.count, 0xFE); };
+}
+Send BoardRead(Bytes address, std::uint32_t length) {
+  return [=](IKsControl& c, Call& call) {
+    return req::SendBoardRead(c, address.data(), static_cast<std::uint32_t>(address.size()), call.read.data(), length);
+  };
+}
+Send BoardWrite(Bytes address, Bytes data) {
+  return [=](IKsControl& c, Call&) {
+    return req::SendBoardWrite(c, address.data(), static_cast<std::uint32_t>(address.size()), data.data(),
+                               static_cast<std::uint32_t>(data.size()));
+  };
+}
+Send FirmwareVersion() {
+  return [](IKsControl& c, Call&) {
+    auto header = req::BuildFirmwareVersion();
+    std::uint8_t answer[8] = {};
+    return c.KsProperty(header.data(), static_cast<std::uint32_t>(header.size()), answer, sizeof answer, nullptr);
+  };
+}
+
+Bytes Ramp(std::uint8_t first, std::size_t n) {
+  Bytes b(n);
+  for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(first + i);
+  return b;
+}
+Bytes Cat(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST(Requests, EachKindBecomesItsTransfers) {
+  const Bytes page = Ramp(0x00, 40);
+  struct Case {
+    const char* name;
+    Send send;
+    std::vector<SentTransfer> transfers;
+    std::size_t readLength;  // bytes that must arrive in the caller's buffer
+    std::vector<std::uint32_t> sleeps;
+  };
+  const Case cases[] = {
+      {"DSP page read: sub-address high first, repeated start, 64 bytes", I2CRead(0xA2, {0x12, 0x40}, 64),
+       {{{0x51, 0, 2, {0x12, 0x40}}, {0x51, kRd, 64, {}}}}, 64, {}},
+      {"channel decoder register read, one sub-address byte", I2CRead(0x10, {0x3C}, 6),
+       {{{0x08, 0, 1, {0x3C}}, {0x08, kRd, 6, {}}}}, 6, {}},
+      {"board EEPROM byte over I2C", I2CWrite(0xA0, {0x01, 0x00}, {0x5A}),
+       {{{0x50, 0, 3, {0x01, 0x00, 0x5A}}}}, 0, {}},
+      {"an I2C write goes as one message, whatever its length", I2CWrite(0xA2, {0x7F, 0xC0}, Ramp(0x00, 64)),
+       {{{0x51, 0, 66, Cat({0x7F, 0xC0}, Ramp(0x00, 64))}}}, 0, {}},
+      {"device count: a one-byte probe of the board EEPROM", DeviceEnum(),
+       {{{0x50, kRd, 1, {}}}}, 0, {}},
+      {"board read, two address bytes sent high first", BoardRead({0x34, 0x12}, 1),
+       {{{0x50, 0, 2, {0x12, 0x34}}, {0x50, kRd, 1, {}}}}, 1, {}},
+      {"wide board read ending on the last address", BoardRead({0x0F, 0xFF, 0x00, 0x00}, 241),
+       {{{0x50, 0, 2, {0xFF, 0x0F}}, {0x50, kRd, 241, {}}}}, 241, {}},
+      {"board write of one byte", BoardWrite({0x10, 0x00}, {0xA5}),
+       {{{0x50, 0, 3, {0x00, 0x10, 0xA5}}}}, 0, {}},
+      {"wide board write split at EEPROM pages, waiting out each write cycle",
+       BoardWrite({0x1E, 0x00, 0x00, 0x00}, page),
+       {{{0x50, 0, 4, Cat({0x00, 0x1E}, Bytes(page.begin(), page.begin() + 2))}},
+        {{0x50, 0, 34, Cat({0x00, 0x20}, Bytes(page.begin() + 2, page.begin() + 34))}},
+        {{0x50, 0, 8, Cat({0x00, 0x40}, Bytes(page.begin() + 34, page.end()))}}},
+       0, {10, 10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    Call call;
+    EXPECT_EQ(c.send(*rig.Control().Get(), call), S_OK);
+    EXPECT_EQ(rig.wires->transfers, c.transfers);
+    EXPECT_EQ(rig.pause->sleeps, c.sleeps);
+    const Bytes expected = Cat(Ramp(0xC0, c.readLength), Bytes(call.read.size() - c.readLength, 0xEE));
+    EXPECT_EQ(call.read, expected) << "bytes read land in the caller's buffer, nothing beyond";
+  }
+}
+
+TEST(Requests, DeviceCountFollowsTheEepromsAcknowledge) {
+  struct Case {
+    int probeError;
+    bool answered;  // S_OK with a count, or a failed request
+    std::uint8_t count;
+  };
+  const Case cases[] = {{0, true, 1}, {ENXIO, true, 0}, {EREMOTEIO, true, 0}, {ENODEV, false, 0xFF}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.probeError);
+    Rig rig;
+    rig.wires->transferErrors = {c.probeError};
+    Call call;
+    const HRESULT hr = DeviceEnum()(*rig.Control().Get(), call);
+    if (c.answered) {
+      EXPECT_EQ(hr, S_OK);
+    } else {
+      EXPECT_TRUE(FAILED(hr)) << "a vanished bus is not an empty one";
+    }
+    EXPECT_EQ(call.count, c.count);
+  }
+}
+
+TEST(Requests, FailuresOnTheBusFailTheRequest) {
+  struct Case {
+    const char* name;
+    int openError;
+    std::vector<int> transferErrors;
+    Send send;
+    std::size_t transfers;  // how many reached the bus
+  };
+  const Case cases[] = {
+      {"no permission on the node", EACCES, {}, BoardRead({0, 0}, 1), 0},
+      {"node missing: i2c-dev not loaded or the adapter gone", ENOENT, {}, I2CRead(0xA0, {0}, 1), 0},
+      {"device does not acknowledge a read", 0, {ENXIO}, I2CRead(0xA2, {0, 0}, 64), 1},
+      {"device does not acknowledge a write", 0, {EREMOTEIO}, BoardWrite({0, 0}, {1}), 1},
+      {"adapter times out", 0, {ETIMEDOUT}, I2CWrite(0x10, {0x07}, {0x80}), 1},
+      {"bus vanished after it was opened", 0, {ENODEV}, BoardRead({0, 0}, 1), 1},
+      {"a later page of a board write fails", 0, {0, EREMOTEIO}, BoardWrite({0x1F, 0, 0, 0}, Ramp(0, 8)), 2},
+      {"board address beyond 16 bits", 0, {}, BoardRead({0x00, 0x00, 0x01, 0x00}, 1), 0},
+      {"board read whose last byte passes 0xFFFF", 0, {}, BoardRead({0xFF, 0xFF}, 2), 0},
+      {"board write whose last byte passes 0xFFFF", 0, {}, BoardWrite({0x10, 0xFF, 0, 0}, Ramp(0, 241)), 0},
+      {"firmware version is not reachable over I2C", 0, {}, FirmwareVersion(), 0},
+      {"a block the decoder refuses", 0, {}, I2CRead(0xA0, {1, 2, 3}, 1), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    rig.wires->openError = c.openError;
+    rig.wires->transferErrors = c.transferErrors;
+    Call call;
+    EXPECT_TRUE(FAILED(c.send(*rig.Control().Get(), call)));
+    EXPECT_EQ(rig.wires->transfers.size(), c.transfers);
+    EXPECT_EQ(call.read[0], 0xEE) << "a failed read delivers nothing";
+  }
+}
+
+TEST(Requests, FirmwareVersionAnswersNotImplementedWithoutOpeningTheBus) {
+  Rig rig;
+  Call call;
+  EXPECT_EQ(FirmwareVersion()(*rig.Control().Get(), call), E_NOTIMPL);
+  EXPECT_EQ(rig.wires->opens, 0);
+}
+
+TEST(Requests, OpenFailureIsExplainedOncePerBusAndReason) {
+  Rig rig;
+  Call call;
+  rig.wires->openError = EACCES;
+  auto control = rig.Control();
+  for (int i = 0; i < 3; ++i) BoardRead({0, 0}, 1)(*control.Get(), call);
+  rig.wires->openError = ENOENT;
+  BoardRead({0, 0}, 1)(*rig.Control().Get(), call);
+  BoardRead({0, 0}, 1)(*rig.Control().Get(), call);
+
+  std::vector<std::string> lines;
+  std::istringstream text(rig.errors.str());
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 2u) << rig.errors.str();
+  EXPECT_NE(lines[0].find("/fake/i2c-3"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("Permission denied"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("udev"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("modprobe i2c-dev"), std::string::npos) << lines[1];
+}
+
+TEST(Requests, AnOperationOpensTheBusOnceAndClosesItWithItsInterface) {
+  Rig rig;
+  Call call;
+  {
+    auto control = rig.Control();
+    EXPECT_EQ(rig.wires->opens, 0) << "opened at the first request, not before";
+    BoardRead({0, 0}, 1)(*control.Get(), call);
+    BoardRead({1, 0}, 1)(*control.Get(), call);
+    EXPECT_EQ(rig.wires->opens, 1);
+  }
+  EXPECT_EQ(rig.wires->closes, 1);
+  // A bus that failed to open is tried again by the next request.
+  rig.wires->openError = EACCES;
+  auto control = rig.Control();
+  EXPECT_TRUE(FAILED(BoardRead({0, 0}, 1)(*control.Get(), call)));
+  rig.wires->openError = 0;
+  EXPECT_EQ(BoardRead({0, 0}, 1)(*control.Get(), call), S_OK);
+  EXPECT_EQ(rig.wires->opens, 2);
+}
+
+}  // namespace

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "simhelpers.h"
+#include "tests/support/tempfolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+Bytes Head(const Bytes& bytes, std::size_t end, std::size_t begin = 0) {
+  return Bytes(bytes.begin() + static_cast<long>(begin), bytes.begin() + static_cast<long>(end));
+}
+
+class BenchDir : public ::testing::Test {
+ public:
+  std::string Path(const std::string& name) const { return (fs::path(dir) / name).string(); }
+  Bytes ReadBytes(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+  }
+  json Description() const {
+    std::ifstream in(Path("bench.json"));
+    return json::parse(in);
+  }
+  void WriteText(const std::string& name, const std::string& text) const {
+    std::ofstream(Path(name), std::ios::binary) << text;
+  }
+  std::unique_ptr<sim::Bench> Open() {
+    error.clear();
+    return sim::Bench::OpenDir(dir, &error);
+  }
+
+  TempFolder parent{"quillon-bench"};
+  std::string dir = parent.Path("bench");  // missing until a test opens it
+  std::string error;
+};
+
+TEST_F(BenchDir, MissingFolderIsFilledWithTheDefaultBench) {
+  auto bench = Open();
+  ASSERT_TRUE(bench) << error;
+  const auto defaults = sim::Bench::DefaultBoards();
+  ASSERT_EQ(bench->BoardCount(), defaults.size());
+  const json description = Description();
+  for (std::size_t i = 0; i < defaults.size(); ++i) {
+    const auto& board = bench->GetBoard(i).Config();
+    EXPECT_EQ(board.friendlyName, defaults[i].friendlyName);
+    EXPECT_EQ(board.devicePath, defaults[i].devicePath);
+    EXPECT_EQ(board.boardEeprom, defaults[i].boardEeprom);
+    EXPECT_EQ(board.dspEeprom, defaults[i].dspEeprom);
+    EXPECT_EQ(board.firmwareVersion, defaults[i].firmwareVersion);
+    EXPECT_EQ(board.hasFirmware, defaults[i].hasFirmware);
+    EXPECT_EQ(board.chdecGpio, defaults[i].chdecGpio);
+    EXPECT_EQ(ReadBytes(description["boards"][i]["boardImage"]), defaults[i].boardEeprom);
+  }
+  EXPECT_EQ(description["boards"][0]["category"], "device-control");
+  EXPECT_EQ(Monikers(*bench).size(), 3u);
+}
+
+TEST_F(BenchDir, EachWriteChangesItsBytesInTheFileAsItIsHandled) {
+  auto bench = Open();
+  ASSERT_TRUE(bench) << error;
+  const std::string boardImage = Description()["boards"][2]["boardImage"];
+  const std::string dspImage = Description()["boards"][2]["dspImage"];
+  Bytes board = ReadBytes(boardImage), dsp = ReadBytes(dspImage);
+  ComPtr<IKsControl> c = ControlOf(*bench, 2);
+  ASSERT_EQ(BoardWrite(*c.Get(), 0x200, 2, {0xDE, 0xAD}), S_OK);
+  board[0x200] = 0xDE;
+  board[0x201] = 0xAD;
+  EXPECT_EQ(ReadBytes(boardImage), board) << "with the control still held";
+  SwitchDsp(*c.Get(), 0xFF);
+  ASSERT_EQ(I2CWrite(*c.Get(), 0xA2, {0x01, 0x00}, Bytes(64, 0x5C)), S_OK);
+  std::fill(dsp.begin() + 0x100, dsp.begin() + 0x140, 0x5C);
+  EXPECT_EQ(ReadBytes(dspImage), dsp);
+  // A write the model refuses leaves the file alone.
+  EXPECT_NE(BoardWrite(*c.Get(), static_cast<std::uint32_t>(board.size()) - 1, 2, {1, 2}), S_OK);
+  EXPECT_EQ(ReadBytes(boardImage), board);
+
+  c.Reset();
+  bench.reset();
+  auto again = Open();
+  ASSERT_TRUE(again) << error;
+  EXPECT_EQ(again->GetBoard(2).BoardEeprom(), board);
+  EXPECT_EQ(again->GetBoard(2).DspEeprom(), dsp);
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "bench.json" || name == "bench.lock" || entry.path().extension() == ".bin")
+        << "left behind: " << name;
+  }
+}
+
+TEST_F(BenchDir, AWriteTheFileRefusesFailsTheRequestAndChangesNothing) {
+  auto bench = Open();
+  ASSERT_TRUE(bench) << error;
+  const Bytes before = ReadBytes(Description()["boards"][2]["boardImage"]);
+  ComPtr<IKsControl> c = ControlOf(*bench, 2);
+  // A file size limit below the write: the system refuses it (EFBIG).
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit low = old;
+  low.rlim_cur = 0x100;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
+  const HRESULT write = BoardWrite(*c.Get(), 0x200, 2, {0xDE, 0xAD});
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, SIG_DFL);
+  EXPECT_TRUE(FAILED(write));
+  Bytes read;
+  ASSERT_EQ(BoardRead(*c.Get(), 0x200, 2, &read, 2), S_OK);
+  EXPECT_EQ(read, Head(before, 0x202, 0x200)) << "the EEPROM took what its file did not";
+  EXPECT_EQ(ReadBytes(Description()["boards"][2]["boardImage"]), before);
+}
+
+TEST_F(BenchDir, OneProcessAtATime) {
+  auto first = Open();
+  ASSERT_TRUE(first) << error;
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(error, dir + ": the bench is in use by another process");
+  first.reset();
+  EXPECT_TRUE(Open()) << error;
+}
+
+TEST_F(BenchDir, ANewBenchIsMadeOnlyInAnEmptyFolder) {
+  fs::create_directories(dir);
+  WriteText("notes.txt", "mine");
+  WriteText("board0-5231.bin", "also mine");
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(error, dir + ": holds board0-5231.bin, notes.txt but no bench.json; a new bench is made only in an "
+                         "empty folder");
+  EXPECT_EQ(ReadBytes("notes.txt"), Bytes({'m', 'i', 'n', 'e'}));
+  EXPECT_FALSE(fs::exists(Path("bench.json")));
+
+  fs::remove(Path("notes.txt"));
+  fs::remove(Path("board0-5231.bin"));
+  WriteText(".bench.json.123456.tmp", "{\"boards\": [");  // an earlier run ended hard
+  ASSERT_TRUE(Open()) << error;
+}
+
+TEST_F(BenchDir, LeftoversOfEarlierRunsGoAndNothingElse) {
+  ASSERT_TRUE(Open()) << error;
+  const std::string image = Description()["boards"][0]["boardImage"];
+  const std::vector<std::string> leftovers = {".bench.json.42.tmp", "." + image + ".999999.tmp"};
+  const std::vector<std::string> kept = {".bench.json.x.tmp", "." + image + ".tmp", "other.tmp", ".notes.1.tmp"};
+  for (const auto& name : leftovers) WriteText(name, "partial");
+  for (const auto& name : kept) WriteText(name, "keep");
+  ASSERT_TRUE(Open()) << error;
+  for (const auto& name : leftovers) EXPECT_FALSE(fs::exists(Path(name))) << name;
+  for (const auto& name : kept) EXPECT_TRUE(fs::exists(Path(name))) << name;
+}
+
+TEST_F(BenchDir, OnlyRegularFilesAreUsed) {
+  struct Case {
+    const char* name;
+    std::function<void(BenchDir&, const std::string& target)> make;  // puts something else at `target`
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"FIFO", [](BenchDir&, const std::string& t) { mkfifo(t.c_str(), 0644); }, "is a FIFO, not a regular file"},
+      {"folder", [](BenchDir&, const std::string& t) { fs::create_directory(t); }, "is a folder, not a file"},
+      {"device", [](BenchDir&, const std::string& t) { fs::create_symlink("/dev/zero", t); }, "is a device, not a regular file"},
+  };
+  ASSERT_TRUE(Open()) << error;
+  const json good = Description();
+  for (const Case& c : cases) {
+    for (const std::string key : {"bench.json", "boardImage", "dspImage"}) {
+      SCOPED_TRACE(std::string(c.name) + " as " + key);
+      fs::remove_all(dir);
+      ASSERT_TRUE(Open()) << error;
+      const std::string target = Path(key == "bench.json" ? key : good["boards"][1][key].get<std::string>());
+      fs::remove(target);
+      c.make(*this, target);
+      EXPECT_FALSE(Open());
+      EXPECT_NE(error.find(target + ": " + c.fault), std::string::npos) << error;
+    }
+  }
+}
+
+TEST_F(BenchDir, DescriptionSetsCategoriesCountsAndFaults) {
+  ASSERT_TRUE(Open()) << error;
+  json d = Description();
+  d["boards"][0]["category"] = "video";
+  d["boards"][1]["category"] = "{11111111-2222-3333-4444-555555555555}";
+  d["boards"][1]["deviceCount"] = 0;
+  d["boards"][2]["faults"] = {{"failKinds", {"BoardWrite"}}, {"failureCode", 1}, {"failRequest", 4},
+                              {"refuseDeviceInfoList", true}};
+  WriteText("bench.json", d.dump());
+  auto bench = Open();
+  ASSERT_TRUE(bench) << error;
+  EXPECT_EQ(bench->GetBoard(0).Config().category, KSCATEGORY_VIDEO);
+  EXPECT_EQ(bench->GetBoard(1).Config().deviceCount, 0);
+  const sim::Faults& f = bench->GetBoard(2).GetFaults();
+  EXPECT_EQ(f.failKinds, std::set<sim::RequestKind>{sim::RequestKind::BoardWrite});
+  EXPECT_EQ(f.failureCode, S_FALSE);
+  EXPECT_EQ(f.failRequest, 4u);
+  EXPECT_TRUE(f.refuseDeviceInfoList);
+  EXPECT_FALSE(f.refuseKsControl);
+  EXPECT_EQ(Monikers(*bench).size(), 1u);
+  EXPECT_EQ(Monikers(*bench, KSCATEGORY_VIDEO).size(), 1u);
+}
+
+TEST_F(BenchDir, DamagedDescriptionsAreRefusedWithTheirFault) {
+  struct Case {
+    const char* name;
+    std::function<void(BenchDir&, json&)> damage;  // edits the description or the folder
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"top level not an object", [](BenchDir&, json& d) { d = json::array(); }, ": must be an object"},
+      {"unknown top-level key", [](BenchDir&, json& d) { d["extra"] = 1; }, ": extra: unknown key"},
+      {"boards not a list", [](BenchDir&, json& d) { d["boards"] = 3; }, ": boards: must be a list"},
+      {"missing name", [](BenchDir&, json& d) { d["boards"][1].erase("name"); }, ": boards[1].name: missing"},
+      {"unknown board key", [](BenchDir&, json& d) { d["boards"][0]["colour"] = "red"; }, ": boards[0].colour: unknown key"},
+      {"count as text", [](BenchDir&, json& d) { d["boards"][0]["deviceCount"] = "1"; }, ": boards[0].deviceCount: must be a whole number"},
+      {"count too big", [](BenchDir&, json& d) { d["boards"][0]["deviceCount"] = 256; }, ": boards[0].deviceCount: must be a whole number from 0 to 255"},
+      {"negative version", [](BenchDir&, json& d) { d["boards"][0]["firmwareVersion"] = -1; }, ": boards[0].firmwareVersion:"},
+      {"flag as number", [](BenchDir&, json& d) { d["boards"][0]["hasFirmware"] = 1; }, ": boards[0].hasFirmware: must be true or false"},
+      {"unknown category", [](BenchDir&, json& d) { d["boards"][2]["category"] = "audio"; }, ": boards[2].category: must be"},
+      {"bad GUID", [](BenchDir&, json& d) { d["boards"][2]["category"] = "{1234-5678}"; }, ": boards[2].category: must be"},
+      {"five registers", [](BenchDir&, json& d) { d["boards"][0]["chdecGpio"] = {1, 2, 3, 4, 5}; }, ": boards[0].chdecGpio: must be a list of 6"},
+      {"register too big", [](BenchDir&, json& d) { d["boards"][0]["chdecGpio"][3] = 300; }, ": boards[0].chdecGpio[3]: must be"},
+      {"name going up", [](BenchDir&, json& d) { d["boards"][1]["boardImage"] = "../board.bin"; }, ": boards[1].boardImage: must be a file name inside the bench folder"},
+      {"absolute name", [](BenchDir&, json& d) { d["boards"][1]["boardImage"] = "/etc/hosts"; }, ": boards[1].boardImage: must be a file name inside the bench folder"},
+      {"name in a subfolder", [](BenchDir&, json& d) { d["boards"][0]["dspImage"] = "sub/dsp.bin"; }, ": boards[0].dspImage: must be a file name inside"},
+      {"parent folder itself", [](BenchDir&, json& d) { d["boards"][0]["dspImage"] = ".."; }, ": boards[0].dspImage: must be a file name inside"},
+      {"the description as image", [](BenchDir&, json& d) { d["boards"][0]["dspImage"] = "bench.json"; }, ": boards[0].dspImage: must be a file name inside"},
+      {"one file twice", [](BenchDir&, json& d) { d["boards"][2]["dspImage"] = d["boards"][0]["boardImage"]; }, ": boards[2].dspImage: names the same file as boards[0].boardImage"},
+      {"missing image", [](BenchDir&, json& d) { d["boards"][1]["boardImage"] = "gone.bin"; }, ": boards[1].boardImage: "},
+      {"the lock as image", [](BenchDir&, json& d) { d["boards"][1]["boardImage"] = "bench.lock"; }, ": boards[1].boardImage: must be a file name inside"},
+      {"board image over 4 MiB", [](BenchDir& t, json& d) { t.WriteText(d["boards"][2]["boardImage"], std::string(4 * 1024 * 1024 + 1, 'x')); }, ": boards[2].boardImage: "},
+      {"short DSP image", [](BenchDir& t, json& d) { t.WriteText(d["boards"][0]["dspImage"], std::string(100, 'x')); }, ": boards[0].dspImage: "},
+      {"empty board image", [](BenchDir& t, json& d) { t.WriteText(d["boards"][2]["boardImage"], ""); }, ": boards[2].boardImage: "},
+      {"unknown fault", [](BenchDir&, json& d) { d["boards"][0]["faults"]["explode"] = true; }, ": boards[0].faults.explode: unknown key"},
+      {"unknown kind", [](BenchDir&, json& d) { d["boards"][0]["faults"]["failKinds"] = {"BoardErase"}; }, ": boards[0].faults.failKinds[0]: must be one of"},
+      {"kinds not a list", [](BenchDir&, json& d) { d["boards"][0]["faults"]["failKinds"] = "BoardRead"; }, ": boards[0].faults.failKinds: must be a list"},
+      {"bad result code", [](BenchDir&, json& d) { d["boards"][0]["faults"]["failureCode"] = "0xZZ"; }, ": boards[0].faults.failureCode: must be"},
+  };
+  ASSERT_TRUE(Open()) << error;
+  const json good = Description();
+  const std::string prefix = Path("bench.json") + ": ";
+  for (const auto& c : cases) {
+    fs::remove_all(dir);
+    ASSERT_TRUE(Open()) << error;
+    json d = good;
+    c.damage(*this, d);
+    WriteText("bench.json", d.dump());
+    EXPECT_FALSE(Open()) << c.name;
+    EXPECT_EQ(error.rfind(Path("bench.json") + ":", 0), 0u) << c.name << ": " << error;
+    EXPECT_NE(error.find(c.fault), std::string::npos) << c.name << ": " << error;
+  }
+  WriteText("bench.json", "{\"boards\": [");
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(error, prefix + "not valid JSON");
+}
+
+}  // namespace

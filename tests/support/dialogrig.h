@@ -1,0 +1,88 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/quillondlg.h"
+#include "app/resource.h"
+#include "app/templates.h"
+#include "platform/headless/toolkit.h"
+#include "platform/headless/window.h"
+#include "platform/sim/bench.h"
+#include "tests/support/devicepath.h"
+#include "tests/support/memoryfiles.h"
+
+// A simulated board for the bench: the default board of the device ID's
+// chip class, or the first default board, under another name and path.
+inline sim::BoardConfig SimBoard(const std::string& name, const std::string& deviceId,
+                                 const GUID& category = CLSID_DeviceControlCategory) {
+  const std::vector<sim::BoardConfig> defaults = sim::Bench::DefaultBoards();
+  sim::BoardConfig config = defaults.front();
+  for (const sim::BoardConfig& candidate : defaults)
+    if (candidate.devicePath.find("dev_" + deviceId) != std::string::npos) config = candidate;
+  config.friendlyName = name;
+  config.devicePath = PciDevicePath("1131", deviceId);
+  config.category = category;
+  return config;
+}
+
+// The main dialog on a simulated bench and the headless window backend.
+// Boards and faults are set up first; Start() then runs the dialog's
+// initialisation and brings the window up, as the program would.
+class DialogRig {
+ public:
+  // `cmdLineFile` as the command line would give it: a path turns on the
+  // automatic mode.
+  explicit DialogRig(const std::vector<sim::BoardConfig>& boards, const std::string& cmdLineFile = "")
+      : dlg(cmdLineFile, nullptr, app) {
+    for (const sim::BoardConfig& config : boards) bench.AddBoard(config);
+    app.SetAppName("quillon");
+  }
+
+  void Start() {
+    ASSERT_TRUE(dlg.Create());
+    Window().Appear();
+  }
+
+  ui::HeadlessWindow& Window() { return *toolkit.Window(IDD_QUILLON_DIALOG); }
+  std::vector<std::string> Entries(int id) {
+    std::vector<std::string> entries;
+    for (int i = 0; i < Window().GetCount(id); ++i) entries.push_back(Window().GetItemText(id, i));
+    return entries;
+  }
+  std::vector<std::string> MessageTexts() {
+    std::vector<std::string> texts;
+    for (const ui::MessageBoxRecord& box : toolkit.MessageBoxes()) texts.push_back(box.text);
+    return texts;
+  }
+  // Enabled state of every control of the template that has an identifier.
+  std::map<int, bool> EnabledStates() {
+    std::map<int, bool> states;
+    for (const ui::ControlTemplate& control : QuillonDialogTemplate().controls)
+      if (control.id != ui::kNoId) states[control.id] = Window().IsEnabled(control.id);
+    return states;
+  }
+
+  sim::Bench bench;
+  ui::HeadlessToolkit toolkit;
+  MemoryFileSystem files;
+  CWinApp app{PlatformServices{&toolkit, &bench.Com(), &files, &bench.Pause()}};
+  CQuillonDlg dlg;
+};
+
+// Three boards of the default kinds: class 1, class 0, class 2.
+inline std::vector<sim::BoardConfig> ThreeBoards(const GUID& category = CLSID_DeviceControlCategory) {
+  return {SimBoard("Dravin 5231 Capture", "5231", category), SimBoard("Dravin 5208 Capture", "5208", category),
+          SimBoard("Corvel 4146 Capture", "4146", category)};
+}
+
+// The controls that start or parameterise an operation.
+inline const std::vector<int>& OperationControls() {
+  static const std::vector<int> ids = {
+      IDC_SAVE_TO_FILE, IDC_VENDOR_ID,    IDC_WRITE_EEPROM,  IDC_RADIO_CUSTOM_SIZE, IDC_VERIFY,
+      IDC_CAPTURE_FILTER, IDC_RADIO_1KBYTE, IDC_RADIO_4MBYTE, IDC_RADIO_256BYTE,     IDC_RADIO_512BYTE,
+      IDC_EEPROM_KIND,  IDC_BOARD_ID,     IDC_WRITE_IDS,     IDC_READ_IDS};
+  return ids;
+}
