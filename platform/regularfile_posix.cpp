@@ -1,12 +1,13 @@
-#include "platform/regularfile.h"
-
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <algorithm>
 #include <cstring>
+
+#include "platform/regularfile.h"
+#include "platform/regularfile_os.h"
 
 namespace regular {
 namespace {
@@ -21,25 +22,7 @@ const char* KindOf(mode_t mode) {
 
 }  // namespace
 
-Fd::~Fd() {
-  if (m_fd >= 0) ::close(m_fd);
-}
-
-Fd& Fd::operator=(Fd&& other) noexcept {
-  if (this != &other) {
-    if (m_fd >= 0) ::close(m_fd);
-    m_fd = other.Release();
-  }
-  return *this;
-}
-
-int Fd::Release() {
-  const int fd = m_fd;
-  m_fd = -1;
-  return fd;
-}
-
-std::string Reason(const std::string& path, int errorNumber) { return path + ": " + std::strerror(errorNumber); }
+void CloseDescriptor(int fd) { ::close(fd); }
 
 Fd Open(const std::string& path, bool writable, std::string* error) {
   // Without O_NONBLOCK the open of a FIFO waits for a writer.
@@ -72,53 +55,50 @@ Fd Open(const std::string& path, bool writable, std::string* error) {
   return fd;
 }
 
-bool ReadAll(const Fd& fd, const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>* bytes,
-             std::string* error) {
-  struct stat st {};
-  if (::fstat(fd.Get(), &st) != 0) {
+Fd TakeLock(const std::string& path, bool* busy, std::string* error) {
+  *busy = false;
+  Fd lock(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644));
+  if (!lock.Valid()) {
     *error = Reason(path, errno);
-    return false;
+    return Fd();
   }
-  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
-    *error = path + ": holds " + std::to_string(st.st_size) + " bytes, more than the " + std::to_string(maxBytes) +
-             " it may";
-    return false;
+  if (::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) {
+    *busy = errno == EWOULDBLOCK;
+    *error = Reason(path, errno);
+    return Fd();
   }
-  // One byte more than it holds, so that a file that grew meanwhile shows.
-  bytes->assign(static_cast<std::size_t>(st.st_size) + 1, 0);
-  std::size_t done = 0;
-  while (done <= maxBytes) {
-    if (done == bytes->size()) bytes->resize(std::min(maxBytes + 1, 2 * done));
-    const ssize_t n = ::pread(fd.Get(), bytes->data() + done, bytes->size() - done, static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      *error = Reason(path, errno);
-      return false;
-    }
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  if (done > maxBytes) {
-    *error = path + ": holds more than the " + std::to_string(maxBytes) + " bytes it may";
-    return false;
-  }
-  bytes->resize(done);
-  return true;
+  return lock;
 }
 
-bool WriteAt(const Fd& fd, const std::string& path, std::uint64_t offset, const std::uint8_t* bytes,
-             std::size_t count, std::string* error) {
-  std::size_t done = 0;
-  while (done < count) {
-    const ssize_t n = ::pwrite(fd.Get(), bytes + done, count - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      *error = Reason(path, n < 0 ? errno : EIO);
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
+void RemoveNow(const char* path) { ::unlink(path); }
+
+std::int64_t SizeOf(const Fd& fd, const std::string& path, std::string* error) {
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) == 0) return static_cast<std::int64_t>(st.st_size);
+  *error = Reason(path, errno);
+  return -1;
+}
+
+std::int64_t ReadSome(const Fd& fd, const std::string& path, void* buffer, std::size_t count, std::uint64_t offset,
+                      std::string* error) {
+  for (;;) {
+    const ssize_t n = ::pread(fd.Get(), buffer, count, static_cast<off_t>(offset));
+    if (n >= 0) return n;
+    if (errno == EINTR) continue;
+    *error = Reason(path, errno);
+    return -1;
   }
-  return true;
+}
+
+std::int64_t WriteSome(const Fd& fd, const std::string& path, const void* buffer, std::size_t count,
+                       std::uint64_t offset, std::string* error) {
+  for (;;) {
+    const ssize_t n = ::pwrite(fd.Get(), buffer, count, static_cast<off_t>(offset));
+    if (n > 0) return n;
+    if (n < 0 && errno == EINTR) continue;
+    *error = Reason(path, n < 0 ? errno : EIO);
+    return -1;
+  }
 }
 
 }  // namespace regular
