@@ -4,12 +4,15 @@
 // first argument that is not a switch:
 //   --backend=sim|i2c  the simulated bench (default) or the boards that i2c-dev exposes
 //   --sim=DIR          a persistent simulated bench in DIR (created when missing)
+//   --trace=FILE       every driver request and its result, written to FILE as it happens
 //   --batch            no window: one operation as the further options say (--batch --help)
 #include <QApplication>
 #include <QMessageBox>
 #include <QString>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -18,10 +21,12 @@
 
 #include "batch/batch.h"
 #include "app/quillonapp.h"
+#include "driver/requesttrace.h"
 #include "platform/file.h"
 #include "platform/i2cdev/runtime.h"
 #include "platform/pause.h"
 #include "platform/process.h"
+#include "platform/qt/display.h"
 #include "platform/qt/toolkit.h"
 #include "platform/sim/bench.h"
 #include "platform/terminal.h"
@@ -30,8 +35,11 @@ namespace {
 
 struct ProgramOptions {
   bool batch = false;
+  bool help = false;     // --help or --version without --batch: said before any window
+  bool version = false;
   bool i2c = false;
   std::optional<std::string> simDir;  // none: the built-in bench
+  std::string trace;                  // --trace=FILE: every driver request goes there
   std::vector<std::string> rest;      // for the batch front end
 };
 
@@ -54,13 +62,46 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv, std::strin
     } else if (StartsWith(arg, "--sim=")) {
       options.simDir = arg.substr(std::string("--sim=").size());
       if (options.simDir->empty() && error->empty()) *error = "--sim= names no folder";
+    } else if (StartsWith(arg, "--trace=")) {
+      options.trace = arg.substr(std::string("--trace=").size());
+      if (options.trace.empty() && error->empty()) *error = "--trace= names no file";
+    } else if ((arg == "--sim" || arg == "--backend" || arg == "--trace") && error->empty()) {
+      // "--sim DIR" would make DIR the image to program.
+      *error = arg + " takes its value in the same token: " + arg +
+               (arg == "--backend" ? "=sim|i2c" : arg == "--sim" ? "=DIR" : "=FILE");
     } else {
+      options.help = options.help || arg == "--help";
+      options.version = options.version || arg == "--version";
       options.rest.push_back(arg);
     }
   }
   if (options.i2c && options.simDir && error->empty()) *error = "--sim= is for the simulated bench, not --backend=i2c";
   return options;
 }
+
+// --trace=FILE for the length of the run.
+class TraceFile {
+ public:
+  bool Open(const std::string& path) {
+    m_stream.open(path, std::ios::out | std::ios::trunc);
+    if (!m_stream) return false;
+    m_writer = std::make_unique<CRequestTraceWriter>(m_stream, [] { return std::chrono::steady_clock::now(); });
+    SetRequestTrace(m_writer.get());
+    return true;
+  }
+  ~TraceFile() { SetRequestTrace(nullptr); }
+  // Every line reached the file.
+  bool Complete() {
+    if (!m_writer) return true;
+    SetRequestTrace(nullptr);
+    m_stream.close();
+    return m_writer->Good() && !m_stream.fail();
+  }
+
+ private:
+  std::ofstream m_stream;
+  std::unique_ptr<CRequestTraceWriter> m_writer;
+};
 
 // The device enumeration and driver channel of the chosen backend.
 struct Backend {
@@ -83,20 +124,61 @@ bool OpenBackend(const ProgramOptions& options, Backend* backend, std::string* e
   return true;
 }
 
-int RunBatch(const ProgramOptions& options, const std::string& appName, const std::string& optionError) {
-  CBatchConsole console(std::cout, std::cerr, IsTerminal(stderr), [] { return std::chrono::steady_clock::now(); });
-  CBatchFrontEnd frontEnd(appName, console);
+int RunBatchOn(CBatchConsole& console, CBatchFrontEnd& frontEnd, const ProgramOptions& options,
+               const std::string& appName, const std::string& optionError) {
   if (!optionError.empty()) return frontEnd.UsageError(optionError);
   if (const std::optional<int> status = frontEnd.Parse(options.rest)) return *status;
+  // The dialog's messages name no file; this line says which and why.
+  StdFileSystem files([&console, &appName](const std::string& fault) { console.Note(appName, fault); });
+  if (const std::optional<int> status = frontEnd.RunWithoutBoard(files)) return *status;
   Backend backend;
   std::string error;
   if (!OpenBackend(options, &backend, &error)) {
     console.Note(appName, error);
     return kBatchFailed;
   }
-  StdFileSystem files;
   RealPause pause;
   return frontEnd.Run(*backend.com, files, pause);
+}
+
+int RunBatch(const ProgramOptions& options, const std::string& appName, const std::string& optionError) {
+  CBatchConsole console(std::cout, std::cerr, IsTerminal(stderr), [] { return std::chrono::steady_clock::now(); });
+  CBatchFrontEnd frontEnd(appName, console);
+  return frontEnd.Finish(RunBatchOn(console, frontEnd, options, appName, optionError));
+}
+
+std::string WindowUsage(const std::string& appName) {
+  return "usage: " + appName + " [--backend=sim|i2c] [--sim=DIR] [--trace=FILE] [IMAGE.bin]\n"
+         "       " + appName + " --batch OPERATION [SETTING...]   (" + appName + " --batch --help tells more)\n";
+}
+
+// What can be said without a window: help, version, usage errors and the
+// want of a display.
+std::optional<int> AnswerWithoutWindow(const ProgramOptions& options, const std::string& appName,
+                                       const std::string& error) {
+  if (!error.empty()) {
+    std::fprintf(stderr, "%s: %s\n%s", appName.c_str(), error.c_str(), WindowUsage(appName).c_str());
+    return kBatchUsageError;
+  }
+  if (options.help) {
+    std::printf("%s\nThe window: saves, programs, erases and verifies the EEPROMs of the boards.\n"
+                "An IMAGE.bin programs the first board without user action and closes the window.\n"
+                "  --backend=sim|i2c  the simulated bench (default) or the boards of i2c-dev\n"
+                "  --sim=DIR          a persistent simulated bench in DIR\n"
+                "  --trace=FILE       every driver request and its result, written to FILE\n"
+                "  --help, --version  this text; the version\n",
+                WindowUsage(appName).c_str());
+    return kBatchSucceeded;
+  }
+  if (options.version) {
+    std::printf("%s\n", BatchVersion().c_str());
+    return kBatchSucceeded;
+  }
+  if (!ui::QtDisplayAvailable()) {
+    std::fprintf(stderr, "%s: the window needs a display; --batch runs without one\n", appName.c_str());
+    return kBatchUsageError;
+  }
+  return std::nullopt;
 }
 
 // Said on the error stream and in a box, since the program may have been
@@ -137,6 +219,19 @@ int main(int argc, char** argv) {
   std::string error;
   const ProgramOptions options = ParseProgramOptions(argc, argv, &error);
   // No window and no QApplication in batch mode: it runs where no display is.
-  if (options.batch) return RunBatch(options, appName, error);
-  return RunWindow(argc, argv, appName);
+  if (!options.batch) {
+    if (const std::optional<int> status = AnswerWithoutWindow(options, appName, error)) return *status;
+  }
+  TraceFile trace;
+  if (error.empty() && !options.trace.empty() && !trace.Open(options.trace)) {
+    std::fprintf(stderr, "%s: --trace=%s: the file can't be created\n", appName.c_str(), options.trace.c_str());
+    return kBatchFailed;
+  }
+  int status = options.batch ? RunBatch(options, appName, error) : RunWindow(argc, argv, appName);
+  if (!trace.Complete()) {
+    std::fprintf(stderr, "%s: --trace=%s: the trace could not be written whole\n", appName.c_str(),
+                 options.trace.c_str());
+    status = std::max(status, kBatchFailed);
+  }
+  return status;
 }

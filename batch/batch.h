@@ -28,8 +28,13 @@ class CBatchFrontEnd {
   std::optional<int> Parse(const std::vector<std::string>& args);
   // Says a usage error found elsewhere (the program's own options).
   int UsageError(const std::string& text);
+  // Runs a request that needs no board (--inspect); none for the others.
+  std::optional<int> RunWithoutBoard(IFileSystem& files);
   // Runs the parsed request on these providers.
   int Run(IComRuntime& com, IFileSystem& files, IPause& pause);
+  // The exit status of a run that got `status`, once every line is out: a
+  // line that could not be written turns a success into kBatchFailed.
+  int Finish(int status);
 
  private:
   std::string m_appName;

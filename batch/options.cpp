@@ -6,6 +6,8 @@
 #include "app/templates.h"
 #include "board/idtext.h"
 
+const char kBackupIsImage[] = "--backup= names the image to program: the backup would replace it";
+
 namespace {
 
 struct OperationOption {
@@ -17,6 +19,7 @@ const OperationOption kOperations[] = {
     {"--list", BatchOperation::List},          {"--read-ids", BatchOperation::ReadIds},
     {"--write-ids=", BatchOperation::WriteIds}, {"--save=", BatchOperation::Save},
     {"--program=", BatchOperation::Program},   {"--erase", BatchOperation::Erase},
+    {"--compare=", BatchOperation::Compare},   {"--inspect=", BatchOperation::Inspect},
 };
 
 const std::map<std::string, BatchSize> kSizes = {
@@ -55,7 +58,7 @@ class Parser {
     if (name == "--device=") return Device(arg, value);
     if (name == "--eeprom=") return Kind(arg, value);
     if (name == "--size=") return Size(arg, value);
-    if (name == "--backup=") return Value(arg, value, &m_request.backup);
+    if (name == "--backup=") return SaveTarget(arg, value, &m_request.backup);
     if (equals == std::string::npos) {
       for (const OperationOption& option : kOperations)
         if (name + "=" == option.name) return Fail(arg + " needs a value: " + option.name + "...");
@@ -70,8 +73,7 @@ class Parser {
     if (r.operation == BatchOperation::None) return Fail("no operation given");
     if (!r.backup.empty() && r.operation != BatchOperation::Program && r.operation != BatchOperation::Erase)
       return Fail("--backup= goes with --program= or --erase only");
-    if (r.operation == BatchOperation::Program && r.backup == r.file)
-      return Fail("--backup= names the image to program: the backup would replace it");
+    if (r.operation == BatchOperation::Program && r.backup == r.file) return Fail(kBackupIsImage);
     if (r.operation == BatchOperation::Erase && r.eepromKind == 1)
       return Fail("--erase works on the board EEPROM only, not with --eeprom=chdec");
     return true;
@@ -90,6 +92,15 @@ class Parser {
     *setting = value;
     return true;
   }
+  // A file to be written: a name that can only be a folder is refused, as
+  // the extension would be added inside it.
+  bool SaveTarget(const std::string& arg, const std::string& value, std::string* out) {
+    const std::size_t slash = value.find_last_of('/');
+    const std::string last = slash == std::string::npos ? value : value.substr(slash + 1);
+    if (!value.empty() && (last.empty() || last == "." || last == ".."))
+      return Fail(arg + ": names a folder; give a file name");
+    return Value(arg, value, out);
+  }
   bool Value(const std::string& arg, const std::string& value, std::string* out) {
     if (value.empty()) return Fail(arg + " needs a value");
     *out = value;
@@ -98,7 +109,9 @@ class Parser {
   bool Operation(const std::string& arg, BatchOperation operation, const std::string& value) {
     if (m_request.operation != BatchOperation::None) return Fail("one operation per run: " + arg + " is a second");
     m_request.operation = operation;
-    if (operation == BatchOperation::Save || operation == BatchOperation::Program)
+    if (operation == BatchOperation::Save) return SaveTarget(arg, value, &m_request.file);
+    if (operation == BatchOperation::Program || operation == BatchOperation::Compare ||
+        operation == BatchOperation::Inspect)
       return Value(arg, value, &m_request.file);
     if (operation != BatchOperation::WriteIds) return true;
     const std::size_t colon = value.find(':');
@@ -157,7 +170,7 @@ bool ParseBatchArgs(const std::vector<std::string>& args, BatchRequest* request,
 std::string BatchUsage(const std::string& appName) {
   return UsageLine(appName) +
          "  operations, one per run: --list --read-ids --write-ids=VVVV:BBBB --save=FILE\n"
-         "                           --program=FILE --erase\n"
+         "                           --program=FILE --erase --compare=FILE --inspect=FILE\n"
          "  settings: --device=N --eeprom=board|chdec --size=256|512|1k|4M|BYTES\n"
          "            --verify --no-verify --override-pci --no-override-pci\n"
          "            --backup=FILE --yes --backend=sim|i2c --sim=DIR\n"
@@ -175,7 +188,11 @@ std::string BatchHelp(const std::string& appName) {
          "  --save=FILE            saves the selected EEPROM to FILE\n"
          "  --program=FILE         programs the selected EEPROM from FILE\n"
          "  --erase                erases the board EEPROM (chip class 1 boards)\n"
-         "A FILE without an extension gets \".bin\", as in the dialog.\n"
+         "  --compare=FILE         compares the range programming FILE would write with\n"
+         "                         the selected EEPROM; writes nothing (exit 1: they differ)\n"
+         "  --inspect=FILE         what FILE is and what programming would do with it on each\n"
+         "                         chip class and the channel decoder; needs no board\n"
+         "A FILE of --save or --program without an extension gets \".bin\", as in the dialog.\n"
          "\n"
          "Settings (the dialog's defaults when not given):\n"
          "  --device=N             the device at index N of the list (default 0)\n"

@@ -5,13 +5,13 @@
 
 // What `--batch` was asked to do: one operation and the dialog settings to
 // make before it. Every option is one token, "--name" or "--name=value".
-enum class BatchOperation { None, List, ReadIds, WriteIds, Save, Program, Erase };
+enum class BatchOperation { None, List, ReadIds, WriteIds, Save, Program, Erase, Compare, Inspect };
 
 enum class BatchSize { Radio256, Radio512, Radio1k, Radio4M, Custom };
 
 struct BatchRequest {
   BatchOperation operation = BatchOperation::None;
-  std::string file;                       // --save, --program
+  std::string file;                       // --save, --program, --compare, --inspect
   std::string vendorId, boardId;          // --write-ids, four hexadecimal digits each
   int device = 0;                         // index in the capture-device list
   std::optional<int> eepromKind;          // 0 board configuration, 1 channel decoder
@@ -24,6 +24,9 @@ struct BatchRequest {
   bool help = false;
   bool version = false;
 };
+
+// The usage error of a backup that would replace the image to program.
+extern const char kBackupIsImage[];
 
 // Parses the arguments after the program's own options; false and *error
 // set (one line, without the program's name) on a usage error.

@@ -6,66 +6,85 @@
 #include "board/bslimage.h"
 #include "board/readeeprom.h"
 #include "driver/devicerecord.h"
-#include "driver/host.h"
+#include "board/boardtarget.h"
+#include "driver/feedback.h"
 #include "platform/dialog/backend.h"
+
+const char kNotABslFileText[] = "This is not a valid BSL file, flashing canceled!";
+const char kChipUnreadableText[] = "Could not read EEPROM!";
+const char kNoBootScriptText[] = "No valid boot script found on chip and file\nDownload canceled!";
+const char kConfigRegionQuestion[] = "Start writing EEPROM config at address 0xC0!";
 
 namespace {
 constexpr std::uint32_t kChipProbeLength = 100;
 }  // namespace
 
-Outcome ChooseClass0Start(IOperationHost& host, const std::uint8_t* image, std::uint32_t length,
+BoardImageRule BoardImageRuleFor(int chipClass, const std::uint8_t* image, std::uint32_t length) {
+  std::uint8_t marker = 0;
+  switch (chipClass) {
+    case kChipClassDravin5208:
+      return HasIdEntryWord(image, length) ? BoardImageRule::FromZero : BoardImageRule::ConfigRegion;
+    case kChipClassDravin5231:
+      if (!FindStartMarker(image, length, &marker)) return BoardImageRule::NotABslFile;
+      return marker == 0 ? BoardImageRule::AtStartBlock : BoardImageRule::FromZero;
+    default:
+      return BoardImageRule::FromZero;
+  }
+}
+
+Outcome ChooseClass0Start(const BoardTarget& board, const std::uint8_t* image, std::uint32_t length,
                           ImagePlacement* placement) {
   *placement = {};
-  if (HasIdEntryWord(image, length)) return Outcome::Succeeded;
+  if (BoardImageRuleFor(kChipClassDravin5208, image, length) == BoardImageRule::FromZero) return Outcome::Succeeded;
   std::array<std::uint8_t, kChipProbeLength> chip{};
-  if (!ReadBoardEEPROM(host, chip.data(), kChipProbeLength, nullptr)) {
-    host.ShowError("Could not read EEPROM!");
+  if (!ReadBoardEEPROM(board, chip.data(), kChipProbeLength, nullptr)) {
+    board.link.feedback.ShowError(kChipUnreadableText);
     return Outcome::Failed;
   }
   if (!HasIdEntryWord(chip.data(), chip.size())) {
-    host.ShowError("No valid boot script found on chip and file\nDownload canceled!");
+    board.link.feedback.ShowError(kNoBootScriptText);
     return Outcome::Failed;
   }
   *placement = {kConfigRegionStart, true};
   return Outcome::Succeeded;
 }
 
-Outcome ChooseClass1Start(IOperationHost& host, const std::uint8_t* image, std::uint32_t length,
+Outcome ChooseClass1Start(const BoardTarget& board, const std::uint8_t* image, std::uint32_t length,
                           ImagePlacement* placement) {
   *placement = {};
-  std::uint8_t marker = 0;
-  if (!FindStartMarker(image, length, &marker)) {
-    host.ShowMessage("This is not a valid BSL file, flashing canceled!", "Error", ui::MB_ICONERROR);
+  const BoardImageRule rule = BoardImageRuleFor(kChipClassDravin5231, image, length);
+  if (rule == BoardImageRule::NotABslFile) {
+    board.link.feedback.ShowMessage(kNotABslFileText, "Error", ui::MB_ICONERROR);
     return Outcome::Failed;
   }
-  if (marker != 0) return Outcome::Succeeded;
+  if (rule == BoardImageRule::FromZero) return Outcome::Succeeded;
   // At 0 the image would overwrite the header with its START block.
-  if (host.StartOffset() == kStartBlockUnknown) {
-    host.ShowMessage(
+  if (board.ids.startOffset == kStartBlockUnknown) {
+    board.link.feedback.ShowMessage(
         "The position of the chip's START block is not known: read the IDs first, flashing canceled!",
         "Error", ui::MB_ICONERROR);
     return Outcome::Failed;
   }
-  placement->start = static_cast<std::uint32_t>(host.StartOffset());
+  placement->start = static_cast<std::uint32_t>(board.ids.startOffset);
   return Outcome::Succeeded;
 }
 
-Outcome ChooseImageStart(IOperationHost& host, const std::uint8_t* image, std::uint32_t length,
+Outcome ChooseImageStart(const BoardTarget& board, const std::uint8_t* image, std::uint32_t length,
                          ImagePlacement* placement) {
-  switch (host.ChipClass()) {
+  switch (board.chipClass) {
     case kChipClassDravin5208:
-      return ChooseClass0Start(host, image, length, placement);
+      return ChooseClass0Start(board, image, length, placement);
     case kChipClassDravin5231:
-      return ChooseClass1Start(host, image, length, placement);
+      return ChooseClass1Start(board, image, length, placement);
     default:
       *placement = {};
       return Outcome::Succeeded;
   }
 }
 
-Outcome ConfirmImageStart(IOperationHost& host, const ImagePlacement& placement) {
+Outcome ConfirmImageStart(IFeedback& feedback, const ImagePlacement& placement) {
   if (!placement.askConfigRegion) return Outcome::Succeeded;
-  return host.ShowMessage("Start writing EEPROM config at address 0xC0!", nullptr,
+  return feedback.ShowMessage(kConfigRegionQuestion, nullptr,
                           ui::MB_OKCANCEL | ui::MB_ICONERROR) == ui::IDOK
              ? Outcome::Succeeded
              : Outcome::Cancelled;

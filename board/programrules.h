@@ -3,7 +3,24 @@
 
 #include "driver/outcome.h"
 
-class IOperationHost;
+class IFeedback;
+struct BoardTarget;
+
+// What a board image's own bytes decide for a chip class, before any chip
+// is asked.
+enum class BoardImageRule {
+  FromZero,      // written from address 0
+  AtStartBlock,  // class 1, "START" at 0: at the chip's own START block position
+  ConfigRegion,  // class 0 without boot script: at 0xC0 when the chip has one
+  NotABslFile,   // class 1 without "START" in 0..250: refused
+};
+BoardImageRule BoardImageRuleFor(int chipClass, const std::uint8_t* image, std::uint32_t length);
+
+// The texts of the rules' refusals and question.
+extern const char kNotABslFileText[];
+extern const char kChipUnreadableText[];
+extern const char kNoBootScriptText[];
+extern const char kConfigRegionQuestion[];
 
 // Where a board image read from a file is to be programmed, and whether
 // the user must confirm it before anything is written.
@@ -22,20 +39,20 @@ struct ImagePlacement {
 // Chip class 0: an image carrying a boot script goes to 0. Otherwise the
 // chip's first 100 bytes are read: with a boot script there, the image is
 // a configuration region for 0xC0.
-Outcome ChooseClass0Start(IOperationHost& host, const std::uint8_t* image, std::uint32_t length,
+Outcome ChooseClass0Start(const BoardTarget& board, const std::uint8_t* image, std::uint32_t length,
                           ImagePlacement* placement);
 
 // Chip class 1: an image beginning with its START block goes to the chip's
-// own START block position (host.StartOffset()), refused while no ID read
+// own START block position (board.ids.startOffset), refused while no ID read
 // has looked for it; one with "START" further in is a whole image for 0;
 // one without is refused.
-Outcome ChooseClass1Start(IOperationHost& host, const std::uint8_t* image, std::uint32_t length,
+Outcome ChooseClass1Start(const BoardTarget& board, const std::uint8_t* image, std::uint32_t length,
                           ImagePlacement* placement);
 
-// By the host's chip class; any class without a rule writes from 0.
-Outcome ChooseImageStart(IOperationHost& host, const std::uint8_t* image, std::uint32_t length,
+// By the board's chip class; any class without a rule writes from 0.
+Outcome ChooseImageStart(const BoardTarget& board, const std::uint8_t* image, std::uint32_t length,
                          ImagePlacement* placement);
 
 // Asks the class-0 question where the placement needs it: Succeeded on OK
 // or when there is nothing to ask, Cancelled otherwise.
-Outcome ConfirmImageStart(IOperationHost& host, const ImagePlacement& placement);
+Outcome ConfirmImageStart(IFeedback& feedback, const ImagePlacement& placement);

@@ -42,7 +42,7 @@ Bytes Counting(std::size_t n) {
 TEST(DspEepromRead, ProbesThenReadsAll512PagesIntoTheFileAndRestores) {
   ChDecRig rig;
   auto file = rig.NewFile();
-  ASSERT_TRUE(ReadDspEeprom(rig.host, *file));
+  ASSERT_TRUE(ReadDspEeprom(rig.Link(), *file));
   EXPECT_EQ(rig.files.files["out.bin"], rig.board->DspEeprom());
   EXPECT_EQ(Lines(rig.Requests()), Concat({kPrepareMode1, Pages('R', 0, 1), Pages('R', 0, 512), kRestore}));
   EXPECT_EQ(rig.Requests()[3 + 512].address, (Bytes{0x7F, 0xC0}));
@@ -58,10 +58,10 @@ TEST(DspEepromRead, ProbesThenReadsAll512PagesIntoTheFileAndRestores) {
   EXPECT_EQ(timeline, expected);
   EXPECT_EQ(rig.bench.VirtualMilliseconds(), 513u * 10);
 
-  ASSERT_EQ(rig.host.progressHistory.size(), 512u);
-  EXPECT_EQ(rig.host.progressHistory.front(), 64);
-  EXPECT_EQ(rig.host.progressHistory.back(), 32768);
-  EXPECT_TRUE(rig.host.messages.empty());
+  ASSERT_EQ(rig.feedback.progressHistory.size(), 512u);
+  EXPECT_EQ(rig.feedback.progressHistory.front(), 64);
+  EXPECT_EQ(rig.feedback.progressHistory.back(), 32768);
+  EXPECT_TRUE(rig.feedback.messages.empty());
   EXPECT_EQ(rig.board->Config().chdecControl, 0x00);
 }
 
@@ -75,7 +75,7 @@ TEST(DspEepromWrite, SendsWholePagesWithoutAPauseBeforeTheProbe) {
     ChDecRig rig;
     const Bytes image = Counting(32768);
     auto file = rig.FileOf(image);
-    ASSERT_TRUE(WriteDspEeprom(rig.host, *file, c.count));
+    ASSERT_TRUE(WriteDspEeprom(rig.Link(), *file, c.count));
 
     EXPECT_EQ(Lines(rig.Requests()), Concat({kPrepareMode1, Pages('R', 0, 1), Pages('W', 0, c.pages), kRestore}));
     const std::vector<std::string> timeline = Timeline(rig);
@@ -90,8 +90,8 @@ TEST(DspEepromWrite, SendsWholePagesWithoutAPauseBeforeTheProbe) {
     if (written < dsp.size()) {
       EXPECT_EQ(dsp[written], ChDecRig::Pattern(written));
     }
-    EXPECT_EQ(rig.host.progressHistory.back(), static_cast<int>(written));
-    EXPECT_TRUE(rig.host.messages.empty());
+    EXPECT_EQ(rig.feedback.progressHistory.back(), static_cast<int>(written));
+    EXPECT_TRUE(rig.feedback.messages.empty());
   }
 }
 
@@ -105,7 +105,7 @@ TEST(DspEepromWrite, TheLastPagePastTheFilesEndIsErasedCells) {
     ChDecRig rig;
     const Bytes image = Counting(c.fileLength);
     auto file = rig.FileOf(image);
-    ASSERT_TRUE(WriteDspEeprom(rig.host, *file, c.count));
+    ASSERT_TRUE(WriteDspEeprom(rig.Link(), *file, c.count));
     const std::size_t written = (c.count + 63) / 64 * 64;
     const Bytes& dsp = rig.board->DspEeprom();
     for (std::size_t i = 0; i < written; ++i) {
@@ -130,7 +130,7 @@ TEST(DspEeprom, AFailedPageNamesItsNumberFrom0AndRestores) {
     rig.Faults().failRequest = 3 + 1 + 3;  // preparation, probe, pages 0, 1 and 2
     auto out = rig.NewFile();
     auto in = rig.FileOf(Counting(32768));
-    EXPECT_FALSE(c.write ? WriteDspEeprom(rig.host, *in, 32768) : ReadDspEeprom(rig.host, *out));
+    EXPECT_FALSE(c.write ? WriteDspEeprom(rig.Link(), *in, 32768) : ReadDspEeprom(rig.Link(), *out));
     EXPECT_EQ(rig.Messages(), std::vector<std::string>{ErrorBox(c.message)});
     const char kind = c.write ? 'W' : 'R';
     std::vector<std::string> failedPage = Pages(kind, 2, 1);
@@ -140,7 +140,7 @@ TEST(DspEeprom, AFailedPageNamesItsNumberFrom0AndRestores) {
     if (!c.write) {
       EXPECT_EQ(rig.files.files["out.bin"].size(), 128u);  // the two pages before stay
     }
-    EXPECT_EQ(rig.host.progressHistory, (std::vector<int>{64, 128}));
+    EXPECT_EQ(rig.feedback.progressHistory, (std::vector<int>{64, 128}));
   }
 }
 
@@ -151,12 +151,12 @@ TEST(DspEeprom, ASilentProbeSwitchesAgainWithMode0AndGoesOnWithoutASecondProbe) 
     rig.Faults().dspNeedsMode0 = true;
     auto out = rig.NewFile();
     auto in = rig.FileOf(Counting(128));
-    EXPECT_TRUE(write ? WriteDspEeprom(rig.host, *in, 128) : ReadDspEeprom(rig.host, *out));
+    EXPECT_TRUE(write ? WriteDspEeprom(rig.Link(), *in, 128) : ReadDspEeprom(rig.Link(), *out));
     const std::vector<std::string> prepareMode0 = {"R 10 3C 6", "W 10 3C 3F F7 12 34 00 C0", "W 10 07 02"};
     const char kind = write ? 'W' : 'R';
     EXPECT_EQ(Lines(rig.Requests()), Concat({kPrepareMode1, {"R A2 0000 64 !"}, kRestore, prepareMode0,
                                              Pages(kind, 0, write ? 2 : 512), kRestore}));
-    EXPECT_TRUE(rig.host.messages.empty());
+    EXPECT_TRUE(rig.feedback.messages.empty());
     EXPECT_EQ(rig.board->Config().chdecGpio, ChDecRig::kSaved);  // saved afresh after the first restore
   }
 }
@@ -171,7 +171,7 @@ TEST(DspEeprom, AFailedRestoreBeforeMode0LosesNoRegister) {
     rig.Faults().failRequest = 5;  // the restore's first write
     auto out = rig.NewFile();
     auto in = rig.FileOf(Counting(128));
-    EXPECT_TRUE(write ? WriteDspEeprom(rig.host, *in, 128) : ReadDspEeprom(rig.host, *out));
+    EXPECT_TRUE(write ? WriteDspEeprom(rig.Link(), *in, 128) : ReadDspEeprom(rig.Link(), *out));
     const std::vector<std::string> prepareMode0 = {"R 10 3C 6", "W 10 3C 3F F7 12 34 00 C0", "W 10 07 02"};
     const char kind = write ? 'W' : 'R';
     EXPECT_EQ(Lines(rig.Requests()), Concat({kPrepareMode1, {"R A2 0000 64 !", "W 10 07 00 !"}, prepareMode0,
@@ -212,7 +212,7 @@ TEST(DspEeprom, RestoresOnceAfterEverySuccessfulPreparation) {
     ChDecRig rig;
     c.fault(rig);
     auto out = rig.NewFile();
-    EXPECT_EQ(ReadDspEeprom(rig.host, *out), c.ok);
+    EXPECT_EQ(ReadDspEeprom(rig.Link(), *out), c.ok);
     EXPECT_EQ(RestoreCount(rig.Requests()), c.restores);
     EXPECT_EQ(rig.Messages(), c.messages);
   }
@@ -224,7 +224,7 @@ TEST(DspEeprom, WithoutAControlInterfaceNothingIsSent) {
     rig.Faults().refuseKsControl = true;
     auto out = rig.NewFile();
     auto in = rig.FileOf(Counting(64));
-    EXPECT_FALSE(write ? WriteDspEeprom(rig.host, *in, 64) : ReadDspEeprom(rig.host, *out));
+    EXPECT_FALSE(write ? WriteDspEeprom(rig.Link(), *in, 64) : ReadDspEeprom(rig.Link(), *out));
     EXPECT_EQ(rig.Messages(), std::vector<std::string>{ErrorBox("Couldn't get interface handle!")});
     EXPECT_EQ(rig.bench.GetLog().RequestCount(), 0u);
   }
@@ -251,7 +251,7 @@ TEST(DspEeprom, AFileErrorEndsTheTransferAsAFailureAndRestores) {
     } else {
       rig.files.failWriteAfter = 2;
     }
-    EXPECT_FALSE(c.write ? WriteDspEeprom(rig.host, *in, 32768) : ReadDspEeprom(rig.host, *out));
+    EXPECT_FALSE(c.write ? WriteDspEeprom(rig.Link(), *in, 32768) : ReadDspEeprom(rig.Link(), *out));
     EXPECT_EQ(rig.Messages(), std::vector<std::string>{ErrorBox(c.message)});
     const char kind = c.write ? 'W' : 'R';
     EXPECT_EQ(Lines(rig.Requests()), Concat({kPrepareMode1, Pages('R', 0, 1), Pages(kind, 0, c.pagesSent), kRestore}));
@@ -261,7 +261,7 @@ TEST(DspEeprom, AFileErrorEndsTheTransferAsAFailureAndRestores) {
 TEST(DspEepromWrite, MoreThanTheEepromHoldsIsRefusedBeforeAnythingIsSent) {
   ChDecRig rig;
   auto in = rig.FileOf(Counting(32769));
-  EXPECT_FALSE(WriteDspEeprom(rig.host, *in, 32769));
+  EXPECT_FALSE(WriteDspEeprom(rig.Link(), *in, 32769));
   EXPECT_EQ(rig.Messages(), std::vector<std::string>{ErrorBox("WriteDspEeprom: The image is larger than the DSP EEPROM!")});
   EXPECT_EQ(rig.bench.GetLog().RequestCount(), 0u);
 }

@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/bytes.h"
-#include "tests/support/fakehost.h"
+#include "tests/support/fakefeedback.h"
 #include "tests/support/memoryfiles.h"
-#include "platform/pause.h"
 
 namespace {
 
@@ -25,11 +24,6 @@ Bytes File(std::uint16_t n1, std::uint16_t n2, std::size_t length, std::uint8_t 
   return f;
 }
 
-class NoPause : public IPause {
- public:
-  void Sleep(std::uint32_t) override { ADD_FAILURE() << "the header check never pauses"; }
-};
-
 struct Outcome {
   ChDecHeaderVerdict verdict;
   std::uint32_t length;
@@ -37,13 +31,12 @@ struct Outcome {
 };
 
 Outcome Check(const Bytes& content, MemoryFileSystem& files) {
-  NoPause pause;
-  FakeHost host(pause);
+  FakeFeedback feedback;
   files.files["image.bin"] = content;
   auto file = files.OpenRead("image.bin");
-  const ChDecHeader header = ChDecHeaderCheck(host, *file);
+  const ChDecHeader header = ChDecHeaderCheck(feedback, *file);
   std::vector<std::string> messages;
-  for (const MessageRecord& m : host.messages)
+  for (const MessageRecord& m : feedback.messages)
     messages.push_back(m.text + " [" + m.caption + "/" + std::to_string(m.type) + "]");
   return {header.verdict, header.imageLength, messages};
 }

@@ -14,6 +14,9 @@ constexpr std::uint32_t kDspImageLength = 2 * (16 + 256) + 11;  // the default b
 constexpr std::uint32_t kDspPage = 64;
 constexpr std::uint32_t kEraseStart = 65535;
 constexpr std::uint32_t kEraseChunk = 241;
+constexpr std::uint32_t kChipStartBlock = 64;  // the default class-1 board's
+constexpr std::uint32_t kConfigRegion = 0xC0;
+constexpr std::size_t kChipProbeLength = 100;
 
 // One board of the device ID on a bench of the category. A class-1 EEPROM
 // is cut to 128 KiB: enough for the erase, which starts at 0xFFFF.
@@ -84,6 +87,16 @@ Expected BoardProgram(const Failure& f) {
   if (IsBoardWrite(f.Request()) || f.FollowedBy(IsBoardWrite))
     return Failing({BoardWriteFailure(f)}, "Writing to Board-EEPROM failed!!!", 0);
   return Failing({BoardReadFailure(f)}, "Reading Board-EEPROM failed!!!", 0);
+}
+
+// A class-0 configuration region: the chip's first 100 bytes are read for
+// its boot script, the user is asked, then the image is written at 0xC0.
+Expected ConfigRegionProgram(const Failure& f) {
+  if (f.k && f.BoardReadsBefore() < kChipProbeLength)
+    return Failing({BoardReadFailure(f), "Could not read EEPROM!"}, std::nullopt);
+  Expected e = BoardProgram(f);
+  e.messages.insert(e.messages.begin(), "Start writing EEPROM config at address 0xC0!");
+  return e;
 }
 
 // Both decoder transfers: the preparation (register read, two writes), a
@@ -232,6 +245,34 @@ Operation Program(std::string name, std::vector<sim::BoardConfig> boards, bool d
   return op;
 }
 
+// An image that its chip-class rule places away from address 0: a class-1
+// configuration image at the chip's START block, or a class-0 configuration
+// region at 0xC0. All of it lies above the PCI configuration region, so all
+// of it is written and verified, with the override or without.
+Operation PlacedProgram(std::string name, std::vector<sim::BoardConfig> boards, bool startImage,
+                        bool overridePci) {
+  std::vector<std::uint8_t> image(64, startImage ? 0x5C : 0x3A);
+  if (startImage) std::copy_n("START", 5, image.begin());
+  const std::uint32_t at = startImage ? kChipStartBlock : kConfigRegion;
+  Operation op;
+  op.name = std::move(name) + (overridePci ? ", override" : ", no override");
+  op.boards = std::move(boards);
+  op.setUp = [image, overridePci](DialogRig& rig, std::size_t) {
+    // Disabled on the device-access bench: set as the dialog would have it.
+    if (!overridePci) rig.Window().SetCheck(IDC_OVERRIDE_PCI, BST_UNCHECKED);
+    rig.files.files[kImagePath] = image;
+  };
+  op.run = ThroughFileDialog(IDC_WRITE_EEPROM, kImagePath);
+  op.expect = startImage ? BoardProgram : ConfigRegionProgram;
+  op.check = [image, at](DialogRig& rig, const Expected& e) {
+    OutcomeOf(rig, e);
+    if (!e.succeeds) return;
+    const std::vector<std::uint8_t>& eeprom = rig.bench.GetBoard(0).BoardEeprom();
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), eeprom.begin() + at)) << "image not whole at " << at;
+  };
+  return op;
+}
+
 Operation IdRead(std::string name, std::vector<sim::BoardConfig> boards, std::string vendor,
                  std::string board, std::function<Expected(const Failure&)> expect) {
   Operation op;
@@ -281,6 +322,15 @@ std::uint32_t Failure::TransferStart() const {
   return first == counted->end() ? 0 : first->addressValue;
 }
 
+std::size_t Failure::BoardReadsBefore() const {
+  return static_cast<std::size_t>(std::count_if(counted->begin(), counted->begin() + static_cast<long>(k - 1),
+                                                [](const LogEntry& e) {
+                                                  return e.kind == RequestKind::BoardRead ||
+                                                         (e.kind == RequestKind::I2CRead &&
+                                                          e.deviceAddress == kBoardEepromDevice);
+                                                }));
+}
+
 bool Failure::FollowedBy(const std::function<bool(const LogEntry&)>& match) const {
   return std::any_of(counted->begin() + static_cast<long>(k), counted->end(), match);
 }
@@ -312,6 +362,15 @@ std::vector<Operation> SweptOperations() {
   ops.push_back(IdWrite("write IDs, class 1 (5231)", DeviceBench("5231"), WriteClass1Ids));
   ops.push_back(IdWrite("write IDs, class 2 (4146)", DeviceBench("4146"), WriteIds));
   ops.push_back(IdWrite("write IDs, class 2, I2C (4146)", VideoBench("4146"), WriteIds));
+  for (bool overridePci : {true, false}) {
+    ops.push_back(PlacedProgram("program START image at the chip's block, I2C (5231)", VideoBench("5231"), true,
+                                overridePci));
+    ops.push_back(PlacedProgram("program START image at the chip's block, device access wide (5231)",
+                                DeviceBench("5231"), true, overridePci));
+    ops.push_back(PlacedProgram("program region at 0xC0, I2C (5208)", VideoBench("5208"), false, overridePci));
+    ops.push_back(PlacedProgram("program region at 0xC0, device access (5208)", DeviceBench("5208"), false,
+                                overridePci));
+  }
   Operation erase;
   erase.name = "erase, class 1 (5231)";
   erase.boards = DeviceBench("5231");

@@ -31,6 +31,8 @@ struct Failure {
   std::size_t Transfer() const;
   // Address of the first data request of that transfer.
   std::uint32_t TransferStart() const;
+  // Board EEPROM reads before the failing request.
+  std::size_t BoardReadsBefore() const;
   // True when a request after the failing one matches.
   bool FollowedBy(const std::function<bool(const sim::LogEntry&)>& match) const;
 };

@@ -34,9 +34,9 @@ class SweepTable : public ::testing::Environment {
  public:
   void TearDown() override {
     if (Rows().empty()) return;
-    std::printf("\n%-44s %9s %9s  %s\n", "operation", "requests", "failures", "result");
+    std::printf("\n%-64s %9s %9s  %s\n", "operation", "requests", "failures", "result");
     for (const Row& r : Rows())
-      std::printf("%-44s %9zu %9zu  %s\n", r.operation.c_str(), r.requests, r.injected,
+      std::printf("%-64s %9zu %9zu  %s\n", r.operation.c_str(), r.requests, r.injected,
                   r.passed ? "all passing" : "FAILING");
   }
 };
