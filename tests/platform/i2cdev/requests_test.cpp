@@ -25,11 +25,12 @@ constexpr std::uint16_t kRd = I2C_M_RD;
 // set as the dialog sets it.
 class Rig {
  public:
-  explicit Rig(std::uint32_t size = 4096) {
+  explicit Rig(std::uint32_t size = 4096, std::uint32_t page = 0) {
     sysfs.AddAdapter(3, "Dravin bus", sysfs.AddPci("0000:04:00.0", {"0x1797", "0x5231", "0x5168", "0x1234"}));
     i2cdev::I2cDevOptions options;
     options.sysfsRoot = sysfs.Root();
     options.clock = clock;
+    options.boardPageBytes = page;
     options.errors = &errors;
     runtime = std::make_unique<i2cdev::I2cDevRuntime>(options, std::make_shared<FakeBusOpener>(wires));
     filter = FirstFilter(*runtime, KSCATEGORY_VIDEO);
@@ -172,6 +173,14 @@ TEST(Requests, EachKindBecomesItsTransfers) {
     EXPECT_EQ(call.read, expected) << "bytes read land in the caller's buffer, nothing beyond";
     EXPECT_EQ(rig.errors.str(), "");
   }
+}
+
+TEST(Requests, APageSetForTheChipTakesThePlaceOfTheOneItsSizeSuggests) {
+  Rig rig(4096, 8);
+  Call call;
+  EXPECT_EQ(BoardWrite({0x06, 0x00}, Ramp(0x00, 4))(*rig.Control().Get(), call), S_OK);
+  EXPECT_EQ(rig.wires->transfers, (std::vector<SentTransfer>{{{0x50, 0, 4, {0x00, 0x06, 0x00, 0x01}}}, Poll(0x50),
+                                                             {{0x50, 0, 4, {0x00, 0x08, 0x02, 0x03}}}, Poll(0x50)}));
 }
 
 TEST(Requests, DeviceCountFollowsTheEepromsAcknowledge) {
