@@ -17,9 +17,9 @@ std::uint32_t UsualPage(std::uint32_t size) {
   return 128;
 }
 
-bool PowerOfTwo(std::uint32_t n) { return n != 0 && (n & (n - 1)) == 0; }
-
 }  // namespace
+
+bool IsPageSize(std::uint32_t bytes) { return bytes != 0 && bytes <= kMaxPage && (bytes & (bytes - 1)) == 0; }
 
 ChipLocation Locate(const EepromGeometry& geometry, std::uint16_t base, std::uint32_t address) {
   const std::uint32_t bits = 8 * geometry.addressBytes;
@@ -40,7 +40,7 @@ EepromGeometry BoardEepromGeometry(std::uint32_t size, std::uint32_t pageBytes, 
            " bytes cannot be addressed with two address bytes (65536 at most)";
     return {};
   }
-  if (pageBytes != 0 && (!PowerOfTwo(pageBytes) || pageBytes > kMaxPage)) {
+  if (pageBytes != 0 && !IsPageSize(pageBytes)) {
     *why = "a page of " + std::to_string(pageBytes) + " bytes: the page is a power of two up to 256";
     return {};
   }

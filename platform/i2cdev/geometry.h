@@ -28,6 +28,9 @@ ChipLocation Locate(const EepromGeometry& geometry, std::uint16_t base, std::uin
 // the reason in *why.
 EepromGeometry BoardEepromGeometry(std::uint32_t size, std::uint32_t pageBytes, std::string* why);
 
+// A page size a chip can have: a power of two up to 256 bytes.
+bool IsPageSize(std::uint32_t bytes);
+
 // The 32 KiB DSP EEPROM behind the channel decoder.
 constexpr EepromGeometry kDspEepromGeometry{32768, 2, 64};
 
