@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "batch/batch.h"
-#include "platform/i2cdev/runtime.h"
 #include "platform/sim/bench.h"
 #include "tests/support/eeprommodels.h"
-#include "tests/support/fakesysfs.h"
+#include "tests/support/i2cdevboard.h"
 #include "tests/support/memoryfiles.h"
 
 namespace {
@@ -31,27 +30,21 @@ Bytes Pattern(std::size_t n, std::uint8_t seed) {
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-class ModelBoard {
+class ModelBoard : public I2cDevBoard {
  public:
   // A Corvel board (chip class 2) unless another PCI device ID is given.
-  explicit ModelBoard(const Chip& chip, const std::string& deviceId = "0x4146") {
-    sysfs.AddAdapter(3, "Board I2C", sysfs.AddPci("0000:03:00.0", {"0x1a2b", deviceId, "0xabcd", "0x0002"}));
-    eeprom = std::make_shared<EepromModel>(chip, 0x50, *clock);
-    dsp = std::make_shared<EepromModel>(EepromModel::k24C256, 0x51, *clock);
+  explicit ModelBoard(const Chip& chip, const std::string& deviceId = "0x4146")
+      : I2cDevBoard(deviceId),
+        eeprom(std::make_shared<EepromModel>(chip, 0x50, *clock)),
+        dsp(std::make_shared<EepromModel>(EepromModel::k24C256, 0x51, *clock)) {
     ChannelDecoderModel* gate = chdec.get();
     wires->devices = {eeprom, chdec, std::make_shared<GatedDevice>(dsp, [gate] { return gate->DspSwitchedIn(); })};
-    wires->clock = clock.get();
-    i2cdev::I2cDevOptions options;
-    options.sysfsRoot = sysfs.Root();
-    options.clock = clock;
-    options.errors = &busErrors;
-    runtime = std::make_unique<i2cdev::I2cDevRuntime>(options, std::make_shared<FakeBusOpener>(wires));
   }
 
   int Run(const std::vector<std::string>& args) {
     out.str("");
     err.str("");
-    busErrors.str("");
+    errors.str("");
     CBatchConsole console(out, err, false, [] { return std::chrono::steady_clock::time_point(); });
     CBatchFrontEnd frontEnd("quillon", console);
     if (const std::optional<int> status = frontEnd.Parse(args)) return *status;
@@ -59,17 +52,13 @@ class ModelBoard {
   }
 
   // What the run said, for a failing assertion.
-  std::string Said() const { return out.str() + err.str() + busErrors.str(); }
+  std::string Said() const { return out.str() + err.str() + errors.str(); }
 
-  FakeSysfs sysfs;
-  std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
-  std::shared_ptr<FakeWires> wires = std::make_shared<FakeWires>();
   std::shared_ptr<EepromModel> eeprom;
   std::shared_ptr<ChannelDecoderModel> chdec = std::make_shared<ChannelDecoderModel>();
   std::shared_ptr<EepromModel> dsp;
-  std::unique_ptr<i2cdev::I2cDevRuntime> runtime;
   MemoryFileSystem files;
-  std::ostringstream out, err, busErrors;
+  std::ostringstream out, err;
 };
 
 std::string SizeArg(const Chip& chip) { return "--size=" + std::to_string(chip.size); }
@@ -82,7 +71,7 @@ TEST(I2cDevBoards, SaveReadsEveryChipWhole) {
     ASSERT_EQ(board.Run({SizeArg(chip), "--save=saved.bin"}), 0) << board.Said();
     EXPECT_EQ(board.files.files["saved.bin"], board.eeprom->memory);
     EXPECT_TRUE(board.eeprom->pageWrites.empty());
-    EXPECT_EQ(board.busErrors.str(), "");
+    EXPECT_EQ(board.errors.str(), "");
   }
 }
 
@@ -99,7 +88,7 @@ TEST(I2cDevBoards, ProgramWithVerificationStoresEveryByteWhereItBelongs) {
     std::fill(expected.begin(), expected.begin() + 16, 0xFF);  // the PCI configuration space stays
     EXPECT_EQ(board.eeprom->memory, expected);
     EXPECT_EQ(board.eeprom->pageWrites.size(), chip.size - 16) << "one byte a request, each stored on its own";
-    EXPECT_EQ(board.busErrors.str(), "");
+    EXPECT_EQ(board.errors.str(), "");
   }
 }
 
@@ -155,7 +144,7 @@ TEST(I2cDevBoards, AChipThatStaysBusyFailsTheWriteAndNothingFollows) {
   board.files.files["image.bin"] = Pattern(64, 0x01);
   EXPECT_EQ(board.Run({"--size=4096", "--program=image.bin", "--no-override-pci"}), 1);
   EXPECT_TRUE(Contains(board.err.str(), "WriteEEPROM: I2C-write to Board-EEPROM failed")) << board.Said();
-  EXPECT_TRUE(Contains(board.busErrors.str(),
+  EXPECT_TRUE(Contains(board.errors.str(),
                        "i2c: /fake/i2c-3: the EEPROM at 0x50 was still busy 25 ms after a page write at byte 16"))
       << board.Said();
   // The first byte went in before the chip fell silent; no other was sent.
@@ -170,7 +159,7 @@ TEST(I2cDevBoards, ASizeTheBackendCannotAddressSendsNothing) {
   EXPECT_EQ(board.Run({"--size=1k", "--read-ids"}), 0) << board.Said();
   board.wires->transfers.clear();
   EXPECT_EQ(board.Run({"--size=4M", "--override-pci", "--program=image.bin"}), 1);
-  EXPECT_TRUE(Contains(board.busErrors.str(), "4194304 bytes cannot be addressed")) << board.Said();
+  EXPECT_TRUE(Contains(board.errors.str(), "4194304 bytes cannot be addressed")) << board.Said();
   EXPECT_EQ(board.eeprom->memory, Bytes(32768, 0xFF));
 }
 

@@ -2,15 +2,11 @@
 // afterwards, and how a write was cut into the chip's pages.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <vector>
 
 #include "driver/requests.h"
-#include "platform/eepromsize.h"
-#include "platform/i2cdev/runtime.h"
 #include "tests/support/eeprommodels.h"
-#include "tests/support/fakesysfs.h"
-#include "tests/support/monikers.h"
+#include "tests/support/i2cdevboard.h"
 
 namespace {
 
@@ -23,21 +19,11 @@ Bytes Ramp(std::size_t n) {
   return b;
 }
 
-class ModelRig {
+class ModelRig : public I2cDevBoard {
  public:
-  explicit ModelRig(const EepromModel::Chip& chip) : eeprom(std::make_shared<EepromModel>(chip, 0x50, *clock)) {
-    sysfs.AddAdapter(3, "Dravin bus", sysfs.AddPci("0000:04:00.0", {"0x1797", "0x5231", "0x5168", "0x1234"}));
+  explicit ModelRig(const EepromModel::Chip& chip)
+      : eeprom(std::make_shared<EepromModel>(chip, 0x50, *clock)), filter(Filter(chip.size)) {
     wires->devices = {eeprom};
-    wires->clock = clock.get();
-    i2cdev::I2cDevOptions options;
-    options.sysfsRoot = sysfs.Root();
-    options.clock = clock;
-    options.errors = &errors;
-    runtime = std::make_unique<i2cdev::I2cDevRuntime>(options, std::make_shared<FakeBusOpener>(wires));
-    filter = FirstFilter(*runtime, KSCATEGORY_VIDEO);
-    ComPtr<IBoardEepromSize> setting;
-    EXPECT_EQ(filter->QueryInterface(IID_IBoardEepromSize, setting.OutVoid()), S_OK);
-    setting->SetBoardEepromSize(chip.size);
   }
 
   HRESULT Write(std::uint32_t address, const Bytes& data) {
@@ -47,12 +33,7 @@ class ModelRig {
     return req::SendBoardWrite(*control.Get(), bytes.data(), 4, data.data(), static_cast<std::uint32_t>(data.size()));
   }
 
-  FakeSysfs sysfs;
-  std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
-  std::shared_ptr<FakeWires> wires = std::make_shared<FakeWires>();
   std::shared_ptr<EepromModel> eeprom;
-  std::ostringstream errors;
-  std::unique_ptr<IComRuntime> runtime;
   ComPtr<IBaseFilter> filter;
 };
 

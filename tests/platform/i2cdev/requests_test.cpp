@@ -8,41 +8,18 @@
 
 #include "driver/requests.h"
 #include "platform/devenum.h"
-#include "platform/eepromsize.h"
-#include "platform/i2cdev/runtime.h"
 #include "platform/kscontrol.h"
-#include "tests/support/fakebus.h"
-#include "tests/support/fakesysfs.h"
-#include "tests/support/monikers.h"
+#include "tests/support/i2cdevboard.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 constexpr std::uint16_t kRd = I2C_M_RD;
 
-// One board on adapter 3, found through the enumeration as the dialog
-// finds it, with a fake bus behind it and a board EEPROM of `size` bytes
-// set as the dialog sets it.
-class Rig {
+// A board EEPROM of `size` bytes, set as an operation sets it.
+class Rig : public I2cDevBoard {
  public:
-  explicit Rig(std::uint32_t size = 4096, std::uint32_t page = 0) {
-    sysfs.AddAdapter(3, "Dravin bus", sysfs.AddPci("0000:04:00.0", {"0x1797", "0x5231", "0x5168", "0x1234"}));
-    i2cdev::I2cDevOptions options;
-    options.sysfsRoot = sysfs.Root();
-    options.clock = clock;
-    options.boardPageBytes = page;
-    options.errors = &errors;
-    runtime = std::make_unique<i2cdev::I2cDevRuntime>(options, std::make_shared<FakeBusOpener>(wires));
-    filter = FirstFilter(*runtime, KSCATEGORY_VIDEO);
-    EXPECT_TRUE(filter) << "the enumeration gave no filter";
-    SetSize(size);
-  }
-
-  void SetSize(std::uint32_t size) {
-    ComPtr<IBoardEepromSize> setting;
-    ASSERT_EQ(filter->QueryInterface(IID_IBoardEepromSize, setting.OutVoid()), S_OK);
-    EXPECT_EQ(setting->SetBoardEepromSize(size), S_OK);
-  }
+  explicit Rig(std::uint32_t size = 4096, std::uint32_t page = 0) : I2cDevBoard("0x5231", page), filter(Filter(size)) {}
 
   // A fresh control interface, as each operation takes one.
   ComPtr<IKsControl> Control() {
@@ -51,11 +28,6 @@ class Rig {
     return control;
   }
 
-  FakeSysfs sysfs;
-  std::shared_ptr<FakeWires> wires = std::make_shared<FakeWires>();
-  std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
-  std::ostringstream errors;
-  std::unique_ptr<IComRuntime> runtime;
   ComPtr<IBaseFilter> filter;
 };
 
@@ -290,7 +262,7 @@ TEST(Requests, AChipStillBusyAfter25MsFailsTheWriteWithAMessage) {
   EXPECT_TRUE(FAILED(BoardWrite({0x00, 0x01}, {0xA5})(*rig.Control().Get(), call)));
   // Polls at 0, 0.5, ... 25 ms: the last one at the limit, none after it.
   EXPECT_EQ(rig.wires->transfers.size(), 1u + 51u);
-  EXPECT_EQ(rig.clock->NowUs(), 25000u);
+  EXPECT_EQ(rig.clock->polledUs, 50 * 500u);
   EXPECT_NE(rig.errors.str().find("/fake/i2c-3: the EEPROM at 0x50 was still busy 25 ms after a page write at byte 256"),
             std::string::npos)
       << rig.errors.str();
