@@ -8,7 +8,6 @@
 namespace {
 
 constexpr char kImageFilter[] = "EEPROM image (*.bin)|*.bin||";
-constexpr char kImageExtension[] = "bin";
 
 }  // namespace
 
@@ -48,6 +47,7 @@ void CQuillonDlg::StartJob() {
   EnableControls(FALSE);
   GetDlgItem(IDC_ERASE)->EnableWindow(FALSE);
   m_lastMismatch = VerifyMismatch();
+  m_job.settings = TakeJobSettings();
   m_bWorkerRunning = true;
   m_worker = App().BeginThread(&CQuillonDlg::WorkerThreadProc, &m_job);
   if (m_worker) return;
@@ -63,7 +63,10 @@ unsigned CQuillonDlg::WorkerThreadProc(void* param) {
   CQuillonDlg& dlg = *job.pDlg;
   dlg.m_workerThread = std::this_thread::get_id();
   const std::string path = job.strFileName;
-  dlg.m_lastOutcome = job.bWriteToEeprom ? ProgramEepromFromFile(dlg, path) : SaveEepromToFile(dlg, path);
+  const JobSettings settings = job.settings;
+  const JobServices services = dlg.OperationServices();
+  dlg.m_lastOutcome = job.bWriteToEeprom ? ProgramEepromFromFile(settings, services, path)
+                                         : SaveEepromToFile(settings, services, path);
   dlg.EnableControls(TRUE);
   dlg.GetDlgItem(IDC_ERASE)->EnableWindow(TRUE);
   // The dialog may end from here on; the worker touches it no more after.

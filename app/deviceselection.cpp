@@ -38,16 +38,22 @@ void CQuillonDlg::ShowFirmwareVersion() {
 // What an ID read found belongs to the board it read: another board's IDs
 // and offsets must never be written to this one.
 void CQuillonDlg::ForgetBoardIds() {
-  SetIdTexts("", "");
-  m_nIdRecordOffset = 0;
-  m_nStartOffset = kStartBlockUnknown;
+  ShowIdTexts("", "");
+  m_ids = IdState{0, kStartBlockUnknown};
   m_bIdsOfCurrentBoard = FALSE;
   m_btnWriteIds.EnableWindow(FALSE);
 }
 
 void CQuillonDlg::ReadIdsOfCurrentBoard() {
-  const bool read = ReadBoardIds(*this);
-  m_bIdsOfCurrentBoard = read ? TRUE : FALSE;
+  const IdReadout readout = ReadBoardIds(CurrentBoard());
+  m_ids = readout.ids;
+  if (readout.read) ShowIdTexts(readout.vendor, readout.board);
+  m_bIdsOfCurrentBoard = readout.Succeeded() ? TRUE : FALSE;
   m_btnWriteIds.EnableWindow(m_bIdsOfCurrentBoard);
-  m_lastOutcome = read ? Outcome::Succeeded : Outcome::Failed;
+  m_lastOutcome = readout.Succeeded() ? Outcome::Succeeded : Outcome::Failed;
+}
+
+void CQuillonDlg::ShowIdTexts(const std::string& vendor, const std::string& board) {
+  SetDlgItemText(IDC_VENDOR_ID, vendor);
+  SetDlgItemText(IDC_BOARD_ID, board);
 }

@@ -168,10 +168,12 @@ void CQuillonDlg::OnBnClickedExit() { OnOK(); }
 
 void CQuillonDlg::OnBnClickedReadIds() { ReadIdsOfCurrentBoard(); }
 
-void CQuillonDlg::OnBnClickedWriteIds() { m_lastOutcome = OutcomeOf(WriteBoardIds(*this)); }
+void CQuillonDlg::OnBnClickedWriteIds() {
+  m_lastOutcome = OutcomeOf(WriteBoardIds(CurrentBoard(), VendorIdText(), BoardIdText()));
+}
 
 void CQuillonDlg::OnBnClickedErase() {
   // Never alongside a save or program operation on the same board.
   if (m_bWorkerRunning) return;
-  m_lastOutcome = OutcomeOf(EraseBoardEEPROM(*this));
+  m_lastOutcome = OutcomeOf(EraseBoardEEPROM(CurrentBoard()));
 }

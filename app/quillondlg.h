@@ -9,18 +9,23 @@
 
 #include "app/eepromjob.h"
 #include "driver/devicerecord.h"
-#include "driver/host.h"
+#include "driver/feedback.h"
 #include "driver/outcome.h"
 #include "platform/dialog/afx.h"
+#include "workflows/jobsettings.h"
 
 // The program's one window and the owner of all its state: the controls,
 // the capture devices found, the current device and its chip class, the
-// EEPROM settings and the command-line image path. The EEPROM operations
-// run on it through IOperationHost.
-class CQuillonDlg : public CDialog, public IOperationHost {
+// EEPROM settings, the ID state and the command-line image path. Each
+// operation gets its settings from it once, at its start, and reports to
+// it as its feedback sink.
+class CQuillonDlg : public CDialog, public IFeedback {
  public:
   CQuillonDlg(const std::string& cmdLineFile, CWnd* parent, CWinApp& app);
   ~CQuillonDlg() override;
+
+  // What the file dialogs add to a name typed without an extension.
+  static constexpr const char* kImageExtension = "bin";
 
   // A control member and the identifier it is bound to.
   struct Binding {
@@ -34,33 +39,32 @@ class CQuillonDlg : public CDialog, public IOperationHost {
   // The command line named an image file: the dialog programs it by itself.
   BOOL AutoMode() const { return m_bAutoMode; }
 
-  // IOperationHost.
+  // The feedback sink: each control call runs on the UI thread and returns
+  // when it has taken effect (the window framework's promise).
   int ShowMessage(const std::string& text, const char* caption, unsigned type) override;
-  IPause& Pause() override;
-  IFileSystem& Files() override;
-  const DeviceRecord* CurrentDevice() override { return m_pCurrentDevice; }
-  IBaseFilter* CaptureFilter() override { return m_pCaptureFilter; }
-  int ChipClass() override { return m_nChipClass; }
-  int EepromKind() override;
-  int EepromSize() override { return m_nEepromSize; }
-  bool IsI2CSelected() override;
-  bool IsVerifyChecked() override;
-  bool IsOverridePciChecked() override;
-  bool IsOverridePciEnabled() override;
   void SetProgressRange(int lower, int upper) override;
   void SetProgressPos(int position) override;
   void SetStatusText(const std::string& text) override;
   void EnableTransferButtons(bool enable) override;
-  std::string VendorIdText() override;
-  std::string BoardIdText() override;
-  void SetIdTexts(const std::string& vendor, const std::string& board) override;
-  void EnableWriteIds(bool enable) override;
-  std::uint8_t IdRecordOffset() override { return m_nIdRecordOffset; }
-  void SetIdRecordOffset(std::uint8_t offset) override { m_nIdRecordOffset = offset; }
-  int StartOffset() override { return m_nStartOffset; }
-  void SetStartOffset(int offset) override { m_nStartOffset = offset; }
+  // Only records: read after JoinWorker.
   void OnVerifyMismatch(std::uint32_t address, std::uint8_t expected, std::uint8_t found,
                         std::uint32_t count) override;
+
+  // The settings as they stand, for an operation about to start. UI thread.
+  JobSettings TakeJobSettings();
+  JobServices OperationServices();
+
+  // The dialog's state, for its front ends and tests. UI thread.
+  const DeviceRecord* CurrentDevice() const { return m_pCurrentDevice; }
+  IBaseFilter* CaptureFilter() const { return m_pCaptureFilter; }
+  int ChipClass() const { return m_nChipClass; }
+  int EepromKind();  // the list's selection: 0 board configuration, 1 channel decoder
+  int EepromSize() const { return m_nEepromSize; }
+  bool IsI2CSelected();
+  bool IsOverridePciEnabled();
+  std::string VendorIdText();
+  std::string BoardIdText();
+  const IdState& Ids() const { return m_ids; }
 
   // Enables or disables the controls that start or parameterise an
   // operation.
@@ -116,11 +120,14 @@ class CQuillonDlg : public CDialog, public IOperationHost {
   // Runs the file dialog; false when no file was chosen.
   bool ChooseImageFile(BOOL openFileDialog, std::string* path);
   void StartJob();
+  // The board as the settings stand, for an operation run on the UI thread.
+  BoardTarget CurrentBoard();
   bool MayEnd() const;
   void ShowFirmwareVersion();
   void ForgetBoardIds();
   // Runs the ID read; "Write" is enabled only when it located the IDs.
   void ReadIdsOfCurrentBoard();
+  void ShowIdTexts(const std::string& vendor, const std::string& board);
   void SetSize(int size, BOOL customEdit);
   void CheckDlgButton(int id, int state);
 
@@ -145,12 +152,11 @@ class CQuillonDlg : public CDialog, public IOperationHost {
   std::vector<std::string> m_deviceNames;
   std::vector<std::unique_ptr<DeviceRecord>> m_devices;
   IBaseFilter* m_pCaptureFilter = nullptr;  // borrowed from m_pCurrentDevice
-  std::uint8_t m_nIdRecordOffset = 0;
   std::string m_strCmdLineFile;
   EepromJob m_job;
   std::int32_t m_nChipClass = kNoChipClass;
   DeviceRecord* m_pCurrentDevice = nullptr;  // points into m_devices
-  std::int32_t m_nStartOffset = 0;
+  IdState m_ids;  // what the last ID read of the current board found
   BOOL m_bIdsOfCurrentBoard = FALSE;  // the last ID read of the current board located them
 
   std::unique_ptr<ui::IWorkerThread> m_worker;

@@ -5,6 +5,7 @@
 #include "app/quillondlg.h"
 #include "app/resource.h"
 #include "driver/devicepath.h"
+#include "platform/file.h"
 #include "platform/headless/toolkit.h"
 #include "platform/headless/window.h"
 #include "workflows/compare.h"
@@ -41,6 +42,7 @@ class CBatchRun {
       : m_request(request),
         m_appName(appName),
         m_console(console),
+        m_files(*services.files),
         m_app(Serve(services)),
         m_dlg("", nullptr, m_app) {
     m_app.SetAppName(appName);
@@ -177,7 +179,10 @@ class CBatchRun {
       case BatchOperation::ReadIds: return ReadIds();
       case BatchOperation::WriteIds: return WriteIds();
       case BatchOperation::Save: return Transfer(IDC_SAVE_TO_FILE, m_request.file);
-      case BatchOperation::Program: return Backup() ? Transfer(IDC_WRITE_EEPROM, m_request.file) : kBatchFailed;
+      case BatchOperation::Program: {
+        const int backup = Backup();
+        return backup == kBatchSucceeded ? Transfer(IDC_WRITE_EEPROM, m_request.file) : backup;
+      }
       case BatchOperation::Erase: return Erase();
       case BatchOperation::Compare: return Compare();
       case BatchOperation::Inspect:
@@ -247,24 +252,30 @@ class CBatchRun {
 
   // On this thread, as the dialog's own buttons run: nothing is written.
   int Compare() {
-    const Outcome outcome = CompareEepromWithFile(m_dlg, m_request.file);
+    const Outcome outcome =
+        CompareEepromWithFile(m_dlg.TakeJobSettings(), m_dlg.OperationServices(), m_request.file);
     m_console.EndProgress();
     SayMismatch();
     return StatusOf(outcome);
   }
 
-  // The EEPROM saved before the board is touched; false leaves it alone.
-  bool Backup() {
-    if (m_request.backup.empty()) return true;
-    if (Transfer(IDC_SAVE_TO_FILE, m_request.backup) == kBatchSucceeded) return true;
-    Fail("the backup to " + m_request.backup + " failed; the board was not touched");
-    return false;
+  // The EEPROM saved before the board is touched; a failure leaves it alone.
+  int Backup() {
+    if (m_request.backup.empty()) return kBatchSucceeded;
+    // Compared as the file dialogs will name them, so that "same" and
+    // "./same.bin" meet.
+    const auto named = [](const std::string& path) { return ui::WithDefaultExtension(path, CQuillonDlg::kImageExtension); };
+    if (!m_request.file.empty() && m_files.SameFile(named(m_request.file), named(m_request.backup)))
+      return Usage(kBackupIsImage);
+    if (Transfer(IDC_SAVE_TO_FILE, m_request.backup) == kBatchSucceeded) return kBatchSucceeded;
+    return Fail("the backup to " + m_request.backup + " failed; the board was not touched");
   }
 
   int Erase() {
     if (!m_window->IsVisible(IDC_ERASE))
       return Fail("--erase: this board has no erase; only chip class 1 boards (5227, 5231) have one");
-    if (!Backup()) return kBatchFailed;
+    const int backup = Backup();
+    if (backup != kBatchSucceeded) return backup;
     if (!Did(m_window->Click(IDC_ERASE), "\"Erase\"")) return kBatchFailed;
     return StatusOf(m_dlg.LastOutcome());
   }
@@ -272,6 +283,7 @@ class CBatchRun {
   const BatchRequest& m_request;
   const std::string& m_appName;
   CBatchConsole& m_console;
+  IFileSystem& m_files;
   ui::HeadlessToolkit m_toolkit;
   CWinApp m_app;
   CQuillonDlg m_dlg;
@@ -310,4 +322,8 @@ int CBatchFrontEnd::UsageError(const std::string& text) { return ReportUsageErro
 int CBatchFrontEnd::Run(IComRuntime& com, IFileSystem& files, IPause& pause) {
   CBatchRun run(m_request, m_appName, m_console, PlatformServices{nullptr, &com, &files, &pause});
   return run.Run();
+}
+
+int CBatchFrontEnd::Finish(int status) {
+  return m_console.AllDelivered(m_appName) || status != kBatchSucceeded ? status : kBatchFailed;
 }

@@ -32,6 +32,9 @@ class CBatchFrontEnd {
   std::optional<int> RunWithoutBoard(IFileSystem& files);
   // Runs the parsed request on these providers.
   int Run(IComRuntime& com, IFileSystem& files, IPause& pause);
+  // The exit status of a run that got `status`, once every line is out: a
+  // line that could not be written turns a success into kBatchFailed.
+  int Finish(int status);
 
  private:
   std::string m_appName;

@@ -1,5 +1,8 @@
 #include "batch/console.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 constexpr char kWipeLine[] = "\r\x1b[K";  // carriage return, erase to the end of the line
@@ -20,6 +23,7 @@ void CBatchConsole::Error(const std::string& text) {
   std::lock_guard<std::mutex> lock(m_lock);
   Wipe();
   m_err << text << '\n' << std::flush;
+  Written(m_err);
 }
 
 void CBatchConsole::Output(const std::string& text) {
@@ -27,6 +31,7 @@ void CBatchConsole::Output(const std::string& text) {
   // Both streams may be the same terminal.
   Wipe();
   m_out << text << '\n' << std::flush;
+  Written(m_out);
 }
 
 void CBatchConsole::ProgressRange(int lower, int upper) {
@@ -49,6 +54,30 @@ void CBatchConsole::ProgressPosition(int position) {
 void CBatchConsole::EndProgress() {
   std::lock_guard<std::mutex> lock(m_lock);
   Wipe();
+}
+
+bool CBatchConsole::AllDelivered(const std::string& caption) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  Wipe();
+  m_out << std::flush;
+  Written(m_out);
+  m_err << std::flush;
+  Written(m_err);
+  if (!m_outFault.empty() && !m_bErrFailed) {
+    m_err << caption << ": standard output: " << m_outFault << '\n' << std::flush;
+    Written(m_err);
+  }
+  return m_outFault.empty() && !m_bErrFailed;
+}
+
+void CBatchConsole::Written(std::ostream& stream) {
+  if (stream.good()) return;
+  if (&stream == &m_err) {
+    m_bErrFailed = true;
+  } else if (m_outFault.empty()) {
+    // The stream keeps no reason; errno still holds the failed write's.
+    m_outFault = errno != 0 ? std::strerror(errno) : "write error";
+  }
 }
 
 void CBatchConsole::Wipe() {

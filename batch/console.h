@@ -27,8 +27,14 @@ class CBatchConsole {
   // Wipes the progress line, if one is shown.
   void EndProgress();
 
+  // Whether every line reached its stream. A failed write to the output
+  // stream (a full device, a pipe whose reader has gone) is said on the
+  // error stream, "caption: standard output: reason", while that works.
+  bool AllDelivered(const std::string& caption);
+
  private:
   void Wipe();  // caller holds the lock
+  void Written(std::ostream& stream);  // caller holds the lock
 
   std::mutex m_lock;
   std::ostream& m_out;
@@ -36,6 +42,8 @@ class CBatchConsole {
   bool m_bTerminal;
   CBatchProgress m_progress;
   std::string m_shown;  // the progress line on the terminal, empty when none
+  std::string m_outFault;  // why the output stream failed; empty while it works
+  bool m_bErrFailed = false;
 };
 
 // `text` on one line: each line break ("\r\n", "\n" or "\r") becomes a space.

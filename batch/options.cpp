@@ -6,6 +6,8 @@
 #include "app/templates.h"
 #include "board/idtext.h"
 
+const char kBackupIsImage[] = "--backup= names the image to program: the backup would replace it";
+
 namespace {
 
 struct OperationOption {
@@ -56,7 +58,7 @@ class Parser {
     if (name == "--device=") return Device(arg, value);
     if (name == "--eeprom=") return Kind(arg, value);
     if (name == "--size=") return Size(arg, value);
-    if (name == "--backup=") return Value(arg, value, &m_request.backup);
+    if (name == "--backup=") return SaveTarget(arg, value, &m_request.backup);
     if (equals == std::string::npos) {
       for (const OperationOption& option : kOperations)
         if (name + "=" == option.name) return Fail(arg + " needs a value: " + option.name + "...");
@@ -71,8 +73,7 @@ class Parser {
     if (r.operation == BatchOperation::None) return Fail("no operation given");
     if (!r.backup.empty() && r.operation != BatchOperation::Program && r.operation != BatchOperation::Erase)
       return Fail("--backup= goes with --program= or --erase only");
-    if (r.operation == BatchOperation::Program && r.backup == r.file)
-      return Fail("--backup= names the image to program: the backup would replace it");
+    if (r.operation == BatchOperation::Program && r.backup == r.file) return Fail(kBackupIsImage);
     if (r.operation == BatchOperation::Erase && r.eepromKind == 1)
       return Fail("--erase works on the board EEPROM only, not with --eeprom=chdec");
     return true;
@@ -91,6 +92,15 @@ class Parser {
     *setting = value;
     return true;
   }
+  // A file to be written: a name that can only be a folder is refused, as
+  // the extension would be added inside it.
+  bool SaveTarget(const std::string& arg, const std::string& value, std::string* out) {
+    const std::size_t slash = value.find_last_of('/');
+    const std::string last = slash == std::string::npos ? value : value.substr(slash + 1);
+    if (!value.empty() && (last.empty() || last == "." || last == ".."))
+      return Fail(arg + ": names a folder; give a file name");
+    return Value(arg, value, out);
+  }
   bool Value(const std::string& arg, const std::string& value, std::string* out) {
     if (value.empty()) return Fail(arg + " needs a value");
     *out = value;
@@ -99,8 +109,9 @@ class Parser {
   bool Operation(const std::string& arg, BatchOperation operation, const std::string& value) {
     if (m_request.operation != BatchOperation::None) return Fail("one operation per run: " + arg + " is a second");
     m_request.operation = operation;
-    if (operation == BatchOperation::Save || operation == BatchOperation::Program ||
-        operation == BatchOperation::Compare || operation == BatchOperation::Inspect)
+    if (operation == BatchOperation::Save) return SaveTarget(arg, value, &m_request.file);
+    if (operation == BatchOperation::Program || operation == BatchOperation::Compare ||
+        operation == BatchOperation::Inspect)
       return Value(arg, value, &m_request.file);
     if (operation != BatchOperation::WriteIds) return true;
     const std::size_t colon = value.find(':');
@@ -194,6 +205,7 @@ std::string BatchHelp(const std::string& appName) {
          "                         and touches nothing when that fails\n"
          "  --yes                  answers the program's question with OK (default: Cancel)\n"
          "  --backend=sim|i2c      the simulated bench (default) or the boards of i2c-dev\n"
+         "  --i2c-page=BYTES       with --backend=i2c: the board EEPROM's page (default: from its size)\n"
          "  --sim=DIR              a persistent simulated bench in DIR\n"
          "\n"
          "Message boxes go to standard error as \"caption: text\", status lines to standard\n"

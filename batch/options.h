@@ -25,6 +25,9 @@ struct BatchRequest {
   bool version = false;
 };
 
+// The usage error of a backup that would replace the image to program.
+extern const char kBackupIsImage[];
+
 // Parses the arguments after the program's own options; false and *error
 // set (one line, without the program's name) on a usage error.
 bool ParseBatchArgs(const std::vector<std::string>& args, BatchRequest* request, std::string* error);

@@ -14,7 +14,7 @@
 #include "bench/benchrig.h"
 #include "driver/devicepath.h"
 #include "driver/devicerecord.h"
-#include "tests/support/fakehost.h"
+#include "tests/support/fakefeedback.h"
 #include "workflows/program.h"
 
 namespace {
@@ -59,11 +59,10 @@ namespace {
 
 constexpr int kImageSize = 4 * 1024 * 1024;
 
-// The settings of a 4 MiB board on the device-access path; progress and
-// status are not kept, so that only the operation's own memory counts.
-class QuietHost : public FakeHost {
+// Progress and status are not kept, so that only the operation's own
+// memory counts.
+class QuietFeedback : public FakeFeedback {
  public:
-  using FakeHost::FakeHost;
   void SetProgressPos(int) override {}
   void SetStatusText(const std::string&) override {}
   void EnableTransferButtons(bool) override {}
@@ -91,18 +90,21 @@ void BM_Memory_Program4MiBAndVerify(benchmark::State& state) {
     files.files["/image.bin"] = std::move(image);
     board = sim::BoardConfig{};
     NoPause pause;
-    QuietHost host(pause);
-    host.device = &record;
-    host.filter = record.pFilter.Get();
-    host.chipClass = kChipClassDravin5231;
-    host.eepromSize = kImageSize;
-    host.files = &files;
+    QuietFeedback feedback;
+    // A 4 MiB board on the device-access path, verified.
+    JobSettings settings;
+    settings.device = &record;
+    settings.filter = record.pFilter.Get();
+    settings.chipClass = kChipClassDravin5231;
+    settings.eepromSize = kImageSize;
+    settings.verify = true;
+    settings.overridePci = true;
     const std::int64_t start = g_live.load();
     g_peak = start;
     const long rssBefore = MaxRssKiB();
     state.ResumeTiming();
 
-    const Outcome outcome = ProgramEepromFromFile(host, "/image.bin");
+    const Outcome outcome = ProgramEepromFromFile(settings, JobServices{feedback, pause, files}, "/image.bin");
 
     state.PauseTiming();
     if (outcome != Outcome::Succeeded) state.SkipWithError("the program failed");

@@ -12,7 +12,7 @@
 #include "board/startblockreader.h"
 #include "board/writeeeprom.h"
 #include "driver/devicerecord.h"
-#include "driver/host.h"
+#include "driver/feedback.h"
 #include "driver/registeraccess.h"
 #include "platform/bytes.h"
 #include "platform/dialog/backend.h"
@@ -37,79 +37,80 @@ std::string HexBytes(const std::uint8_t* p) {
   return text;
 }
 
-struct IdTexts {
-  std::string vendor, board;
-};
-
-void LocationFailed(IOperationHost& host) {
-  host.EnableWriteIds(false);
-  host.ShowError("Device ID not found, update Boot Script!");
+void LocationFailed(IFeedback& feedback, IdReadout* readout) {
+  readout->located = false;
+  feedback.ShowError("Device ID not found, update Boot Script!");
 }
 
-bool ReadDravin5208Ids(IOperationHost& host, IdTexts* texts, bool* located) {
+bool ReadDravin5208Ids(const BoardTarget& board, IdReadout* readout) {
   std::array<std::uint8_t, kIdReadLength> image{};
-  host.SetProgressRange(0, kIdReadLength);
-  if (!ReadBoardEEPROM(host, image.data(), kIdReadLength, nullptr)) return false;
+  board.link.feedback.SetProgressRange(0, kIdReadLength);
+  if (!ReadBoardEEPROM(board, image.data(), kIdReadLength, nullptr)) return false;
   const BootScriptIds ids = WalkBootScript(image.data());
   // No ID entry: an offset left from an earlier read must not be written to.
-  host.SetIdRecordOffset(ids.found ? ids.idPosition : 0);
-  if (ids.found) *texts = {Hex4(ids.vendorId), Hex4(ids.boardId)};
-  *located = ids.valid;
-  if (!ids.valid) LocationFailed(host);
+  readout->ids.idRecordOffset = ids.found ? ids.idPosition : 0;
+  if (ids.found) {
+    readout->vendor = Hex4(ids.vendorId);
+    readout->board = Hex4(ids.boardId);
+  }
+  if (!ids.valid) LocationFailed(board.link.feedback, readout);
   return true;
 }
 
-bool ReadDravin5231Ids(IOperationHost& host, IdTexts* texts) {
+bool ReadDravin5231Ids(const BoardTarget& board, IdReadout* readout) {
   std::array<std::uint8_t, kIdReadLength> image{};
-  host.SetProgressRange(0, kIdReadLength);
-  if (!ReadBoardEEPROM(host, image.data(), kIdReadLength, nullptr)) return false;
+  board.link.feedback.SetProgressRange(0, kIdReadLength);
+  if (!ReadBoardEEPROM(board, image.data(), kIdReadLength, nullptr)) return false;
   if (!HasBslSignature(image.data())) {
     // Whatever an earlier read found, this chip's START block is unknown now.
-    host.SetStartOffset(kStartBlockUnknown);
-    host.ShowError("Invalid Boot BSL data");
+    readout->ids.startOffset = kStartBlockUnknown;
+    board.link.feedback.ShowError("Invalid Boot BSL data");
     return false;
   }
-  *texts = {HexBytes(&image[kBslVendorIdOffset]), HexBytes(&image[kBslVendorIdOffset + 2])};
+  readout->vendor = HexBytes(&image[kBslVendorIdOffset]);
+  readout->board = HexBytes(&image[kBslVendorIdOffset + 2]);
 
-  CI2CRegisterAccess access(host, host.CaptureFilter(), 1);
+  CI2CRegisterAccess access(board.link, 1);
   const StartBlockReader reader(access);
-  host.SetStartOffset(reader.Status() == StartBlockReader::kValid
-                          ? static_cast<int>(reader.MarkerPosition())
-                          : kNoStartBlockOffset);
+  readout->ids.startOffset = reader.Status() == StartBlockReader::kValid
+                                 ? static_cast<int>(reader.MarkerPosition())
+                                 : kNoStartBlockOffset;
   return true;
 }
 
-bool ReadCorvelIds(IOperationHost& host, IdTexts* texts) {
+bool ReadCorvelIds(const BoardTarget& board, IdReadout* readout) {
   std::array<std::uint8_t, kCorvelIdLength> image{};
-  host.SetProgressRange(0, kCorvelIdLength);
-  if (!ReadBoardEEPROM(host, image.data(), kCorvelIdLength, nullptr)) return false;
-  *texts = {HexBytes(&image[0]), HexBytes(&image[2])};
+  board.link.feedback.SetProgressRange(0, kCorvelIdLength);
+  if (!ReadBoardEEPROM(board, image.data(), kCorvelIdLength, nullptr)) return false;
+  readout->vendor = HexBytes(&image[0]);
+  readout->board = HexBytes(&image[2]);
   return true;
 }
 
-bool WriteIdBlock(IOperationHost& host, const std::uint8_t* ids, std::uint32_t address) {
-  if (WriteBoardEEPROM(host, ids, kIdBlockLength, address)) return true;
-  host.ShowError("Could not update device ID!");
+bool WriteIdBlock(const BoardTarget& board, const std::uint8_t* ids, std::uint32_t address) {
+  if (WriteBoardEEPROM(board, ids, kIdBlockLength, address)) return true;
+  board.link.feedback.ShowError("Could not update device ID!");
   return false;
 }
 
 // The IDs at 12..15, then the 48-byte head with its checksum recomputed.
-bool WriteDravin5231Ids(IOperationHost& host, const std::uint8_t* ids) {
-  if (!WriteBoardEEPROM(host, ids, kIdBlockLength, kBslVendorIdOffset)) {
-    host.ShowError("Could not update device ID!");
+bool WriteDravin5231Ids(const BoardTarget& board, const std::uint8_t* ids) {
+  IFeedback& feedback = board.link.feedback;
+  if (!WriteBoardEEPROM(board, ids, kIdBlockLength, kBslVendorIdOffset)) {
+    feedback.ShowError("Could not update device ID!");
     return false;
   }
   std::array<std::uint8_t, kBslHeadLength> head{};
-  if (!ReadBoardEEPROM(host, head.data(), kBslHeadLength, nullptr)) {
-    host.ShowError("Could not read board image!");
+  if (!ReadBoardEEPROM(board, head.data(), kBslHeadLength, nullptr)) {
+    feedback.ShowError("Could not read board image!");
     return false;
   }
   StoreBslHeaderChecksum(head.data());
-  if (!WriteBoardEEPROM(host, head.data(), kBslHeadLength, 0)) {
-    host.ShowError("Could not update device ID!");
+  if (!WriteBoardEEPROM(board, head.data(), kBslHeadLength, 0)) {
+    feedback.ShowError("Could not update device ID!");
     return false;
   }
-  host.ShowError("Updated device ID!");
+  feedback.ShowError("Updated device ID!");
   return true;
 }
 
@@ -119,10 +120,10 @@ bool IsKnownChipClass(int chipClass) {
 }
 
 // Where the ID block of the chip class lies; false when no read has found it.
-bool IdBlockAddress(IOperationHost& host, int chipClass, std::uint32_t* address) {
+bool IdBlockAddress(const IdState& ids, int chipClass, std::uint32_t* address) {
   switch (chipClass) {
     case kChipClassDravin5208:
-      *address = host.IdRecordOffset();
+      *address = ids.idRecordOffset;
       return *address != 0;
     case kChipClassDravin5231:
       *address = kBslVendorIdOffset;
@@ -135,62 +136,65 @@ bool IdBlockAddress(IOperationHost& host, int chipClass, std::uint32_t* address)
 
 }  // namespace
 
-bool ReadBoardIds(IOperationHost& host) {
-  IdTexts texts;
-  bool located = true;
-  switch (host.ChipClass()) {
+IdReadout ReadBoardIds(const BoardTarget& board) {
+  IdReadout readout;
+  readout.located = true;
+  readout.ids = board.ids;
+  bool read = true;
+  switch (board.chipClass) {
     case kChipClassDravin5208:
-      if (!ReadDravin5208Ids(host, &texts, &located)) return false;
+      read = ReadDravin5208Ids(board, &readout);
       break;
     case kChipClassDravin5231:
-      if (!ReadDravin5231Ids(host, &texts)) return false;
+      read = ReadDravin5231Ids(board, &readout);
       break;
     case kChipClassCorvel:
-      if (!ReadCorvelIds(host, &texts)) return false;
+      read = ReadCorvelIds(board, &readout);
       break;
     default:
-      host.ShowError("Unknown device ID!");
-      LocationFailed(host);
-      located = false;
+      board.link.feedback.ShowError("Unknown device ID!");
+      LocationFailed(board.link.feedback, &readout);
       break;
   }
-  host.SetIdTexts(texts.vendor, texts.board);
-  return located;
+  if (!read) return IdReadout{false, false, {}, {}, readout.ids};
+  readout.read = true;
+  return readout;
 }
 
-bool WriteBoardIds(IOperationHost& host) {
+bool WriteBoardIds(const BoardTarget& board, const std::string& vendorText,
+                   const std::string& boardText) {
+  IFeedback& feedback = board.link.feedback;
   std::uint16_t vendorId = 0, boardId = 0;
-  const std::string vendorText = host.VendorIdText(), boardText = host.BoardIdText();
   if (!ParseIdText(vendorText, &vendorId)) {
-    host.ShowError(InvalidIdMessage("Vendor ID", vendorText));
+    feedback.ShowError(InvalidIdMessage("Vendor ID", vendorText));
     return false;
   }
   if (!ParseIdText(boardText, &boardId)) {
-    host.ShowError(InvalidIdMessage("Board ID", boardText));
+    feedback.ShowError(InvalidIdMessage("Board ID", boardText));
     return false;
   }
   std::array<std::uint8_t, kIdBlockLength> ids{};
   bytes::PutU16le(&ids[0], vendorId);
   bytes::PutU16le(&ids[2], boardId);
-  host.SetProgressRange(0, kIdBlockLength);
+  feedback.SetProgressRange(0, kIdBlockLength);
 
-  const int chipClass = host.ChipClass();
+  const int chipClass = board.chipClass;
   if (!IsKnownChipClass(chipClass)) {
-    host.ShowError("Unknown device ID!");
+    feedback.ShowError("Unknown device ID!");
     return false;
   }
   std::uint32_t address = 0;
-  if (!IdBlockAddress(host, chipClass, &address)) {
-    host.ShowError("Could not update device ID: no ID entry was found in the Boot Script!");
+  if (!IdBlockAddress(board.ids, chipClass, &address)) {
+    feedback.ShowError("Could not update device ID: no ID entry was found in the Boot Script!");
     return false;
   }
   // A block the write would leave out, whole or in part, is refused.
-  if (LeftOutBytes(ChooseBoardPath(host), address, kIdBlockLength) != 0) {
-    host.ShowError(
+  if (LeftOutBytes(board.path, address, kIdBlockLength) != 0) {
+    feedback.ShowError(
         "The device ID lies in the protected PCI configuration space: check \"Override PCI "
         "config. space\" to update it!");
     return false;
   }
-  if (chipClass == kChipClassDravin5231) return WriteDravin5231Ids(host, ids.data());
-  return WriteIdBlock(host, ids.data(), address);
+  if (chipClass == kChipClassDravin5231) return WriteDravin5231Ids(board, ids.data());
+  return WriteIdBlock(board, ids.data(), address);
 }

@@ -1,19 +1,28 @@
 #pragma once
+#include <string>
 
-class IOperationHost;
+#include "board/boardtarget.h"
+
+// What an ID read leaves for the "Device ID" group and later operations.
+struct IdReadout {
+  bool read = false;     // the fields are to show the texts (empty when not found)
+  bool located = false;  // with `read`: "Write" may stay enabled; else it is disabled
+  std::string vendor, board;  // four hexadecimal digits each
+  IdState ids;                // the board's ID state with what this read found
+  bool Succeeded() const { return read && located; }
+};
 
 // Reads the vendor and board IDs from the board configuration EEPROM by the
-// host's chip class and shows them as four hexadecimal digits each. Class 0
-// also keeps the ID position (disabling "Write" when the boot script is not
-// valid); class 1 also keeps the position of the chip's START block. A
-// failed read leaves the fields as they were.
-// True when the IDs were read and located.
-bool ReadBoardIds(IOperationHost& host);
+// board's chip class. Class 0 also finds the ID position (0 when the script
+// has no ID entry); class 1 also the position of the chip's START block
+// (unknown when the header is not valid). A failed read gives `read` false.
+IdReadout ReadBoardIds(const BoardTarget& board);
 
-// Writes the IDs typed in the two fields back by the host's chip class;
+// Writes the IDs typed in the two fields back by the board's chip class;
 // class 1 also rewrites the header checksum. Writes nothing and says why
 // when a field is not an ID or the IDs cannot be reached (no known ID
 // position, or the block in the PCI configuration region that the I2C path
 // protects).
 // True when the update was written.
-bool WriteBoardIds(IOperationHost& host);
+bool WriteBoardIds(const BoardTarget& board, const std::string& vendorText,
+                   const std::string& boardText);

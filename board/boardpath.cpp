@@ -4,34 +4,34 @@
 #include <cstdio>
 
 #include "driver/devicepath.h"
-#include "driver/host.h"
+#include "driver/feedback.h"
 #include "platform/dialog/backend.h"
 
 namespace {
 constexpr std::uint32_t kWideChunk = 241;
 }  // namespace
 
-BoardPath ChooseBoardPath(IOperationHost& host) {
+BoardPath ChooseBoardPath(bool i2c, std::int32_t size, const DeviceRecord* device, bool overridePci) {
   BoardPath path;
-  path.i2c = host.IsI2CSelected();
+  path.i2c = i2c;
   if (path.i2c) {
-    path.protectsPciConfig = !host.IsOverridePciChecked();
-    path.addressLength = static_cast<std::uint32_t>(host.EepromSize()) <= 256 ? 1 : 2;
-  } else if (IsWideAddressing(host.CurrentDevice())) {
+    path.protectsPciConfig = !overridePci;
+    path.addressLength = static_cast<std::uint32_t>(size) <= 256 ? 1 : 2;
+  } else if (IsWideAddressing(device)) {
     path.addressLength = 4;
     path.chunk = kWideChunk;
   }
   return path;
 }
 
-bool RefuseAddressWrap(IOperationHost& host, const BoardPath& path, std::uint64_t end,
+bool RefuseAddressWrap(IFeedback& feedback, const BoardPath& path, std::uint64_t end,
                        const char* verb) {
   const std::uint64_t capacity = std::uint64_t{1} << (8 * path.addressLength);
   if (end <= capacity) return false;
   char text[96];
   std::snprintf(text, sizeof text, "%s beyond address 0x%llX is not supported with %u-byte addresses",
                 verb, static_cast<unsigned long long>(capacity - 1), path.addressLength);
-  host.ShowMessage(text, "Error", ui::MB_ICONERROR);
+  feedback.ShowMessage(text, "Error", ui::MB_ICONERROR);
   return true;
 }
 

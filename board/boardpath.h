@@ -2,10 +2,11 @@
 #include <array>
 #include <cstdint>
 
-class IOperationHost;
+class IFeedback;
+struct DeviceRecord;
 
-// How one board-EEPROM transfer reaches the chip, decided from the dialog's
-// settings when the transfer starts.
+// How the board-EEPROM transfers of one operation reach the chip, decided
+// from its settings when it starts.
 struct BoardPath {
   bool i2c = false;
   // I2C: sub-address bytes, 1 (size up to 256) or 2, high byte first.
@@ -23,13 +24,14 @@ constexpr std::uint8_t kBoardEepromI2CAddress = 0xA0;
 constexpr std::uint32_t kBoardChunkPauseMs = 10;
 constexpr std::uint32_t kPciConfigEnd = 16;  // first address past the PCI configuration region
 
-BoardPath ChooseBoardPath(IOperationHost& host);
+// `size` the board EEPROM size as set; `device` the current one, or null.
+BoardPath ChooseBoardPath(bool i2c, std::int32_t size, const DeviceRecord* device, bool overridePci);
 
 // Shows "<verb> beyond address 0x.. is not supported with N-byte addresses"
 // (caption "Error") and gives true when a transfer ending at `end` would
 // need addresses the path's width cannot carry; such a transfer would wrap
 // round to address 0 and touch bytes it was not meant for.
-bool RefuseAddressWrap(IOperationHost& host, const BoardPath& path, std::uint64_t end,
+bool RefuseAddressWrap(IFeedback& feedback, const BoardPath& path, std::uint64_t end,
                        const char* verb);
 
 // How many leading bytes of a `count`-byte write at `start` the path leaves

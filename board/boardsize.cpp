@@ -2,13 +2,14 @@
 
 #include <string>
 
-#include "driver/host.h"
+#include "board/boardtarget.h"
+#include "driver/feedback.h"
 #include "platform/dialog/backend.h"
 
-bool RefuseBoardSize(IOperationHost& host) {
-  const int size = host.EepromSize();
+bool RefuseBoardSize(const BoardTarget& board) {
+  const int size = board.size;
   if (size > 0) return false;
-  host.ShowError("The EEPROM size " + std::to_string(size) +
+  board.link.feedback.ShowError("The EEPROM size " + std::to_string(size) +
                  " is not valid: choose a size or type a number of bytes above 0!");
   return true;
 }

@@ -3,10 +3,10 @@
 #include <array>
 #include <cstdio>
 
-#include "board/boardpath.h"
 #include "board/boardsize.h"
+#include "board/boardtarget.h"
 #include "board/writeeeprom.h"
-#include "driver/host.h"
+#include "driver/feedback.h"
 #include "platform/dialog/backend.h"
 
 namespace {
@@ -18,8 +18,8 @@ namespace {
 
 // The erase starts at 0xFFFF and goes upward: a path whose addresses end
 // there would wrap its second byte onto address 0.
-bool RefuseUnreachableErase(IOperationHost& host) {
-  const BoardPath path = ChooseBoardPath(host);
+bool RefuseUnreachableErase(const BoardTarget& board) {
+  const BoardPath& path = board.path;
   const std::uint64_t capacity = std::uint64_t{1} << (8 * path.addressLength);
   if (kEraseStart + kEraseChunk <= capacity) return false;
   char text[160];
@@ -27,36 +27,37 @@ bool RefuseUnreachableErase(IOperationHost& host) {
                 "Erasing EEPROM failed! The erase writes from address 65535 upward, and this board's "
                 "addresses end at 0x%llX!",
                 static_cast<unsigned long long>(capacity - 1));
-  host.SetStatusText("Erasing EEPROM failed!");
-  host.ShowMessage(text, nullptr, ui::MB_ICONEXCLAMATION);
+  board.link.feedback.SetStatusText("Erasing EEPROM failed!");
+  board.link.feedback.ShowMessage(text, nullptr, ui::MB_ICONEXCLAMATION);
   return true;
 }
 
 }  // namespace
 
-bool EraseBoardEEPROM(IOperationHost& host) {
-  if (RefuseBoardSize(host) || RefuseUnreachableErase(host)) return false;
+bool EraseBoardEEPROM(const BoardTarget& board) {
+  if (RefuseBoardSize(board) || RefuseUnreachableErase(board)) return false;
+  IFeedback& feedback = board.link.feedback;
   std::array<std::uint8_t, kEraseChunk> fill;
   fill.fill(0xFF);
-  const int size = host.EepromSize();
-  host.SetProgressRange(0, size);
-  host.SetProgressPos(0);
-  host.EnableTransferButtons(false);
+  const int size = board.size;
+  feedback.SetProgressRange(0, size);
+  feedback.SetProgressPos(0);
+  feedback.EnableTransferButtons(false);
 
   char text[64];
   std::snprintf(text, sizeof text, "Finished erasing EEPROM (Size %d)!", size);
   bool erased = true;
   const std::int64_t end = std::int64_t{size} + kEraseStart + 1;
   for (std::uint32_t address = kEraseStart; address < end; address += kEraseChunk) {
-    if (!WriteBoardEEPROM(host, fill.data(), kEraseChunk, address)) {
-      host.SetStatusText("Erasing EEPROM failed!");
+    if (!WriteBoardEEPROM(board, fill.data(), kEraseChunk, address)) {
+      feedback.SetStatusText("Erasing EEPROM failed!");
       // The number is the failing chunk's address, as the message has always said.
       std::snprintf(text, sizeof text, "Erasing EEPROM failed! (Size %d)!", static_cast<int>(address));
       erased = false;
       break;
     }
   }
-  host.ShowMessage(text, nullptr, ui::MB_ICONEXCLAMATION);
-  host.EnableTransferButtons(true);
+  feedback.ShowMessage(text, nullptr, ui::MB_ICONEXCLAMATION);
+  feedback.EnableTransferButtons(true);
   return erased;
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-class IOperationHost;
+struct BoardTarget;
 
 // Fills the board configuration EEPROM of a class-1 board with 0xFF in
-// 241-byte writes from address 65,535 over the selected size, then reports
+// 241-byte writes from address 65,535 over the board's size, then reports
 // the outcome in a message box. The transfer buttons are disabled
 // meanwhile. A size of 0 or below, and a board whose addresses end at
 // 0xFFFF or below (2-byte device access, I2C), are refused before anything
 // is sent.
 // True when every chunk was written.
-bool EraseBoardEEPROM(IOperationHost& host);
+bool EraseBoardEEPROM(const BoardTarget& board);

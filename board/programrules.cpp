@@ -6,7 +6,8 @@
 #include "board/bslimage.h"
 #include "board/readeeprom.h"
 #include "driver/devicerecord.h"
-#include "driver/host.h"
+#include "board/boardtarget.h"
+#include "driver/feedback.h"
 #include "platform/dialog/backend.h"
 
 const char kNotABslFileText[] = "This is not a valid BSL file, flashing canceled!";
@@ -31,59 +32,59 @@ BoardImageRule BoardImageRuleFor(int chipClass, const std::uint8_t* image, std::
   }
 }
 
-Outcome ChooseClass0Start(IOperationHost& host, const std::uint8_t* image, std::uint32_t length,
+Outcome ChooseClass0Start(const BoardTarget& board, const std::uint8_t* image, std::uint32_t length,
                           ImagePlacement* placement) {
   *placement = {};
   if (BoardImageRuleFor(kChipClassDravin5208, image, length) == BoardImageRule::FromZero) return Outcome::Succeeded;
   std::array<std::uint8_t, kChipProbeLength> chip{};
-  if (!ReadBoardEEPROM(host, chip.data(), kChipProbeLength, nullptr)) {
-    host.ShowError(kChipUnreadableText);
+  if (!ReadBoardEEPROM(board, chip.data(), kChipProbeLength, nullptr)) {
+    board.link.feedback.ShowError(kChipUnreadableText);
     return Outcome::Failed;
   }
   if (!HasIdEntryWord(chip.data(), chip.size())) {
-    host.ShowError(kNoBootScriptText);
+    board.link.feedback.ShowError(kNoBootScriptText);
     return Outcome::Failed;
   }
   *placement = {kConfigRegionStart, true};
   return Outcome::Succeeded;
 }
 
-Outcome ChooseClass1Start(IOperationHost& host, const std::uint8_t* image, std::uint32_t length,
+Outcome ChooseClass1Start(const BoardTarget& board, const std::uint8_t* image, std::uint32_t length,
                           ImagePlacement* placement) {
   *placement = {};
   const BoardImageRule rule = BoardImageRuleFor(kChipClassDravin5231, image, length);
   if (rule == BoardImageRule::NotABslFile) {
-    host.ShowMessage(kNotABslFileText, "Error", ui::MB_ICONERROR);
+    board.link.feedback.ShowMessage(kNotABslFileText, "Error", ui::MB_ICONERROR);
     return Outcome::Failed;
   }
   if (rule == BoardImageRule::FromZero) return Outcome::Succeeded;
   // At 0 the image would overwrite the header with its START block.
-  if (host.StartOffset() == kStartBlockUnknown) {
-    host.ShowMessage(
+  if (board.ids.startOffset == kStartBlockUnknown) {
+    board.link.feedback.ShowMessage(
         "The position of the chip's START block is not known: read the IDs first, flashing canceled!",
         "Error", ui::MB_ICONERROR);
     return Outcome::Failed;
   }
-  placement->start = static_cast<std::uint32_t>(host.StartOffset());
+  placement->start = static_cast<std::uint32_t>(board.ids.startOffset);
   return Outcome::Succeeded;
 }
 
-Outcome ChooseImageStart(IOperationHost& host, const std::uint8_t* image, std::uint32_t length,
+Outcome ChooseImageStart(const BoardTarget& board, const std::uint8_t* image, std::uint32_t length,
                          ImagePlacement* placement) {
-  switch (host.ChipClass()) {
+  switch (board.chipClass) {
     case kChipClassDravin5208:
-      return ChooseClass0Start(host, image, length, placement);
+      return ChooseClass0Start(board, image, length, placement);
     case kChipClassDravin5231:
-      return ChooseClass1Start(host, image, length, placement);
+      return ChooseClass1Start(board, image, length, placement);
     default:
       *placement = {};
       return Outcome::Succeeded;
   }
 }
 
-Outcome ConfirmImageStart(IOperationHost& host, const ImagePlacement& placement) {
+Outcome ConfirmImageStart(IFeedback& feedback, const ImagePlacement& placement) {
   if (!placement.askConfigRegion) return Outcome::Succeeded;
-  return host.ShowMessage(kConfigRegionQuestion, nullptr,
+  return feedback.ShowMessage(kConfigRegionQuestion, nullptr,
                           ui::MB_OKCANCEL | ui::MB_ICONERROR) == ui::IDOK
              ? Outcome::Succeeded
              : Outcome::Cancelled;

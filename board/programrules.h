@@ -3,7 +3,8 @@
 
 #include "driver/outcome.h"
 
-class IOperationHost;
+class IFeedback;
+struct BoardTarget;
 
 // What a board image's own bytes decide for a chip class, before any chip
 // is asked.
@@ -38,20 +39,20 @@ struct ImagePlacement {
 // Chip class 0: an image carrying a boot script goes to 0. Otherwise the
 // chip's first 100 bytes are read: with a boot script there, the image is
 // a configuration region for 0xC0.
-Outcome ChooseClass0Start(IOperationHost& host, const std::uint8_t* image, std::uint32_t length,
+Outcome ChooseClass0Start(const BoardTarget& board, const std::uint8_t* image, std::uint32_t length,
                           ImagePlacement* placement);
 
 // Chip class 1: an image beginning with its START block goes to the chip's
-// own START block position (host.StartOffset()), refused while no ID read
+// own START block position (board.ids.startOffset), refused while no ID read
 // has looked for it; one with "START" further in is a whole image for 0;
 // one without is refused.
-Outcome ChooseClass1Start(IOperationHost& host, const std::uint8_t* image, std::uint32_t length,
+Outcome ChooseClass1Start(const BoardTarget& board, const std::uint8_t* image, std::uint32_t length,
                           ImagePlacement* placement);
 
-// By the host's chip class; any class without a rule writes from 0.
-Outcome ChooseImageStart(IOperationHost& host, const std::uint8_t* image, std::uint32_t length,
+// By the board's chip class; any class without a rule writes from 0.
+Outcome ChooseImageStart(const BoardTarget& board, const std::uint8_t* image, std::uint32_t length,
                          ImagePlacement* placement);
 
 // Asks the class-0 question where the placement needs it: Succeeded on OK
 // or when there is nothing to ask, Cancelled otherwise.
-Outcome ConfirmImageStart(IOperationHost& host, const ImagePlacement& placement);
+Outcome ConfirmImageStart(IFeedback& feedback, const ImagePlacement& placement);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "board/boardpath.h"
+#include "board/boardtarget.h"
 #include "driver/deviceenum.h"
-#include "driver/host.h"
+#include "driver/feedback.h"
 #include "driver/requests.h"
 #include "driver/transport.h"
 #include "platform/dialog/backend.h"
@@ -14,76 +14,77 @@
 
 namespace {
 
-bool Append(IOperationHost& host, IFile* file, const std::uint8_t* bytes, std::uint32_t length) {
+bool Append(IFeedback& feedback, IFile* file, const std::uint8_t* bytes, std::uint32_t length) {
   if (!file || file->Write(bytes, length)) return true;
-  host.ShowError("ReadBoardEEPROM: Writing to the file failed");
+  feedback.ShowError("ReadBoardEEPROM: Writing to the file failed");
   return false;
 }
 
-bool ReadOverI2C(IOperationHost& host, IKsControl& control, const BoardPath& path,
+bool ReadOverI2C(const DeviceLink& link, IKsControl& control, const BoardPath& path,
                  std::uint8_t* destination, std::uint32_t start, std::uint32_t count, IFile* file) {
   std::uint8_t scratch = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
     const auto subAddress = I2CSubAddress(path, start + i);
     std::uint8_t* target = destination ? destination + i : &scratch;
-    host.Pause().Sleep(kBoardChunkPauseMs);
+    link.pause.Sleep(kBoardChunkPauseMs);
     if (req::SendI2CRead(control, kBoardEepromI2CAddress, subAddress.data(), path.addressLength,
                          target, 1) != S_OK) {
-      host.ShowError("ReadEEPROM: I2C-read to Board EEPROM failed");
+      link.feedback.ShowError("ReadEEPROM: I2C-read to Board EEPROM failed");
       return false;
     }
-    if (!Append(host, file, target, 1)) return false;
-    host.SetProgressPos(static_cast<int>(i + 1));
+    if (!Append(link.feedback, file, target, 1)) return false;
+    link.feedback.SetProgressPos(static_cast<int>(i + 1));
   }
   return true;
 }
 
-bool ReadOverBoardAccess(IOperationHost& host, IKsControl& control, const BoardPath& path,
+bool ReadOverBoardAccess(const DeviceLink& link, IKsControl& control, const BoardPath& path,
                          std::uint8_t* destination, std::uint32_t start, std::uint32_t count,
                          IFile* file) {
-  if (!EnumerateBeforeRead(host, control)) return false;
+  if (!EnumerateBeforeRead(link.feedback, control)) return false;
 
   std::vector<std::uint8_t> scratch(destination ? 0 : path.chunk);
   for (std::uint64_t c = 0; c < count; c += path.chunk) {
     const auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(path.chunk, count - c));
     std::uint8_t* target = destination ? destination + c : scratch.data();
     const auto address = req::BoardAddressBytes(static_cast<std::uint32_t>(start + c));
-    host.Pause().Sleep(kBoardChunkPauseMs);
+    link.pause.Sleep(kBoardChunkPauseMs);
     if (req::SendBoardRead(control, address.data(), path.addressLength, target, length) != S_OK) {
-      host.ShowError("ReadBoardEEPROM: Access-read to Board-EEPROM failed");
+      link.feedback.ShowError("ReadBoardEEPROM: Access-read to Board-EEPROM failed");
       return false;
     }
-    if (!Append(host, file, target, length)) return false;
+    if (!Append(link.feedback, file, target, length)) return false;
     // A short last chunk still advances by a whole chunk.
-    host.SetProgressPos(static_cast<int>(c + path.chunk));
+    link.feedback.SetProgressPos(static_cast<int>(c + path.chunk));
   }
   return true;
 }
 
-bool ReadFrom(IOperationHost& host, std::uint8_t* destination, std::uint32_t start,
+bool ReadFrom(const BoardTarget& board, std::uint8_t* destination, std::uint32_t start,
               std::uint32_t count, IFile* file) {
+  const DeviceLink& link = board.link;
+  const BoardPath& path = board.path;
   const std::uint64_t end = std::uint64_t{start} + count;
   if (end > kBoardEepromLimit) {
-    host.ShowMessage("Reading more than 4MB is not supported", "Error", ui::MB_ICONERROR);
+    link.feedback.ShowMessage("Reading more than 4MB is not supported", "Error", ui::MB_ICONERROR);
     return false;
   }
-  const BoardPath path = ChooseBoardPath(host);
-  if (RefuseAddressWrap(host, path, end, "Reading")) return false;
+  if (RefuseAddressWrap(link.feedback, path, end, "Reading")) return false;
 
   ComPtr<IKsControl> control;
-  if (!GetKsControl(host, &control)) return false;
-  return path.i2c ? ReadOverI2C(host, *control.Get(), path, destination, start, count, file)
-                  : ReadOverBoardAccess(host, *control.Get(), path, destination, start, count, file);
+  if (!GetKsControl(link, &control)) return false;
+  return path.i2c ? ReadOverI2C(link, *control.Get(), path, destination, start, count, file)
+                  : ReadOverBoardAccess(link, *control.Get(), path, destination, start, count, file);
 }
 
 }  // namespace
 
-bool ReadBoardEEPROM(IOperationHost& host, std::uint8_t* destination, std::uint32_t count,
+bool ReadBoardEEPROM(const BoardTarget& board, std::uint8_t* destination, std::uint32_t count,
                      IFile* file) {
-  return ReadFrom(host, destination, 0, count, file);
+  return ReadFrom(board, destination, 0, count, file);
 }
 
-bool ReadBoardRange(IOperationHost& host, std::uint8_t* destination, std::uint32_t start,
+bool ReadBoardRange(const BoardTarget& board, std::uint8_t* destination, std::uint32_t start,
                     std::uint32_t count) {
-  return ReadFrom(host, destination, start, count, nullptr);
+  return ReadFrom(board, destination, start, count, nullptr);
 }

@@ -5,7 +5,8 @@
 #include <cstdio>
 
 #include "chdec/gpio.h"
-#include "driver/host.h"
+#include "driver/devicelink.h"
+#include "driver/feedback.h"
 #include "driver/requests.h"
 #include "driver/transport.h"
 #include "platform/dialog/backend.h"
@@ -38,33 +39,20 @@ HRESULT WritePage(IKsControl& control, std::uint32_t address, const Page& page) 
                            page.data(), kDspPageSize);
 }
 
-void ShowPageError(IOperationHost& host, const char* format, std::uint32_t page) {
+void ShowPageError(IFeedback& feedback, const char* format, std::uint32_t page) {
   char text[96];
   std::snprintf(text, sizeof text, format, static_cast<int>(page));
-  host.ShowError(text);
+  feedback.ShowError(text);
 }
 
 // After a silent probe: hands the lines back and switches them again with
 // register 0x40 low, which some boards need; there is no second probe.
 // What this preparation reads is not kept: after a failed restore it would
 // be the modified values.
-bool SwitchToLowMode(IOperationHost& host, IKsControl& control, const GpioSaveArea& original) {
-  RestoreChDecSettings(control, original, host);
+bool SwitchToLowMode(IFeedback& feedback, IKsControl& control, const GpioSaveArea& original) {
+  RestoreChDecSettings(control, original, feedback);
   GpioSaveArea reread{};
-  return PrepareChDecGPIO3(control, reread, kModeLow, host);
-}
-
-// Fills `page` from the file. Past the end of the file the page holds 0xFF.
-bool FillPage(IFile& file, Page& page) {
-  std::uint32_t filled = 0;
-  while (filled < kDspPageSize) {
-    const std::int64_t n = file.Read(page.data() + filled, kDspPageSize - filled);
-    if (n < 0) return false;
-    if (n == 0) break;
-    filled += static_cast<std::uint32_t>(n);
-  }
-  std::fill(page.begin() + filled, page.end(), std::uint8_t{0xFF});
-  return true;
+  return PrepareChDecGPIO3(control, reread, kModeLow, feedback);
 }
 
 // The frame of both transfers: the control interface, the preparation with
@@ -73,34 +61,34 @@ bool FillPage(IFile& file, Page& page) {
 // it read, on every path. A failed restore fails the transfer: the decoder
 // would be left switched away from its own lines.
 template <class Pages>
-bool WithDspAccess(IOperationHost& host, bool pauseBeforeProbe, Pages pages) {
+bool WithDspAccess(const DeviceLink& link, bool pauseBeforeProbe, Pages pages) {
   ComPtr<IKsControl> control;
-  if (!GetKsControl(host, &control)) return false;
+  if (!GetKsControl(link, &control)) return false;
   GpioSaveArea original{};
-  if (!PrepareChDecGPIO3(*control.Get(), original, kModeHigh, host)) return false;
+  if (!PrepareChDecGPIO3(*control.Get(), original, kModeHigh, link.feedback)) return false;
   Page page{};
-  if (pauseBeforeProbe) host.Pause().Sleep(kPagePauseMs);
+  if (pauseBeforeProbe) link.pause.Sleep(kPagePauseMs);
   const bool open = ReadPage(*control.Get(), 0, page) == S_OK ||
-                    SwitchToLowMode(host, *control.Get(), original);
+                    SwitchToLowMode(link.feedback, *control.Get(), original);
   const bool done = open && pages(*control.Get(), page);
-  const bool restored = RestoreChDecSettings(*control.Get(), original, host);
+  const bool restored = RestoreChDecSettings(*control.Get(), original, link.feedback);
   return done && restored;
 }
 
 // Reads the pages that hold the first `count` bytes, handing each to
 // `onPage` (false from it ends the read; it has said why).
 template <class OnPage>
-bool ReadPages(IOperationHost& host, std::uint32_t count, OnPage onPage) {
-  return WithDspAccess(host, true, [&](IKsControl& control, Page& page) {
+bool ReadPages(const DeviceLink& link, std::uint32_t count, OnPage onPage) {
+  return WithDspAccess(link, true, [&](IKsControl& control, Page& page) {
     for (std::uint32_t p = 0; p * kDspPageSize < count; ++p) {
       const std::uint32_t address = p * kDspPageSize;
-      host.Pause().Sleep(kPagePauseMs);
+      link.pause.Sleep(kPagePauseMs);
       if (ReadPage(control, address, page) != S_OK) {
-        ShowPageError(host, "ReadEEPROM: I2C-read to DSP EEPROM failed (page %d)!", p);
+        ShowPageError(link.feedback, "ReadEEPROM: I2C-read to DSP EEPROM failed (page %d)!", p);
         return false;
       }
       if (!onPage(page, p)) return false;
-      host.SetProgressPos(static_cast<int>(address + kDspPageSize));
+      link.feedback.SetProgressPos(static_cast<int>(address + kDspPageSize));
     }
     return true;
   });
@@ -108,49 +96,47 @@ bool ReadPages(IOperationHost& host, std::uint32_t count, OnPage onPage) {
 
 }  // namespace
 
-bool ReadDspEeprom(IOperationHost& host, IFile& file) {
-  return ReadPages(host, kDspEepromSize, [&](const Page& page, std::uint32_t p) {
+bool ReadDspEeprom(const DeviceLink& link, IFile& file) {
+  return ReadPages(link, kDspEepromSize, [&](const Page& page, std::uint32_t p) {
     if (file.Write(page.data(), kDspPageSize)) return true;
-    ShowPageError(host, "ReadDspEeprom: Writing to the image file failed (page %d)!", p);
+    ShowPageError(link.feedback, "ReadDspEeprom: Writing to the image file failed (page %d)!", p);
     return false;
   });
 }
 
-bool ReadDspEeprom(IOperationHost& host, std::vector<std::uint8_t>* destination, std::uint32_t count) {
+bool ReadDspEeprom(const DeviceLink& link, std::vector<std::uint8_t>* destination, std::uint32_t count) {
   destination->clear();
   if (count > kDspEepromSize) {
-    host.ShowError("ReadDspEeprom: The range is larger than the DSP EEPROM!");
+    link.feedback.ShowError("ReadDspEeprom: The range is larger than the DSP EEPROM!");
     return false;
   }
-  return ReadPages(host, count, [&](const Page& page, std::uint32_t) {
+  return ReadPages(link, count, [&](const Page& page, std::uint32_t) {
     destination->insert(destination->end(), page.begin(), page.end());
     return true;
   });
 }
 
-bool WriteDspEeprom(IOperationHost& host, IFile& file, std::uint32_t count) {
+bool WriteDspEeprom(const DeviceLink& link, const std::vector<std::uint8_t>& pages) {
   // Past the last page the two-byte sub-address would wrap onto page 0.
-  if (count > kDspEepromSize) {
-    host.ShowError("WriteDspEeprom: The image is larger than the DSP EEPROM!");
+  if (pages.size() > kDspEepromSize) {
+    link.feedback.ShowError("WriteDspEeprom: The image is larger than the DSP EEPROM!");
     return false;
   }
-  return WithDspAccess(host, false, [&](IKsControl& control, Page& page) {
+  return WithDspAccess(link, false, [&](IKsControl& control, Page& page) {
     std::uint32_t address = 0;
     std::uint32_t p = 0;
     do {
-      if (!FillPage(file, page)) {
-        ShowPageError(host, "WriteDspEeprom: Reading from the image file failed (page %d)!", p);
-        return false;
-      }
-      host.Pause().Sleep(kPagePauseMs);
+      std::fill(page.begin(), page.end(), std::uint8_t{0xFF});
+      std::copy_n(pages.begin() + address, std::min<std::size_t>(kDspPageSize, pages.size() - address), page.begin());
+      link.pause.Sleep(kPagePauseMs);
       if (WritePage(control, address, page) != S_OK) {
-        ShowPageError(host, "ReadEEPROM: I2C-write to DSP EEPROM failed (page %d)!", p);
+        ShowPageError(link.feedback, "ReadEEPROM: I2C-write to DSP EEPROM failed (page %d)!", p);
         return false;
       }
       ++p;
       address += kDspPageSize;
-      host.SetProgressPos(static_cast<int>(address));
-    } while (address < count);  // at least one page
+      link.feedback.SetProgressPos(static_cast<int>(address));
+    } while (address < pages.size());  // at least one page
     return true;
   });
 }

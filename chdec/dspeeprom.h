@@ -3,7 +3,7 @@
 #include <vector>
 
 class IFile;
-class IOperationHost;
+struct DeviceLink;
 
 // The channel decoder's EEPROM (the DSP EEPROM): 512 pages of 64 bytes at
 // I2C device 0xA2, reachable while the decoder's GPIO is switched for it.
@@ -16,13 +16,11 @@ constexpr std::uint32_t kDspEepromSize = 32768;
 
 // Appends all 32768 bytes to `file`. On failure the message naming the step
 // has been shown; the pages appended before stay in the file.
-bool ReadDspEeprom(IOperationHost& host, IFile& file);
+bool ReadDspEeprom(const DeviceLink& link, IFile& file);
 // Reads the whole pages that hold the first `count` bytes into
 // *destination; the same failures.
-bool ReadDspEeprom(IOperationHost& host, std::vector<std::uint8_t>* destination, std::uint32_t count);
+bool ReadDspEeprom(const DeviceLink& link, std::vector<std::uint8_t>* destination, std::uint32_t count);
 
-// Writes `count` bytes from the file's position on, in whole pages (at
-// least one). Where the file ends inside a page, the rest of the page is
-// 0xFF, the erased state. On failure the message has been shown; the pages
-// written before stay written.
-bool WriteDspEeprom(IOperationHost& host, IFile& file, std::uint32_t count);
+// Writes `pages` from address 0 on: whole pages, at least one. On failure
+// the message has been shown; the pages written before stay written.
+bool WriteDspEeprom(const DeviceLink& link, const std::vector<std::uint8_t>& pages);

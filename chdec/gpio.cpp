@@ -1,6 +1,6 @@
 #include "chdec/gpio.h"
 
-#include "driver/host.h"
+#include "driver/feedback.h"
 #include "driver/requests.h"
 #include "platform/dialog/backend.h"
 
@@ -17,18 +17,18 @@ HRESULT WriteRegisters(IKsControl& control, std::uint8_t first, const std::uint8
   return req::SendI2CWrite(control, kChDecAddress, &first, 1, values, count);
 }
 
-bool Fail(IOperationHost& host, const char* text) {
-  host.ShowError(text);
+bool Fail(IFeedback& feedback, const char* text) {
+  feedback.ShowError(text);
   return false;
 }
 
 }  // namespace
 
-bool PrepareChDecGPIO3(IKsControl& control, GpioSaveArea& saveArea, int mode, IOperationHost& host) {
+bool PrepareChDecGPIO3(IKsControl& control, GpioSaveArea& saveArea, int mode, IFeedback& feedback) {
   const std::uint8_t gpio = kGpioRegister;
   if (req::SendI2CRead(control, kChDecAddress, &gpio, 1, saveArea.data(),
                        static_cast<std::uint32_t>(saveArea.size())) != S_OK) {
-    return Fail(host, "PrepareChDecGPIO3: I2C-read from channel decoder failed!");
+    return Fail(feedback, "PrepareChDecGPIO3: I2C-read from channel decoder failed!");
   }
 
   const GpioSaveArea& s = saveArea;
@@ -43,16 +43,16 @@ bool PrepareChDecGPIO3(IKsControl& control, GpioSaveArea& saveArea, int mode, IO
   if (WriteRegisters(control, kGpioRegister, switched.data(), static_cast<std::uint32_t>(switched.size())) !=
           S_OK ||
       WriteRegisters(control, kControlRegister, &kControlEepromAccess, 1) != S_OK) {
-    return Fail(host, "PrepareChDecGPIO3: I2C-write to channel decoder failed!");
+    return Fail(feedback, "PrepareChDecGPIO3: I2C-write to channel decoder failed!");
   }
   return true;
 }
 
-bool RestoreChDecSettings(IKsControl& control, const GpioSaveArea& saveArea, IOperationHost& host) {
+bool RestoreChDecSettings(IKsControl& control, const GpioSaveArea& saveArea, IFeedback& feedback) {
   if (WriteRegisters(control, kControlRegister, &kControlNormal, 1) != S_OK ||
       WriteRegisters(control, kGpioRegister, saveArea.data(), static_cast<std::uint32_t>(saveArea.size())) !=
           S_OK) {
-    return Fail(host, "RestoreChDecSettings: I2C-write to channel decoder failed!");
+    return Fail(feedback, "RestoreChDecSettings: I2C-write to channel decoder failed!");
   }
   return true;
 }

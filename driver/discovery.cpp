@@ -1,7 +1,8 @@
 #include "driver/discovery.h"
 
 #include "driver/devicepath.h"
-#include "driver/host.h"
+#include "driver/feedback.h"
+#include "driver/requesttrace.h"
 #include "platform/bytes.h"
 #include "platform/dialog/backend.h"
 
@@ -35,11 +36,11 @@ std::unique_ptr<DeviceRecord> MakeRecord(const GUID& category, IMoniker& moniker
 }  // namespace
 
 HRESULT FindFilterByName(IComRuntime& com, const GUID& category,
-                         std::vector<std::unique_ptr<DeviceRecord>>& devices, IOperationHost& host) {
+                         std::vector<std::unique_ptr<DeviceRecord>>& devices, IFeedback& feedback) {
   ComPtr<ICreateDevEnum> devEnum;
   HRESULT hr = com.CoCreateInstance(CLSID_SystemDeviceEnum, IID_ICreateDevEnum, devEnum.OutVoid());
   if (hr != S_OK || !devEnum) {
-    host.ShowMessage("FindFilterByName -> Create system device enumerator failed!", nullptr, ui::MB_OK);
+    feedback.ShowMessage("FindFilterByName -> Create system device enumerator failed!", nullptr, ui::MB_OK);
     return hr != S_OK ? hr : E_NOINTERFACE;
   }
 
@@ -60,6 +61,8 @@ HRESULT FindFilterByName(IComRuntime& com, const GUID& category,
     if (moniker->BindToObject(IID_IBaseFilter, testFilter.OutVoid()) != S_OK || !testFilter) continue;
 
     devices.push_back(MakeRecord(category, *moniker.Get(), *bag.Get(), testFilter.Get()));
+    if (IRequestTrace* trace = CurrentRequestTrace())
+      trace->NameFilter(devices.back()->pFilter.Get(), "device " + std::to_string(devices.size() - 1));
   }
   return S_OK;
 }

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "driver/host.h"
+#include "driver/feedback.h"
 #include "driver/requests.h"
 #include "driver/transport.h"
 #include "platform/dialog/backend.h"
@@ -22,7 +22,7 @@ constexpr std::int32_t kAccessFailed = 1;
 // chunkLength)` gives the driver's result; the first failure shows
 // `failure` and ends the run.
 template <class Send>
-bool SendChunks(IOperationHost& host, bool wide, std::uint32_t length, std::uint8_t start,
+bool SendChunks(const DeviceLink& link, bool wide, std::uint32_t length, std::uint8_t start,
                 const char* failure, Send send) {
   const std::uint32_t addressLength = wide ? 4 : 2;
   const std::uint32_t chunk = wide ? kWideChunk : 1;
@@ -31,9 +31,9 @@ bool SendChunks(IOperationHost& host, bool wide, std::uint32_t length, std::uint
     const auto chunkLength = static_cast<std::uint32_t>(std::min<std::uint64_t>(chunk, length - offset));
     // Upper address bytes stay 0: the address wraps at 16 bits.
     const auto address = req::BoardAddressBytes(static_cast<std::uint16_t>(start + offset));
-    host.Pause().Sleep(kChunkPauseMs);
+    link.pause.Sleep(kChunkPauseMs);
     if (send(address.data(), addressLength, static_cast<std::uint32_t>(offset), chunkLength) != S_OK) {
-      host.ShowError(failure);
+      link.feedback.ShowError(failure);
       return false;
     }
     offset += chunk;
@@ -43,8 +43,8 @@ bool SendChunks(IOperationHost& host, bool wide, std::uint32_t length, std::uint
 
 }  // namespace
 
-CI2CRegisterAccess::CI2CRegisterAccess(IOperationHost& host, IBaseFilter* filter, int wideAddressing)
-    : m_host(host), m_pFilter(filter), m_bWideAddressing(wideAddressing) {}
+CI2CRegisterAccess::CI2CRegisterAccess(const DeviceLink& link, int wideAddressing)
+    : m_link(link), m_bWideAddressing(wideAddressing) {}
 
 std::int32_t CI2CRegisterAccess::Write(const std::uint8_t* address, std::int32_t /*addressLength*/,
                                        const std::uint8_t* data, std::uint32_t length,
@@ -65,11 +65,11 @@ std::int32_t CI2CRegisterAccess::Reserved3() { return 0; }
 
 bool CI2CRegisterAccess::AccessRead(std::uint8_t* buffer, std::uint32_t length, std::uint8_t start) {
   ComPtr<IKsControl> control;
-  if (!GetKsControl(m_pFilter, m_host, &control)) return false;
+  if (!GetKsControl(m_link, &control)) return false;
 
-  if (!EnumerateBeforeRead(m_host, *control.Get())) return false;
+  if (!EnumerateBeforeRead(m_link.feedback, *control.Get())) return false;
 
-  return SendChunks(m_host, m_bWideAddressing != 0, length, start,
+  return SendChunks(m_link, m_bWideAddressing != 0, length, start,
                     "ReadBoardEEPROM: Access-read to Board-EEPROM failed",
                     [&](const std::uint8_t* address, std::uint32_t addressLength, std::uint32_t offset,
                         std::uint32_t chunkLength) {
@@ -81,11 +81,11 @@ bool CI2CRegisterAccess::AccessRead(std::uint8_t* buffer, std::uint32_t length, 
 bool CI2CRegisterAccess::AccessWrite(const std::uint8_t* buffer, std::uint32_t length,
                                      std::uint8_t start) {
   ComPtr<IKsControl> control;
-  if (!GetKsControl(m_pFilter, m_host, &control)) return false;
+  if (!GetKsControl(m_link, &control)) return false;
 
-  if (!EnumerateBeforeWrite(m_host, *control.Get())) return false;
+  if (!EnumerateBeforeWrite(m_link.feedback, *control.Get())) return false;
 
-  return SendChunks(m_host, m_bWideAddressing != 0, length, start,
+  return SendChunks(m_link, m_bWideAddressing != 0, length, start,
                     "WriteEEPROM: Access-write to Board-EEPROM failed",
                     [&](const std::uint8_t* address, std::uint32_t addressLength, std::uint32_t offset,
                         std::uint32_t chunkLength) {

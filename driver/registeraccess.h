@@ -1,9 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/devenum.h"
+#include "driver/devicelink.h"
 
-class IOperationHost;
 
 // Byte runs of some device at an address, without saying how they travel.
 // Results: 0 is success; on any other value a message has been shown and
@@ -24,12 +23,12 @@ class zvIRegisterAccess {
 // The board configuration EEPROM through the driver's board-access set.
 // Only the first address byte counts: start addresses are 0..255, and
 // start + offset wraps at 16 bits. Every call obtains and releases its own
-// control interface; the filter is borrowed, not referenced.
+// control interface; the link's filter is borrowed, not referenced.
 class CI2CRegisterAccess : public zvIRegisterAccess {
  public:
   // `wideAddressing` nonzero: 4 address bytes and 241-byte chunks; zero:
   // 2 address bytes and 1-byte chunks.
-  CI2CRegisterAccess(IOperationHost& host, IBaseFilter* filter, int wideAddressing);
+  CI2CRegisterAccess(const DeviceLink& link, int wideAddressing);
 
   std::int32_t Write(const std::uint8_t* address, std::int32_t addressLength,
                      const std::uint8_t* data, std::uint32_t length, std::int32_t reserved) override;
@@ -44,7 +43,6 @@ class CI2CRegisterAccess : public zvIRegisterAccess {
   bool AccessRead(std::uint8_t* buffer, std::uint32_t length, std::uint8_t start);
   bool AccessWrite(const std::uint8_t* buffer, std::uint32_t length, std::uint8_t start);
 
-  IOperationHost& m_host;
-  IBaseFilter* m_pFilter;
+  DeviceLink m_link;
   std::int32_t m_bWideAddressing;
 };

@@ -1,28 +1,43 @@
 #include "driver/transport.h"
 
-#include "driver/host.h"
+#include "driver/devicelink.h"
+#include "driver/feedback.h"
+#include "driver/requesttrace.h"
 #include "platform/dialog/backend.h"
+#include "platform/eepromsize.h"
 
 namespace {
 
 HRESULT QueryKsControl(IBaseFilter* filter, ComPtr<IKsControl>* control) {
   if (!filter) return E_POINTER;
   const HRESULT hr = filter->QueryInterface(IID_IKsControl, control->OutVoid());
-  if (hr == S_OK && *control) return S_OK;
+  if (hr == S_OK && *control) {
+    *control = TraceControl(filter, std::move(*control));
+    return S_OK;
+  }
   control->Reset();  // a reference handed out with a failure code is still ours to drop
   return hr == S_OK ? E_NOINTERFACE : hr;
 }
 
+// A channel that reaches the chip itself addresses it by its size; one
+// behind a board driver offers no such setting and needs none.
+void TellBoardEepromSize(IBaseFilter* filter, std::uint32_t size) {
+  ComPtr<IBoardEepromSize> setting;
+  if (!filter || filter->QueryInterface(IID_IBoardEepromSize, setting.OutVoid()) != S_OK || !setting) return;
+  setting->SetBoardEepromSize(size);
+}
+
 }  // namespace
 
-bool GetKsControl(IBaseFilter* filter, IOperationHost& host, ComPtr<IKsControl>* control) {
+bool GetKsControl(IBaseFilter* filter, IFeedback& feedback, ComPtr<IKsControl>* control) {
   if (QueryKsControl(filter, control) == S_OK) return true;
-  host.ShowError("Couldn't get interface handle!");
+  feedback.ShowError("Couldn't get interface handle!");
   return false;
 }
 
-bool GetKsControl(IOperationHost& host, ComPtr<IKsControl>* control) {
-  return GetKsControl(host.CaptureFilter(), host, control);
+bool GetKsControl(const DeviceLink& link, ComPtr<IKsControl>* control) {
+  TellBoardEepromSize(link.filter, link.boardEepromSize);
+  return GetKsControl(link.filter, link.feedback, control);
 }
 
 HRESULT SendPropertyRequest(IBaseFilter* filter, void* property, std::uint32_t propertyLength,

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     HasBslSignature(data);
     BslHeaderChecksum(data);
   }
-  CI2CRegisterAccess access(rig.host, rig.host.filter, 1);
+  CI2CRegisterAccess access(rig.Link(), 1);
   const StartBlockReader reader(access);
   const int status = reader.Status();
   if (status != 0 && status != 9 && status != 12 && status != 17 && status != 80) __builtin_trap();

@@ -5,7 +5,8 @@
 #include "board/boardpath.h"
 #include "board/boardsize.h"
 #include "board/readeeprom.h"
-#include "driver/host.h"
+#include "board/boardtarget.h"
+#include "driver/feedback.h"
 #include "platform/file.h"
 
 namespace {
@@ -22,51 +23,52 @@ bool ReadWholeFile(IFile& file, std::uint8_t* buffer, std::uint32_t length) {
 
 }  // namespace
 
-Outcome PlanBoardImage(IOperationHost& host, IFile& file, BoardImagePlan* plan) {
-  if (RefuseBoardSize(host)) return Outcome::Failed;
-  const std::uint32_t size = static_cast<std::uint32_t>(host.EepromSize());
+Outcome PlanBoardImage(const BoardTarget& board, IFile& file, BoardImagePlan* plan) {
+  IFeedback& feedback = board.link.feedback;
+  if (RefuseBoardSize(board)) return Outcome::Failed;
+  const std::uint32_t size = static_cast<std::uint32_t>(board.size);
   const std::int64_t fileLength = file.Length();
   if (fileLength < 0) {
-    host.ShowError("File can't be read");
+    feedback.ShowError("File can't be read");
     return Outcome::Failed;
   }
   // Writing past the selected size would run beyond the EEPROM.
   if (static_cast<std::uint64_t>(fileLength) > size) {
-    host.ShowError("The image file (" + std::to_string(fileLength) +
+    feedback.ShowError("The image file (" + std::to_string(fileLength) +
                    " bytes) is larger than the selected EEPROM size (" + std::to_string(size) +
                    " bytes)!\nDownload canceled!");
     return Outcome::Failed;
   }
   if (fileLength == 0) {
-    host.ShowError("Nothing to write: the image file is empty!\nDownload canceled!");
+    feedback.ShowError("Nothing to write: the image file is empty!\nDownload canceled!");
     return Outcome::Failed;
   }
   plan->length = static_cast<std::uint32_t>(fileLength);
   plan->image.assign(size, 0);
   if (!ReadWholeFile(file, plan->image.data(), plan->length)) {
-    host.ShowError("File can't be read");
+    feedback.ShowError("File can't be read");
     return Outcome::Failed;
   }
 
-  const Outcome chosen = ChooseImageStart(host, plan->image.data(), plan->length, &plan->placement);
+  const Outcome chosen = ChooseImageStart(board, plan->image.data(), plan->length, &plan->placement);
   if (chosen != Outcome::Succeeded) return chosen;
   const std::uint32_t start = plan->placement.start;
   if (std::uint64_t{start} + plan->length > size) {
-    host.ShowError("The image (" + std::to_string(plan->length) + " bytes) does not fit into the " +
+    feedback.ShowError("The image (" + std::to_string(plan->length) + " bytes) does not fit into the " +
                    std::to_string(size) + "-byte EEPROM at address " + std::to_string(start) +
                    "!\nDownload canceled!");
     return Outcome::Failed;
   }
-  plan->first = LeftOutBytes(ChooseBoardPath(host), start, plan->length);
+  plan->first = LeftOutBytes(board.path, start, plan->length);
   if (plan->first >= plan->length) {
-    host.ShowError("Nothing to write: the whole image lies in the protected PCI configuration "
+    feedback.ShowError("Nothing to write: the whole image lies in the protected PCI configuration "
                    "space (first 16 bytes).\nCheck \"Override PCI config. space\" to write it.");
     return Outcome::Failed;
   }
   return Outcome::Succeeded;
 }
 
-bool SameBytes(IOperationHost& host, const std::uint8_t* expected, const std::uint8_t* found,
+bool SameBytes(IFeedback& feedback, const std::uint8_t* expected, const std::uint8_t* found,
                std::uint32_t count, std::uint32_t address) {
   std::uint32_t differing = 0, firstAddress = 0;
   std::uint8_t firstExpected = 0, firstFound = 0;
@@ -78,15 +80,15 @@ bool SameBytes(IOperationHost& host, const std::uint8_t* expected, const std::ui
       firstFound = found[i];
     }
   }
-  if (differing) host.OnVerifyMismatch(firstAddress, firstExpected, firstFound, differing);
+  if (differing) feedback.OnVerifyMismatch(firstAddress, firstExpected, firstFound, differing);
   return differing == 0;
 }
 
-ReadBack CompareBoardImage(IOperationHost& host, const BoardImagePlan& plan) {
+ReadBack CompareBoardImage(const BoardTarget& board, const BoardImagePlan& plan) {
   const std::uint32_t count = plan.length - plan.first;
   const std::uint32_t address = plan.placement.start + plan.first;
   std::vector<std::uint8_t> readBack(count);
-  if (!ReadBoardRange(host, readBack.data(), address, count)) return ReadBack::ReadFailed;
-  return SameBytes(host, plan.image.data() + plan.first, readBack.data(), count, address) ? ReadBack::Equal
+  if (!ReadBoardRange(board, readBack.data(), address, count)) return ReadBack::ReadFailed;
+  return SameBytes(board.link.feedback, plan.image.data() + plan.first, readBack.data(), count, address) ? ReadBack::Equal
                                                                                          : ReadBack::Differs;
 }

@@ -6,7 +6,8 @@
 #include "driver/outcome.h"
 
 class IFile;
-class IOperationHost;
+class IFeedback;
+struct BoardTarget;
 
 // A board image file checked and placed as programming places it.
 struct BoardImagePlan {
@@ -20,14 +21,14 @@ struct BoardImagePlan {
 // a write that is then refused: the size, the file, the chip class's rule
 // and the room at the start address. Failed after the reason was told.
 // The question (ConfirmImageStart) is the caller's, as only a write needs it.
-Outcome PlanBoardImage(IOperationHost& host, IFile& file, BoardImagePlan* plan);
+Outcome PlanBoardImage(const BoardTarget& board, IFile& file, BoardImagePlan* plan);
 
-// Compares `count` bytes; reports a difference to the host's mismatch hook
+// Compares `count` bytes; reports a difference to the sink's mismatch hook
 // with EEPROM addresses from `address`. True when all are equal.
-bool SameBytes(IOperationHost& host, const std::uint8_t* expected, const std::uint8_t* found,
+bool SameBytes(IFeedback& feedback, const std::uint8_t* expected, const std::uint8_t* found,
                std::uint32_t count, std::uint32_t address);
 
 // Reads back only what the plan sends, image bytes `first`..length-1 at
 // EEPROM addresses start + first on, and compares them.
 enum class ReadBack { Equal, Differs, ReadFailed };
-ReadBack CompareBoardImage(IOperationHost& host, const BoardImagePlan& plan);
+ReadBack CompareBoardImage(const BoardTarget& board, const BoardImagePlan& plan);

@@ -7,89 +7,89 @@
 #include "board/writeeeprom.h"
 #include "chdec/dspeeprom.h"
 #include "chdec/imageheader.h"
-#include "driver/host.h"
+#include "driver/feedback.h"
 #include "platform/dialog/backend.h"
 #include "platform/file.h"
 #include "workflows/boardimage.h"
 
 namespace {
 
-Outcome ProgramChannelDecoder(IOperationHost& host, IFile& file) {
-  const ChDecHeader header = ChDecHeaderCheck(host, file);
-  if (header.verdict != ChDecHeaderVerdict::Accepted) return Outcome::Failed;
-  const std::uint32_t imageLength = header.imageLength;
-  if (!file.Seek(0)) {
-    host.ShowError("File can't be read");
-    return Outcome::Failed;
-  }
-  host.SetProgressRange(0, static_cast<int>(imageLength));
-  host.SetProgressPos(0);
-  host.SetStatusText("Programming the EEPROM...");
-  host.EnableTransferButtons(false);
-  const bool written = WriteDspEeprom(host, file, imageLength);
+Outcome ProgramChannelDecoder(const DeviceLink& link, IFile& file) {
+  IFeedback& feedback = link.feedback;
+  const ChDecImage image = ChDecImageCheck(feedback, file);
+  if (image.header.verdict != ChDecHeaderVerdict::Accepted) return Outcome::Failed;
+  const std::uint32_t imageLength = image.header.imageLength;
+  feedback.SetProgressRange(0, static_cast<int>(imageLength));
+  feedback.SetProgressPos(0);
+  feedback.SetStatusText("Programming the EEPROM...");
+  feedback.EnableTransferButtons(false);
+  const bool written = WriteDspEeprom(link, image.pages);
   file.Close();
   if (!written) {
-    host.SetProgressPos(0);
-    host.SetStatusText("Writing to EEPROM failed!!!");
-    host.EnableTransferButtons(true);
+    feedback.SetProgressPos(0);
+    feedback.SetStatusText("Writing to EEPROM failed!!!");
+    feedback.EnableTransferButtons(true);
     return Outcome::Failed;
   }
-  host.SetStatusText("EEPROM content successfully written to EEPROM!");
-  host.EnableTransferButtons(true);
-  host.ShowMessage("Please reboot the system to feed the new settings into the channel decoder!",
+  feedback.SetStatusText("EEPROM content successfully written to EEPROM!");
+  feedback.EnableTransferButtons(true);
+  feedback.ShowMessage("Please reboot the system to feed the new settings into the channel decoder!",
                    nullptr, ui::MB_ICONEXCLAMATION);
   return Outcome::Succeeded;
 }
 
 // Ends a board write or read-back that failed after the buttons went off.
-Outcome FailBoardTransfer(IOperationHost& host, const char* status) {
-  host.SetProgressPos(0);
-  host.SetStatusText(status);
-  host.EnableTransferButtons(true);
+Outcome FailBoardTransfer(IFeedback& feedback, const char* status) {
+  feedback.SetProgressPos(0);
+  feedback.SetStatusText(status);
+  feedback.EnableTransferButtons(true);
   return Outcome::Failed;
 }
 
-Outcome ProgramBoard(IOperationHost& host, IFile& file) {
+Outcome ProgramBoard(const BoardTarget& board, bool verify, IFile& file) {
+  IFeedback& feedback = board.link.feedback;
   BoardImagePlan plan;
-  Outcome placed = PlanBoardImage(host, file, &plan);
-  if (placed == Outcome::Succeeded) placed = ConfirmImageStart(host, plan.placement);
+  Outcome placed = PlanBoardImage(board, file, &plan);
+  if (placed == Outcome::Succeeded) placed = ConfirmImageStart(feedback, plan.placement);
   if (placed != Outcome::Succeeded) return placed;
 
-  host.SetProgressRange(0, host.EepromSize());
-  host.SetStatusText("Programming the Board-EEPROM...");
-  host.EnableTransferButtons(false);
-  if (!WriteBoardEEPROM(host, plan.image.data(), plan.length, plan.placement.start))
-    return FailBoardTransfer(host, "Writing to Board-EEPROM failed!!!");
+  feedback.SetProgressRange(0, board.size);
+  feedback.SetStatusText("Programming the Board-EEPROM...");
+  feedback.EnableTransferButtons(false);
+  if (!WriteBoardEEPROM(board, plan.image.data(), plan.length, plan.placement.start))
+    return FailBoardTransfer(feedback, "Writing to Board-EEPROM failed!!!");
 
-  if (host.IsVerifyChecked()) {
-    host.SetStatusText("Verifying written data...");
-    switch (CompareBoardImage(host, plan)) {
+  if (verify) {
+    feedback.SetStatusText("Verifying written data...");
+    switch (CompareBoardImage(board, plan)) {
       case ReadBack::Equal:
         break;
       case ReadBack::ReadFailed:
-        return FailBoardTransfer(host, "Reading Board-EEPROM failed!!!");
+        return FailBoardTransfer(feedback, "Reading Board-EEPROM failed!!!");
       case ReadBack::Differs:
-        host.SetStatusText("Verifying written data failed!");
-        host.EnableTransferButtons(true);
-        host.ShowError("Verifying failed!");
+        feedback.SetStatusText("Verifying written data failed!");
+        feedback.EnableTransferButtons(true);
+        feedback.ShowError("Verifying failed!");
         return Outcome::Failed;
     }
   }
-  host.SetStatusText("Board-EEPROM content successfully written to EEPROM!");
-  host.EnableTransferButtons(true);
-  host.ShowMessage("Please reboot the system to apply the new settings!", nullptr,
+  feedback.SetStatusText("Board-EEPROM content successfully written to EEPROM!");
+  feedback.EnableTransferButtons(true);
+  feedback.ShowMessage("Please reboot the system to apply the new settings!", nullptr,
                    ui::MB_ICONEXCLAMATION);
   return Outcome::Succeeded;
 }
 
 }  // namespace
 
-Outcome ProgramEepromFromFile(IOperationHost& host, const std::string& path) {
-  std::unique_ptr<IFile> file = host.Files().OpenRead(path);
+Outcome ProgramEepromFromFile(const JobSettings& settings, const JobServices& services,
+                              const std::string& path) {
+  std::unique_ptr<IFile> file = services.files.OpenRead(path);
   if (!file) {
-    host.ShowError("File can't be opened");
+    services.feedback.ShowError("File can't be opened");
     return Outcome::Failed;
   }
-  if (host.EepromKind() != 0) return ProgramChannelDecoder(host, *file);
-  return ProgramBoard(host, *file);
+  const BoardTarget board = BoardTargetOf(settings, services.feedback, services.pause);
+  if (settings.kind == EepromKind::ChannelDecoder) return ProgramChannelDecoder(board.link, *file);
+  return ProgramBoard(board, settings.verify, *file);
 }

@@ -3,38 +3,39 @@
 #include <memory>
 #include <vector>
 
-#include "board/readeeprom.h"
 #include "board/boardsize.h"
+#include "board/readeeprom.h"
 #include "chdec/dspeeprom.h"
-#include "driver/host.h"
+#include "driver/feedback.h"
 #include "platform/dialog/backend.h"
 #include "platform/file.h"
 
 namespace {
 
 // Reads into `file`; true when every byte is there.
-bool ReadSelectedEeprom(IOperationHost& host, IFile& file) {
-  if (host.EepromKind() == 1) {
-    host.SetProgressRange(0, static_cast<int>(kDspEepromSize));
-    host.SetStatusText("Reading from DSP-EEPROM...");
-    return ReadDspEeprom(host, file);
+bool ReadSelectedEeprom(EepromKind kind, const BoardTarget& board, IFile& file) {
+  IFeedback& feedback = board.link.feedback;
+  if (kind == EepromKind::ChannelDecoder) {
+    feedback.SetProgressRange(0, static_cast<int>(kDspEepromSize));
+    feedback.SetStatusText("Reading from DSP-EEPROM...");
+    return ReadDspEeprom(board.link, file);
   }
-  const int size = host.EepromSize();
-  host.SetProgressRange(0, size);
-  host.SetStatusText("Reading from Board-EEPROM...");
+  const int size = board.size;
+  feedback.SetProgressRange(0, size);
+  feedback.SetStatusText("Reading from Board-EEPROM...");
   // The I2C path reads into memory as well; the device-access path does not.
   std::vector<std::uint8_t> buffer;
-  if (host.IsI2CSelected()) buffer.resize(static_cast<std::size_t>(size));
-  return ReadBoardEEPROM(host, buffer.empty() ? nullptr : buffer.data(),
+  if (board.path.i2c) buffer.resize(static_cast<std::size_t>(size));
+  return ReadBoardEEPROM(board, buffer.empty() ? nullptr : buffer.data(),
                          static_cast<std::uint32_t>(size), &file);
 }
 
 // Closes the finished file and puts it in place of `path`.
-bool StoreFile(IOperationHost& host, std::unique_ptr<IFile> file, const std::string& path) {
+bool StoreFile(const JobServices& services, std::unique_ptr<IFile> file, const std::string& path) {
   const std::string temp = file->Path();
-  if (!file->Close() || !host.Files().Rename(temp, path)) {
-    host.Files().Delete(temp);
-    host.ShowError("File can't be written");
+  if (!file->Close() || !services.files.Rename(temp, path)) {
+    services.files.Delete(temp);
+    services.feedback.ShowError("File can't be written");
     return false;
   }
   return true;
@@ -42,35 +43,36 @@ bool StoreFile(IOperationHost& host, std::unique_ptr<IFile> file, const std::str
 
 }  // namespace
 
-Outcome SaveEepromToFile(IOperationHost& host, const std::string& path) {
-  const bool dsp = host.EepromKind() == 1;
-  if (!dsp && RefuseBoardSize(host)) return Outcome::Failed;
-
-  std::unique_ptr<IFile> file = host.Files().CreateTempNextTo(path);
+Outcome SaveEepromToFile(const JobSettings& settings, const JobServices& services,
+                         const std::string& path) {
+  IFeedback& feedback = services.feedback;
+  const BoardTarget board = BoardTargetOf(settings, feedback, services.pause);
+  const bool dsp = settings.kind == EepromKind::ChannelDecoder;
+  if (!dsp && RefuseBoardSize(board)) return Outcome::Failed;
+  std::unique_ptr<IFile> file = services.files.CreateTempNextTo(path);
   if (!file) {
-    host.ShowError("File can't be created");
+    feedback.ShowError("File can't be created");
     return Outcome::Failed;
   }
-  host.SetProgressPos(0);
-  host.EnableTransferButtons(false);
-
-  const bool read = ReadSelectedEeprom(host, *file);
+  feedback.SetProgressPos(0);
+  feedback.EnableTransferButtons(false);
+  const bool read = ReadSelectedEeprom(settings.kind, board, *file);
   bool stored = false;
   if (read) {
-    stored = StoreFile(host, std::move(file), path);
+    stored = StoreFile(services, std::move(file), path);
   } else {
     const std::string temp = file->Path();
     file->Close();
-    host.Files().Delete(temp);
+    services.files.Delete(temp);
   }
   if (stored) {
-    host.SetStatusText(dsp ? "DSP EEPROM content successfully stored to file!"
-                           : "Board EEPROM content successfully stored to file!");
+    feedback.SetStatusText(dsp ? "DSP EEPROM content successfully stored to file!"
+                               : "Board EEPROM content successfully stored to file!");
   } else {
-    host.SetProgressPos(0);
-    host.SetStatusText(dsp ? "Reading out DSP EEPROM content failed!!!"
-                           : "Reading out Board EEPROM content failed!!!");
+    feedback.SetProgressPos(0);
+    feedback.SetStatusText(dsp ? "Reading out DSP EEPROM content failed!!!"
+                               : "Reading out Board EEPROM content failed!!!");
   }
-  host.EnableTransferButtons(true);
+  feedback.EnableTransferButtons(true);
   return stored ? Outcome::Succeeded : Outcome::Failed;
 }

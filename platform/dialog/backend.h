@@ -37,6 +37,10 @@ struct FileDialogRequest {
   std::string filter;            // "Description|*.ext||"
 };
 
+// `path` as a file dialog hands it on: with "." and `extension` added when
+// its file name has no extension and `extension` is not empty.
+std::string WithDefaultExtension(const std::string& path, const std::string& extension);
+
 // The dialog side of a window: called by the backend on the UI thread.
 class IDialogEvents {
  public:

@@ -24,12 +24,6 @@ class StdWorkerThread : public IWorkerThread {
   std::thread m_thread;
 };
 
-bool HasExtension(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::size_t dot = path.find_last_of('.');
-  return dot != std::string::npos && (slash == std::string::npos || dot > slash);
-}
-
 }  // namespace
 
 HeadlessToolkit::HeadlessToolkit()
@@ -150,7 +144,7 @@ FileDialogResult HeadlessToolkit::AskFileDialog(const FileDialogRequest& request
   std::string chosen;
   const FileDialogResult result = handler(request, &chosen);
   if (result == FileDialogResult::Ok) {
-    if (!request.defaultExtension.empty() && !HasExtension(chosen)) chosen += "." + request.defaultExtension;
+    chosen = WithDefaultExtension(chosen, request.defaultExtension);
     if (path) *path = chosen;
   } else {
     chosen.clear();

@@ -114,6 +114,57 @@ TEST(BackgroundOperation, MissingFileIsReportedAndTheControlsComeBack) {
     EXPECT_TRUE(rig.Window().IsEnabled(id)) << id;
 }
 
+// The edit for a custom size and "Override PCI config. space" stay enabled
+// while a worker runs; what the user does there reaches the next operation
+// only.
+TEST(BackgroundOperation, SettingsChangedWhileItRunsLeaveTheOperationAlone) {
+  // A class-0 board in the video category: the I2C path, 256 bytes, so
+  // 1-byte sub-addresses; the override is checked.
+  DialogRig rig({SimBoard("Dravin 5208 Capture", "5208", KSCATEGORY_VIDEO)});
+  rig.Start();
+  ASSERT_TRUE(rig.dlg.IsI2CSelected());
+  ASSERT_TRUE(rig.Window().Click(IDC_RADIO_CUSTOM_SIZE));
+  ASSERT_TRUE(rig.Window().TypeText(IDC_EDIT_CUSTOM_SIZE, "256"));
+  ASSERT_TRUE(rig.Window().KillFocus(IDC_EDIT_CUSTOM_SIZE));
+  ASSERT_EQ(rig.dlg.EepromSize(), 256);
+  ASSERT_EQ(rig.Window().GetCheck(IDC_OVERRIDE_PCI), BST_CHECKED);
+
+  // No boot script in the file: the question about 0xC0 holds the worker.
+  std::vector<std::uint8_t> image(64);
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(0xA0 + i);
+  rig.files.files["/config.bin"] = image;
+  ChooseFile(rig, "/config.bin");
+  rig.toolkit.SetMessageBoxHandler([&](const std::string& text, const std::string&, unsigned) {
+    if (text == "Start writing EEPROM config at address 0xC0!") {
+      AsTheUser([&] {
+        EXPECT_TRUE(rig.Window().TypeText(IDC_EDIT_CUSTOM_SIZE, "1024"));
+        EXPECT_TRUE(rig.Window().KillFocus(IDC_EDIT_CUSTOM_SIZE));
+        EXPECT_TRUE(rig.Window().Click(IDC_OVERRIDE_PCI));
+      });
+    }
+    return ui::IDOK;
+  });
+  rig.bench.GetLog().Clear();
+  ASSERT_TRUE(rig.Window().Click(IDC_WRITE_EEPROM));
+  rig.dlg.JoinWorker();
+
+  EXPECT_EQ(rig.dlg.EepromSize(), 1024);
+  EXPECT_EQ(rig.Window().GetCheck(IDC_OVERRIDE_PCI), BST_UNCHECKED);
+  EXPECT_EQ(rig.dlg.LastOutcome(), Outcome::Succeeded);
+  // Written whole, the first 16 bytes included, and verified over the
+  // written range, every request with the width that 256 bytes give.
+  const std::vector<std::uint8_t>& eeprom = rig.bench.GetBoard(0).BoardEeprom();
+  EXPECT_EQ(std::vector<std::uint8_t>(eeprom.begin() + 0xC0, eeprom.begin() + 0xC0 + 64), image);
+  std::size_t writes = 0, reads = 0;
+  for (const sim::LogEntry& e : rig.bench.GetLog().Requests()) {
+    EXPECT_EQ(e.address.size(), 1u) << "request at " << e.addressValue;
+    writes += e.kind == sim::RequestKind::I2CWrite;
+    reads += e.kind == sim::RequestKind::I2CRead;
+  }
+  EXPECT_EQ(writes, 64u);
+  EXPECT_EQ(reads, 100u + 64u);  // the probe for a boot script, then the read-back
+}
+
 TEST(BackgroundOperation, AWorkerThatCannotStartIsReported) {
   DialogRig rig(ThreeBoards());
   rig.Start();

@@ -207,7 +207,7 @@ TEST(BoardSafety, IdsBelongToTheCurrentBoard) {
   EXPECT_FALSE(w.IsEnabled(IDC_WRITE_IDS));
   rig.dlg.EnableControls(TRUE);
   EXPECT_FALSE(w.IsEnabled(IDC_WRITE_IDS));
-  EXPECT_EQ(rig.dlg.IdRecordOffset(), 0);
+  EXPECT_EQ(rig.dlg.Ids().idRecordOffset, 0);
   EXPECT_EQ(Count(rig.bench.GetLog().Requests(), BoardWrite), 0u);
 
   ASSERT_TRUE(w.SelectItem(IDC_CAPTURE_FILTER, 0));

@@ -103,7 +103,7 @@ TEST_F(ImageChecks, CompareRefusesWhatProgrammingRefuses) {
 
   const ProgramResult missing = folder.Batch({"--compare=" + folder.Path("none.bin")});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "quillon: File can't be opened\n");
+  EXPECT_EQ(missing.err, "quillon: " + folder.Path("none.bin") + ": No such file or directory\nquillon: File can't be opened\n");
 }
 
 TEST(ImageChecksRequests, CompareSendsNoWriteToEitherEeprom) {
@@ -169,7 +169,7 @@ TEST_F(ImageChecks, InspectSaysWhatEachKindOfImageIsWithoutABoard) {
   const ProgramResult missing = folder.Run({"--batch", "--inspect=" + folder.Path("none.bin")});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "");
-  EXPECT_EQ(missing.err, "quillon: File can't be opened\n");
+  EXPECT_EQ(missing.err, "quillon: " + folder.Path("none.bin") + ": No such file or directory\nquillon: File can't be opened\n");
   const ProgramResult huge = folder.Run({"--batch", "--inspect=" + Image("huge.bin", Bytes(4 * 1024 * 1024 + 1, 0))});
   EXPECT_EQ(huge.status, 1);
   EXPECT_TRUE(Has(huge.out, "board EEPROM: refused, larger than the largest board EEPROM (4 MByte)")) << huge.out;
@@ -185,7 +185,7 @@ TEST_F(ImageChecks, TheWindowProgramAnswersWithoutADisplay) {
   EXPECT_EQ(version.out, "Quillon Version 1.2.0.5\n");
   const ProgramResult help = noDisplay({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: quillon [--backend=sim|i2c] [--sim=DIR] [IMAGE.bin]\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.out.rfind("usage: quillon [--backend=sim|i2c] [--sim=DIR] [--trace=FILE] [IMAGE.bin]\n", 0), 0u) << help.out;
   const ProgramResult window = noDisplay({folder.SimOption()});
   EXPECT_EQ(window.status, 2);
   EXPECT_EQ(window.err, "quillon: the window needs a display; --batch runs without one\n");

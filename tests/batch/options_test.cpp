@@ -61,6 +61,9 @@ TEST(BatchOptions, UsageErrors) {
       {{"--list", "--size=1K"}, "--size=1K: the size is 256, 512, 1k, 4M or a number of bytes of up to 9 digits"},
       {{"--save=a.bin", "--backup=b.bin"}, "--backup= goes with --program= or --erase only"},
       {{"--program=a.bin", "--backup=a.bin"}, "--backup= names the image to program: the backup would replace it"},
+      {{"--save=dir/"}, "--save=dir/: names a folder; give a file name"},
+      {{"--save=/tmp/.."}, "--save=/tmp/..: names a folder; give a file name"},
+      {{"--program=a.bin", "--backup=."}, "--backup=.: names a folder; give a file name"},
       {{"--erase", "--eeprom=chdec"}, "--erase works on the board EEPROM only, not with --eeprom=chdec"},
   };
   for (const Case& c : cases) {

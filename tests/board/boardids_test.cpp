@@ -67,18 +67,19 @@ TEST(ReadBoardIds, ByChipClass) {
       std::memcpy(rig.Eeprom().data(), ids, 4);
     }
     if (c.image == 5) std::fill(rig.Eeprom().begin(), rig.Eeprom().end(), 0xFF);
-    rig.host.startOffset = -1;
-    rig.host.idRecordOffset = 44;
+    rig.settings.ids.startOffset = -1;
+    rig.settings.ids.idRecordOffset = 44;
 
-    ReadBoardIds(rig.host);
+    const IdReadout r = ReadBoardIds(rig.Board());
 
-    EXPECT_EQ(rig.host.vendorText, c.vendor);
-    EXPECT_EQ(rig.host.boardText, c.board);
-    EXPECT_EQ(rig.host.writeIdsEnabled, c.writeEnabled);
-    EXPECT_EQ(rig.host.idRecordOffset, c.idOffset);
-    EXPECT_EQ(rig.host.startOffset, c.startOffset);
+    EXPECT_TRUE(r.read);
+    EXPECT_EQ(r.vendor, c.vendor);
+    EXPECT_EQ(r.board, c.board);
+    EXPECT_EQ(r.located, c.writeEnabled);
+    EXPECT_EQ(r.ids.idRecordOffset, c.idOffset);
+    EXPECT_EQ(r.ids.startOffset, c.startOffset);
     EXPECT_EQ(rig.Messages(), c.messages);
-    EXPECT_EQ(rig.host.progressUpper, c.progressUpper);
+    EXPECT_EQ(rig.feedback.progressUpper, c.progressUpper);
   }
 }
 
@@ -100,27 +101,25 @@ TEST(ReadBoardIds, FieldsKeptWhenTheIdsCannotBeRead) {
     SCOPED_TRACE(c.name);
     Rig rig(c.deviceId);
     if (c.failRead) rig.Faults().failKinds = {RequestKind::BoardRead};
-    rig.host.vendorText = "AAAA";
-    rig.host.boardText = "BBBB";
-    rig.host.startOffset = 99;
-    ReadBoardIds(rig.host);
-    EXPECT_EQ(rig.host.vendorText, "AAAA");
-    EXPECT_EQ(rig.host.boardText, "BBBB");
-    EXPECT_EQ(rig.host.startOffset, c.startOffset);
+    rig.settings.ids.startOffset = 99;
+    const IdReadout r = ReadBoardIds(rig.Board());
+    EXPECT_FALSE(r.read);
+    EXPECT_FALSE(r.Succeeded());
+    EXPECT_EQ(r.ids.startOffset, c.startOffset);
     EXPECT_EQ(rig.Messages(), c.messages);
   }
 }
 
 TEST(ReadBoardIds, UnknownChipClass) {
   Rig rig("4146");
-  rig.host.chipClass = kNoChipClass;
-  rig.host.vendorText = "AAAA";
-  ReadBoardIds(rig.host);
+  rig.settings.chipClass = kNoChipClass;
+  const IdReadout r = ReadBoardIds(rig.Board());
   EXPECT_EQ(rig.Messages(), Boxes({ErrorBox("Unknown device ID!"),
                                    ErrorBox("Device ID not found, update Boot Script!")}));
-  EXPECT_EQ(rig.host.vendorText, "");
-  EXPECT_EQ(rig.host.boardText, "");
-  EXPECT_FALSE(rig.host.writeIdsEnabled);
+  EXPECT_TRUE(r.read);
+  EXPECT_EQ(r.vendor, "");
+  EXPECT_EQ(r.board, "");
+  EXPECT_FALSE(r.located);
   EXPECT_EQ(rig.RequestCount(), 0u);
 }
 
@@ -131,15 +130,13 @@ TEST(WriteBoardIds, WorkedExample) {
     Rig rig("5208");
     PutBootScript(rig.Eeprom(), true);
     const std::vector<std::uint8_t> before = rig.Eeprom();
-    rig.host.idRecordOffset = 68;
-    rig.host.vendorText = "ABCD";
-    rig.host.boardText = "FEDC";
-    WriteBoardIds(rig.host);
+    rig.settings.ids.idRecordOffset = 68;
+    WriteBoardIds(rig.Board(), "ABCD", "FEDC");
     std::vector<std::uint8_t> expected = before;
     std::copy(ids.begin(), ids.end(), expected.begin() + 68);
     EXPECT_TRUE(rig.Eeprom() == expected);
-    EXPECT_TRUE(rig.host.messages.empty());
-    EXPECT_EQ(rig.host.progressUpper, 4);
+    EXPECT_TRUE(rig.feedback.messages.empty());
+    EXPECT_EQ(rig.feedback.progressUpper, 4);
   }
   {
     SCOPED_TRACE("class 1: at 12, then the head with its checksum");
@@ -147,9 +144,7 @@ TEST(WriteBoardIds, WorkedExample) {
     PutBslImage(rig.Eeprom(), 80, true);
     bytes::PutU32le(&rig.Eeprom()[20], 0x01000000);
     const std::vector<std::uint8_t> before = rig.Eeprom();
-    rig.host.vendorText = "ABCD";
-    rig.host.boardText = "FEDC";
-    WriteBoardIds(rig.host);
+    WriteBoardIds(rig.Board(), "ABCD", "FEDC");
     std::vector<std::uint8_t> expected = before;
     std::copy(ids.begin(), ids.end(), expected.begin() + 12);
     bytes::PutU32le(&expected[36], 0xFEDCABCD + 0x01000000);
@@ -194,17 +189,15 @@ TEST(WriteBoardIds, OnlyHexadecimalIdsAreWritten) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.vendor) + ":" + c.board);
     Rig rig("4146");
-    rig.host.vendorText = c.vendor;
-    rig.host.boardText = c.board;
     const std::vector<std::uint8_t> before = rig.Eeprom();
-    EXPECT_EQ(WriteBoardIds(rig.host), c.written.size() != 0);
+    EXPECT_EQ(WriteBoardIds(rig.Board(), c.vendor, c.board), c.written.size() != 0);
     if (c.written.empty()) {
       EXPECT_EQ(rig.Messages(), Boxes({ErrorBox(c.message)}));
       EXPECT_EQ(rig.RequestCount(), 0u);
       EXPECT_TRUE(rig.Eeprom() == before);
     } else {
       EXPECT_TRUE(std::equal(c.written.begin(), c.written.end(), rig.Eeprom().begin()));
-      EXPECT_TRUE(rig.host.messages.empty());
+      EXPECT_TRUE(rig.feedback.messages.empty());
     }
   }
 }
@@ -235,14 +228,12 @@ TEST(WriteBoardIds, NothingWritten) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Rig rig(c.deviceId);
-    rig.host.chipClass = c.chipClass;
-    rig.host.i2c = c.i2c;
-    rig.host.overridePci = c.overridePci;
-    rig.host.idRecordOffset = c.idOffset;
-    rig.host.vendorText = "ABCD";
-    rig.host.boardText = "FEDC";
+    rig.settings.chipClass = c.chipClass;
+    rig.settings.i2c = c.i2c;
+    rig.settings.overridePci = c.overridePci;
+    rig.settings.ids.idRecordOffset = c.idOffset;
     const std::vector<std::uint8_t> before = rig.Eeprom();
-    WriteBoardIds(rig.host);
+    WriteBoardIds(rig.Board(), "ABCD", "FEDC");
     EXPECT_EQ(rig.Messages(), Boxes({c.message}));
     EXPECT_EQ(rig.RequestCount(), 0u);
     EXPECT_TRUE(rig.Eeprom() == before);
@@ -261,19 +252,17 @@ TEST(WriteBoardIds, OverI2C) {
   for (const Case& c : {Case{"4146", true, 0, 0}, Case{"5208", false, 68, 68}, Case{"5208", false, 16, 16}}) {
     SCOPED_TRACE(c.at);
     Rig rig(c.deviceId);
-    rig.host.i2c = true;
-    rig.host.overridePci = c.overridePci;
-    rig.host.eepromSize = 256;
-    rig.host.idRecordOffset = c.idOffset;
-    rig.host.vendorText = "ABCD";
-    rig.host.boardText = "FEDC";
+    rig.settings.i2c = true;
+    rig.settings.overridePci = c.overridePci;
+    rig.settings.eepromSize = 256;
+    rig.settings.ids.idRecordOffset = c.idOffset;
     std::vector<std::uint8_t> expected = rig.Eeprom();
     const std::vector<std::uint8_t> ids = {0xCD, 0xAB, 0xDC, 0xFE};
     std::copy(ids.begin(), ids.end(), expected.begin() + c.at);
-    EXPECT_TRUE(WriteBoardIds(rig.host));
+    EXPECT_TRUE(WriteBoardIds(rig.Board(), "ABCD", "FEDC"));
     EXPECT_TRUE(rig.Eeprom() == expected);
     EXPECT_EQ(rig.RequestsOf(RequestKind::I2CWrite).size(), 4u);
-    EXPECT_TRUE(rig.host.messages.empty());
+    EXPECT_TRUE(rig.feedback.messages.empty());
   }
 }
 
@@ -301,11 +290,9 @@ TEST(WriteBoardIds, Failures) {
     Rig rig(c.deviceId);
     PutBslImage(rig.Eeprom(), 80, true);
     const std::vector<std::uint8_t> before = rig.Eeprom();
-    rig.host.idRecordOffset = 68;
-    rig.host.vendorText = "ABCD";
-    rig.host.boardText = "FEDC";
+    rig.settings.ids.idRecordOffset = 68;
     rig.bench.FailRequestNumber(c.failRequest);
-    WriteBoardIds(rig.host);
+    WriteBoardIds(rig.Board(), "ABCD", "FEDC");
     EXPECT_EQ(rig.Messages(), c.messages);
     // The checksum is never rewritten after a failure.
     EXPECT_TRUE(std::equal(before.begin() + 36, before.begin() + 40, rig.Eeprom().begin() + 36));

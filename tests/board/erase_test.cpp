@@ -26,8 +26,8 @@ TEST(EraseBoardEEPROM, FillsFrom65535OverTheSize) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
     Rig rig("5231", 70000);
-    rig.host.eepromSize = c.size;
-    EraseBoardEEPROM(rig.host);
+    rig.settings.eepromSize = c.size;
+    EraseBoardEEPROM(rig.Board());
 
     EXPECT_EQ(WriteAddresses(rig), c.writes);
     const std::size_t end = 65535 + 241 * c.writes.size();
@@ -36,25 +36,25 @@ TEST(EraseBoardEEPROM, FillsFrom65535OverTheSize) {
     EXPECT_EQ(rig.Eeprom()[65534], Rig::Pattern(65534));
     EXPECT_EQ(rig.Eeprom()[end], Rig::Pattern(end));
     EXPECT_EQ(rig.Messages(), Boxes({Box("Finished erasing EEPROM (Size " + std::to_string(c.size) + ")!", "", 48)}));
-    EXPECT_TRUE(rig.host.statusHistory.empty());
-    EXPECT_EQ(rig.host.transferButtonHistory, (std::vector<bool>{false, true}));
-    EXPECT_EQ(rig.host.progressUpper, c.size);
-    EXPECT_EQ(rig.host.progressHistory.front(), 0);
-    EXPECT_EQ(rig.host.progressHistory.back(), 241);
+    EXPECT_TRUE(rig.feedback.statusHistory.empty());
+    EXPECT_EQ(rig.feedback.transferButtonHistory, (std::vector<bool>{false, true}));
+    EXPECT_EQ(rig.feedback.progressUpper, c.size);
+    EXPECT_EQ(rig.feedback.progressHistory.front(), 0);
+    EXPECT_EQ(rig.feedback.progressHistory.back(), 241);
   }
 }
 
 TEST(EraseBoardEEPROM, FourMebibytesEndAtTheLimit) {
   Rig rig("5231", 4194304);
-  rig.host.eepromSize = 4194304;
+  rig.settings.eepromSize = 4194304;
   rig.bench.GetLog().SetRecording(false);
-  EraseBoardEEPROM(rig.host);
+  EraseBoardEEPROM(rig.Board());
   EXPECT_EQ(rig.Messages(), Boxes({Box("Writting more than 4MB is not suported", "Error", 16),
                                    Box("Erasing EEPROM failed! (Size 4194106)!", "", 48)}));
-  EXPECT_EQ(rig.host.statusHistory, std::vector<std::string>{"Erasing EEPROM failed!"});
+  EXPECT_EQ(rig.feedback.statusHistory, std::vector<std::string>{"Erasing EEPROM failed!"});
   EXPECT_EQ(rig.Eeprom()[4194105], 0xFF);
   EXPECT_EQ(rig.Eeprom()[4194106], Rig::Pattern(4194106));
-  EXPECT_EQ(rig.host.transferButtonHistory, (std::vector<bool>{false, true}));
+  EXPECT_EQ(rig.feedback.transferButtonHistory, (std::vector<bool>{false, true}));
 }
 
 TEST(EraseBoardEEPROM, FirstWriteFailing) {
@@ -71,11 +71,11 @@ TEST(EraseBoardEEPROM, FirstWriteFailing) {
     Rig rig(c.deviceId, 70000);
     rig.bench.FailRequestNumber(2);
     const std::vector<std::uint8_t> before = rig.Eeprom();
-    EraseBoardEEPROM(rig.host);
+    EraseBoardEEPROM(rig.Board());
     EXPECT_EQ(rig.Messages(), Boxes({c.primitiveMessage, Box("Erasing EEPROM failed! (Size 65535)!", "", 48)}));
-    EXPECT_EQ(rig.host.statusHistory, std::vector<std::string>{"Erasing EEPROM failed!"});
+    EXPECT_EQ(rig.feedback.statusHistory, std::vector<std::string>{"Erasing EEPROM failed!"});
     EXPECT_TRUE(rig.Eeprom() == before);
-    EXPECT_EQ(rig.host.transferButtonHistory, (std::vector<bool>{false, true}));
+    EXPECT_EQ(rig.feedback.transferButtonHistory, (std::vector<bool>{false, true}));
   }
 }
 
@@ -92,29 +92,29 @@ TEST(EraseBoardEEPROM, BoardsWhoseAddressesEndAt0xFFFFAreRefused) {
                         Case{"5231", true, 256, "0xFF"}}) {
     SCOPED_TRACE(std::string(c.deviceId) + (c.i2c ? " I2C " : " ") + std::to_string(c.size));
     Rig rig(c.deviceId, 70000);
-    rig.host.i2c = c.i2c;
-    rig.host.eepromSize = c.size;
+    rig.settings.i2c = c.i2c;
+    rig.settings.eepromSize = c.size;
     const std::vector<std::uint8_t> before = rig.Eeprom();
-    EXPECT_FALSE(EraseBoardEEPROM(rig.host));
+    EXPECT_FALSE(EraseBoardEEPROM(rig.Board()));
     EXPECT_EQ(rig.RequestCount(), 0u);
     EXPECT_TRUE(rig.Eeprom() == before);
     EXPECT_EQ(rig.Messages(), Boxes({Box(std::string("Erasing EEPROM failed! The erase writes from address 65535 "
                                                      "upward, and this board's addresses end at ") +
                                              c.end + "!",
                                          "", 48)}));
-    EXPECT_EQ(rig.host.statusHistory, std::vector<std::string>{"Erasing EEPROM failed!"});
-    EXPECT_TRUE(rig.host.transferButtonHistory.empty());
+    EXPECT_EQ(rig.feedback.statusHistory, std::vector<std::string>{"Erasing EEPROM failed!"});
+    EXPECT_TRUE(rig.feedback.transferButtonHistory.empty());
   }
 }
 
 TEST(EraseBoardEEPROM, SizeOfZeroTouchesNothing) {
   Rig rig("5231");
-  rig.host.eepromSize = 0;
-  EraseBoardEEPROM(rig.host);
+  rig.settings.eepromSize = 0;
+  EraseBoardEEPROM(rig.Board());
   EXPECT_EQ(rig.RequestCount(), 0u);
-  ASSERT_EQ(rig.host.messages.size(), 1u);
-  EXPECT_EQ(rig.host.messages[0].type, ui::MB_ICONERROR);
-  EXPECT_TRUE(rig.host.transferButtonHistory.empty());
+  ASSERT_EQ(rig.feedback.messages.size(), 1u);
+  EXPECT_EQ(rig.feedback.messages[0].type, ui::MB_ICONERROR);
+  EXPECT_TRUE(rig.feedback.transferButtonHistory.empty());
 }
 
 }  // namespace

@@ -155,7 +155,7 @@ TEST(StartBlockReader, ChecksTheChipsBlock) {
     for (std::size_t i = 0; i < 256; ++i)
       if (i % 3 == 0) rig.Eeprom()[i] = static_cast<std::uint8_t>(i);
     PutBlock(rig.Eeprom(), c.block);
-    CI2CRegisterAccess access(rig.host, rig.host.filter, 1);
+    CI2CRegisterAccess access(rig.Link(), 1);
 
     const StartBlockReader reader(access);
 
@@ -174,7 +174,7 @@ TEST(StartBlockReader, FailedReadsGive17) {
     Rig rig("5231");
     PutBlock(rig.Eeprom(), {64});
     rig.bench.FailRequestNumber(failRequest);
-    CI2CRegisterAccess access(rig.host, rig.host.filter, 1);
+    CI2CRegisterAccess access(rig.Link(), 1);
     const StartBlockReader reader(access);
     EXPECT_EQ(reader.Status(), 17);
     EXPECT_EQ(rig.Messages(), Boxes({ErrorBox("ReadBoardEEPROM: Access-read to Board-EEPROM failed")}));

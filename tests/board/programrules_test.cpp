@@ -52,7 +52,7 @@ TEST(ChooseImageStart, Class0) {
     const std::vector<std::uint8_t> file = WithWordAt(300, c.fileWord);
     ImagePlacement placement{0xDEAD, false};
 
-    EXPECT_EQ(ChooseImageStart(rig.host, file.data(), 300, &placement), c.outcome);
+    EXPECT_EQ(ChooseImageStart(rig.Board(), file.data(), 300, &placement), c.outcome);
     if (c.outcome == Outcome::Succeeded) {
       EXPECT_EQ(placement.start, c.placement.start);
       EXPECT_EQ(placement.askConfigRegion, c.placement.askConfigRegion);
@@ -76,8 +76,8 @@ TEST(ConfirmImageStart, OnlyTheConfigurationRegionIsAskedAbout) {
   for (const Case& c : {Case{true, ui::IDOK, Outcome::Succeeded}, Case{true, ui::IDCANCEL, Outcome::Cancelled},
                         Case{false, ui::IDCANCEL, Outcome::Succeeded}}) {
     Rig rig("5208");
-    rig.host.answer = [&](const MessageRecord&) { return c.answer; };
-    EXPECT_EQ(ConfirmImageStart(rig.host, {192, c.ask}), c.outcome);
+    rig.feedback.answer = [&](const MessageRecord&) { return c.answer; };
+    EXPECT_EQ(ConfirmImageStart(rig.feedback, {192, c.ask}), c.outcome);
     EXPECT_EQ(rig.Messages(), c.ask ? Boxes({kQuestion}) : Boxes({}));
   }
 }
@@ -99,14 +99,14 @@ TEST(ChooseImageStart, Class1) {
                         Case{1, kStartBlockUnknown, true, 0, ""}}) {
     SCOPED_TRACE(std::to_string(c.at) + " " + std::to_string(c.startOffset));
     Rig rig("5231");
-    rig.host.startOffset = c.startOffset;
+    rig.settings.ids.startOffset = c.startOffset;
     const std::vector<std::uint8_t> file = WithStartAt(400, c.at);
     ImagePlacement placement{0xDEAD, true};
-    EXPECT_EQ(ChooseImageStart(rig.host, file.data(), 400, &placement) == Outcome::Succeeded, c.writes);
+    EXPECT_EQ(ChooseImageStart(rig.Board(), file.data(), 400, &placement) == Outcome::Succeeded, c.writes);
     if (c.writes) {
       EXPECT_EQ(placement.start, c.start);
       EXPECT_FALSE(placement.askConfigRegion);
-      EXPECT_TRUE(rig.host.messages.empty());
+      EXPECT_TRUE(rig.feedback.messages.empty());
     } else {
       EXPECT_EQ(rig.Messages(), Boxes({c.refusal}));
     }
@@ -118,13 +118,13 @@ TEST(ChooseImageStart, OtherClassesWriteFromZero) {
   for (int chipClass : {kChipClassCorvel, kNoChipClass, 7}) {
     SCOPED_TRACE(chipClass);
     Rig rig("4146");
-    rig.host.chipClass = chipClass;
+    rig.settings.chipClass = chipClass;
     const std::vector<std::uint8_t> file(10, 0);
     ImagePlacement placement{0xDEAD, true};
-    EXPECT_EQ(ChooseImageStart(rig.host, file.data(), 10, &placement), Outcome::Succeeded);
+    EXPECT_EQ(ChooseImageStart(rig.Board(), file.data(), 10, &placement), Outcome::Succeeded);
     EXPECT_EQ(placement.start, 0u);
     EXPECT_FALSE(placement.askConfigRegion);
-    EXPECT_TRUE(rig.host.messages.empty());
+    EXPECT_TRUE(rig.feedback.messages.empty());
     EXPECT_EQ(rig.RequestCount(), 0u);
   }
 }

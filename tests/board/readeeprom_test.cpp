@@ -34,17 +34,17 @@ TEST(ReadBoardEEPROM, RequestSequencesOfEachPath) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Rig rig(c.deviceId);
-    rig.host.i2c = c.i2c;
-    rig.host.eepromSize = c.size;
+    rig.settings.i2c = c.i2c;
+    rig.settings.eepromSize = c.size;
     std::vector<std::uint8_t> buffer(c.count);
 
-    ASSERT_TRUE(ReadBoardEEPROM(rig.host, buffer.data(), c.count, nullptr));
+    ASSERT_TRUE(ReadBoardEEPROM(rig.Board(), buffer.data(), c.count, nullptr));
 
     const std::vector<sim::LogEntry> requests = rig.Requests();
     const std::size_t chunks = (c.count + c.chunk - 1) / c.chunk;
     const std::size_t enums = c.i2c ? 0 : 1;
     ASSERT_EQ(requests.size(), enums + chunks);
-    ASSERT_EQ(rig.host.progressHistory.size(), chunks);
+    ASSERT_EQ(rig.feedback.progressHistory.size(), chunks);
     if (!c.i2c) {
       EXPECT_EQ(requests[0].kind, RequestKind::DeviceEnum);
       EXPECT_EQ(requests[0].enumDataByte, 0xFE);
@@ -60,10 +60,10 @@ TEST(ReadBoardEEPROM, RequestSequencesOfEachPath) {
         EXPECT_EQ(r.deviceAddress, 0xA0) << k;
       }
       // Whole chunks, past the count on a short last one.
-      EXPECT_EQ(rig.host.progressHistory[k], static_cast<int>(address + c.chunk)) << k;
+      EXPECT_EQ(rig.feedback.progressHistory[k], static_cast<int>(address + c.chunk)) << k;
     }
     EXPECT_TRUE(std::equal(buffer.begin(), buffer.end(), rig.Eeprom().begin()));
-    EXPECT_TRUE(rig.host.messages.empty());
+    EXPECT_TRUE(rig.feedback.messages.empty());
     rig.ExpectPacing();
     EXPECT_EQ(rig.bench.VirtualMilliseconds(), 10u * chunks);
   }
@@ -87,11 +87,11 @@ TEST(ReadBoardEEPROM, AddressBytesAsSent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.deviceId) + (c.i2c ? " I2C" : " access") + " size " + std::to_string(c.size));
     Rig rig(c.deviceId);
-    rig.host.i2c = c.i2c;
-    rig.host.eepromSize = c.size;
+    rig.settings.i2c = c.i2c;
+    rig.settings.eepromSize = c.size;
     const auto count = static_cast<std::uint32_t>(c.size);
     std::vector<std::uint8_t> buffer(count);
-    ASSERT_TRUE(ReadBoardEEPROM(rig.host, buffer.data(), count, nullptr));
+    ASSERT_TRUE(ReadBoardEEPROM(rig.Board(), buffer.data(), count, nullptr));
     const std::vector<sim::LogEntry> requests = rig.Requests();
     ASSERT_LT(c.request, requests.size());
     EXPECT_EQ(requests[c.request].address, c.address);
@@ -123,10 +123,10 @@ TEST(ReadBoardEEPROM, RefusedBeforeAnythingIsSent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Rig rig(c.deviceId);
-    rig.host.i2c = c.i2c;
-    rig.host.eepromSize = c.size;
+    rig.settings.i2c = c.i2c;
+    rig.settings.eepromSize = c.size;
     std::vector<std::uint8_t> buffer(c.count);
-    EXPECT_FALSE(ReadBoardEEPROM(rig.host, buffer.data(), c.count, nullptr));
+    EXPECT_FALSE(ReadBoardEEPROM(rig.Board(), buffer.data(), c.count, nullptr));
     EXPECT_EQ(rig.RequestCount(), 0u);
     EXPECT_EQ(rig.Messages(), Boxes({c.message}));
   }
@@ -148,14 +148,14 @@ TEST(ReadBoardEEPROM, LargestReads) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.deviceId);
     Rig rig(c.deviceId, c.count);
-    rig.host.i2c = c.i2c;
-    rig.host.eepromSize = static_cast<int>(c.count);
+    rig.settings.i2c = c.i2c;
+    rig.settings.eepromSize = static_cast<int>(c.count);
     rig.bench.GetLog().SetRecording(false);
     std::vector<std::uint8_t> buffer(c.count);
-    EXPECT_TRUE(ReadBoardEEPROM(rig.host, buffer.data(), c.count, nullptr));
+    EXPECT_TRUE(ReadBoardEEPROM(rig.Board(), buffer.data(), c.count, nullptr));
     EXPECT_EQ(rig.RequestCount(), c.requests);
     EXPECT_TRUE(buffer == rig.Eeprom());
-    EXPECT_TRUE(rig.host.messages.empty());
+    EXPECT_TRUE(rig.feedback.messages.empty());
   }
 }
 
@@ -163,16 +163,16 @@ TEST(ReadBoardEEPROM, CountOfZero) {
   for (bool i2c : {false, true}) {
     SCOPED_TRACE(i2c ? "I2C" : "device access");
     Rig rig("5231");
-    rig.host.i2c = i2c;
+    rig.settings.i2c = i2c;
     std::uint8_t byte = 0x5A;
-    EXPECT_TRUE(ReadBoardEEPROM(rig.host, &byte, 0, nullptr));
+    EXPECT_TRUE(ReadBoardEEPROM(rig.Board(), &byte, 0, nullptr));
     const std::vector<sim::LogEntry> requests = rig.Requests();
     ASSERT_EQ(requests.size(), i2c ? 0u : 1u);
     if (!i2c) {
       EXPECT_EQ(requests[0].kind, RequestKind::DeviceEnum);
     }
     EXPECT_EQ(byte, 0x5A);
-    EXPECT_TRUE(rig.host.progressHistory.empty());
+    EXPECT_TRUE(rig.feedback.progressHistory.empty());
     EXPECT_EQ(rig.bench.VirtualMilliseconds(), 0u);
   }
 }
@@ -207,14 +207,14 @@ TEST(ReadBoardEEPROM, Failures) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Rig rig(c.deviceId);
-    rig.host.i2c = c.i2c;
+    rig.settings.i2c = c.i2c;
     rig.board->Config().deviceCount = c.zeroDevices ? 0 : 1;
     rig.Faults().failureCode = c.failureCode;
     if (c.failEnum) rig.Faults().failKinds = {RequestKind::DeviceEnum};
     rig.bench.FailRequestNumber(c.failRequest);
     std::vector<std::uint8_t> buffer(500, 0);
 
-    EXPECT_EQ(ReadBoardEEPROM(rig.host, buffer.data(), 500, nullptr), c.bytesRead == 500);
+    EXPECT_EQ(ReadBoardEEPROM(rig.Board(), buffer.data(), 500, nullptr), c.bytesRead == 500);
     EXPECT_EQ(rig.Messages(), c.messages);
     EXPECT_EQ(rig.RequestCount(), c.requestsSent);
     EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + c.bytesRead, rig.Eeprom().begin()));
@@ -226,9 +226,9 @@ TEST(ReadBoardEEPROM, NoControlInterfaceSendsNothing) {
     SCOPED_TRACE(i2c ? "I2C" : "device access");
     Rig rig("5231");
     rig.Faults().refuseKsControl = true;
-    rig.host.i2c = i2c;
+    rig.settings.i2c = i2c;
     std::vector<std::uint8_t> buffer(16);
-    EXPECT_FALSE(ReadBoardEEPROM(rig.host, buffer.data(), 16, nullptr));
+    EXPECT_FALSE(ReadBoardEEPROM(rig.Board(), buffer.data(), 16, nullptr));
     EXPECT_EQ(rig.Messages(), Boxes({ErrorBox("Couldn't get interface handle!")}));
     EXPECT_EQ(rig.RequestCount(), 0u);
   }
@@ -247,12 +247,12 @@ TEST(ReadBoardEEPROM, IntoAFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.deviceId) + (c.withDestination ? " with destination" : " file only"));
     Rig rig(c.deviceId);
-    rig.host.i2c = c.i2c;
+    rig.settings.i2c = c.i2c;
     MemoryFileSystem files;
     std::unique_ptr<IFile> file = files.Create("out.bin");
     std::vector<std::uint8_t> buffer(500);
 
-    ASSERT_TRUE(ReadBoardEEPROM(rig.host, c.withDestination ? buffer.data() : nullptr, 500, file.get()));
+    ASSERT_TRUE(ReadBoardEEPROM(rig.Board(), c.withDestination ? buffer.data() : nullptr, 500, file.get()));
     const std::vector<std::uint8_t> expected(rig.Eeprom().begin(), rig.Eeprom().begin() + 500);
     EXPECT_EQ(files.files["out.bin"], expected);
     if (c.withDestination) {
@@ -265,12 +265,12 @@ TEST(ReadBoardEEPROM, FailedAppendEndsTheRead) {
   for (bool i2c : {false, true}) {
     SCOPED_TRACE(i2c ? "I2C" : "device access");
     Rig rig(i2c ? "4146" : "5231");
-    rig.host.i2c = i2c;
+    rig.settings.i2c = i2c;
     MemoryFileSystem files;
     files.failWriteAfter = 1;
     std::unique_ptr<IFile> file = files.Create("out.bin");
 
-    EXPECT_FALSE(ReadBoardEEPROM(rig.host, nullptr, 500, file.get()));
+    EXPECT_FALSE(ReadBoardEEPROM(rig.Board(), nullptr, 500, file.get()));
     EXPECT_EQ(rig.Messages(), Boxes({ErrorBox("ReadBoardEEPROM: Writing to the file failed")}));
     // The request whose bytes could not be stored was the last one sent.
     EXPECT_EQ(rig.RequestCount(), i2c ? 2u : 3u);

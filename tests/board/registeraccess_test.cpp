@@ -35,7 +35,7 @@ TEST(CI2CRegisterAccess, ReadRequests) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Rig rig("5231");
-    CI2CRegisterAccess access(rig.host, rig.host.filter, c.wide);
+    CI2CRegisterAccess access(rig.Link(), c.wide);
     std::vector<std::uint8_t> buffer(c.length + 1, 0xEE);
 
     EXPECT_EQ(access.Read(c.address.data(), c.addressLength, buffer.data(), c.length, 0), 0);
@@ -54,7 +54,7 @@ TEST(CI2CRegisterAccess, ReadRequests) {
     const std::uint32_t start = c.chunks.front().address;
     EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + c.length, rig.Eeprom().begin() + start));
     EXPECT_EQ(buffer[c.length], 0xEE) << "nothing beyond the length";
-    EXPECT_TRUE(rig.host.messages.empty());
+    EXPECT_TRUE(rig.feedback.messages.empty());
     rig.ExpectPacing();
   }
 }
@@ -63,7 +63,7 @@ TEST(CI2CRegisterAccess, WriteStoresFromTheFirstAddressByte) {
   for (int wide : {0, 1}) {
     SCOPED_TRACE(wide);
     Rig rig("5231");
-    CI2CRegisterAccess access(rig.host, rig.host.filter, wide);
+    CI2CRegisterAccess access(rig.Link(), wide);
     const std::uint8_t address[] = {0x05, 0x01};
     std::vector<std::uint8_t> data(300);
     for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(~i);
@@ -109,7 +109,7 @@ TEST(CI2CRegisterAccess, Failures) {
     if (c.failEnum) rig.Faults().failKinds = {RequestKind::DeviceEnum};
     rig.board->Config().deviceCount = c.zeroDevices ? 0 : 1;
     rig.bench.FailRequestNumber(c.failRequest);
-    CI2CRegisterAccess access(rig.host, rig.host.filter, 1);
+    CI2CRegisterAccess access(rig.Link(), 1);
     const std::uint8_t address[] = {0, 0};
     std::vector<std::uint8_t> buffer(256);
 
@@ -123,7 +123,7 @@ TEST(CI2CRegisterAccess, Failures) {
 
 TEST(CI2CRegisterAccess, NoFilterSendsNothing) {
   Rig rig("5231");
-  CI2CRegisterAccess access(rig.host, nullptr, 1);
+  CI2CRegisterAccess access(DeviceLink{nullptr, rig.feedback, rig.bench.Pause()}, 1);
   const std::uint8_t address[] = {0, 0};
   std::uint8_t byte = 0;
   EXPECT_NE(access.Read(address, 2, &byte, 1, 0), 0);
@@ -135,13 +135,13 @@ TEST(CI2CRegisterAccess, NoFilterSendsNothing) {
 
 TEST(CI2CRegisterAccess, ReservedOperationsDoNothing) {
   Rig rig("5231");
-  CI2CRegisterAccess access(rig.host, rig.host.filter, 1);
+  CI2CRegisterAccess access(rig.Link(), 1);
   zvIRegisterAccess& base = access;
   EXPECT_EQ(base.Reserved1(), 0);
   EXPECT_EQ(base.Reserved2(7), 0);
   EXPECT_EQ(base.Reserved3(), 0);
   EXPECT_EQ(rig.RequestCount(), 0u);
-  EXPECT_TRUE(rig.host.messages.empty());
+  EXPECT_TRUE(rig.feedback.messages.empty());
 }
 
 }  // namespace

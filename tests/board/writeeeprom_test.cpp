@@ -46,19 +46,19 @@ TEST(WriteBoardEEPROM, RequestSequencesOfEachPath) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Rig rig(c.deviceId);
-    rig.host.i2c = c.i2c;
-    rig.host.overridePci = c.overridePci;
-    rig.host.eepromSize = c.size;
+    rig.settings.i2c = c.i2c;
+    rig.settings.overridePci = c.overridePci;
+    rig.settings.eepromSize = c.size;
     const std::vector<std::uint8_t> before = rig.Eeprom();
     const std::vector<std::uint8_t> source = Source(c.count);
 
-    ASSERT_TRUE(WriteBoardEEPROM(rig.host, source.data(), c.count, c.start));
+    ASSERT_TRUE(WriteBoardEEPROM(rig.Board(), source.data(), c.count, c.start));
 
     const std::vector<sim::LogEntry> requests = rig.Requests();
     const std::size_t chunks = (c.count - c.first + c.chunk - 1) / c.chunk;
     const std::size_t enums = c.i2c ? 0 : 1;
     ASSERT_EQ(requests.size(), enums + chunks);
-    ASSERT_EQ(rig.host.progressHistory.size(), chunks);
+    ASSERT_EQ(rig.feedback.progressHistory.size(), chunks);
     if (!c.i2c) {
       EXPECT_EQ(requests[0].kind, RequestKind::DeviceEnum);
     }
@@ -73,28 +73,28 @@ TEST(WriteBoardEEPROM, RequestSequencesOfEachPath) {
       EXPECT_EQ(r.addressValue, c.start + offset) << k;
       EXPECT_EQ(r.address.size(), c.addressLength) << k;
       EXPECT_EQ(r.written, std::vector<std::uint8_t>(source.begin() + offset, source.begin() + offset + length)) << k;
-      EXPECT_EQ(rig.host.progressHistory[k], static_cast<int>(offset + c.chunk)) << k;
+      EXPECT_EQ(rig.feedback.progressHistory[k], static_cast<int>(offset + c.chunk)) << k;
     }
     // Exactly the bytes sent changed.
     std::vector<std::uint8_t> expected = before;
     std::copy(source.begin() + c.first, source.end(), expected.begin() + c.start + c.first);
     EXPECT_TRUE(rig.Eeprom() == expected);
-    EXPECT_TRUE(rig.host.messages.empty());
+    EXPECT_TRUE(rig.feedback.messages.empty());
     rig.ExpectPacing();
   }
 }
 
 TEST(WriteBoardEEPROM, FirstProtectedI2CRequestGoesToAddress16) {
   Rig rig("4146");
-  rig.host.i2c = true;
-  rig.host.overridePci = false;
+  rig.settings.i2c = true;
+  rig.settings.overridePci = false;
   const std::vector<std::uint8_t> source = Source(1024);
-  ASSERT_TRUE(WriteBoardEEPROM(rig.host, source.data(), 1024, 0));
+  ASSERT_TRUE(WriteBoardEEPROM(rig.Board(), source.data(), 1024, 0));
   const std::vector<sim::LogEntry> requests = rig.Requests();
   ASSERT_EQ(requests.size(), 1008u);
   EXPECT_EQ(requests.front().address, (std::vector<std::uint8_t>{0x00, 0x10}));
-  EXPECT_EQ(rig.host.progressHistory.front(), 17);
-  EXPECT_EQ(rig.host.progressHistory.back(), 1024);
+  EXPECT_EQ(rig.feedback.progressHistory.front(), 17);
+  EXPECT_EQ(rig.feedback.progressHistory.back(), 1024);
 }
 
 TEST(WriteBoardEEPROM, NothingToSendOverProtectedI2C) {
@@ -104,14 +104,14 @@ TEST(WriteBoardEEPROM, NothingToSendOverProtectedI2C) {
   for (const Case& c : {Case{0, 0}, Case{1, 0}, Case{16, 0}, Case{6, 10}}) {
     SCOPED_TRACE(c.start + c.count);
     Rig rig("4146");
-    rig.host.i2c = true;
-    rig.host.overridePci = false;
-    rig.host.eepromSize = 256;
+    rig.settings.i2c = true;
+    rig.settings.overridePci = false;
+    rig.settings.eepromSize = 256;
     const std::vector<std::uint8_t> source = Source(16);
-    EXPECT_TRUE(WriteBoardEEPROM(rig.host, source.data(), c.count, c.start));
+    EXPECT_TRUE(WriteBoardEEPROM(rig.Board(), source.data(), c.count, c.start));
     EXPECT_EQ(rig.RequestCount(), 0u);
-    EXPECT_TRUE(rig.host.progressHistory.empty());
-    EXPECT_TRUE(rig.host.messages.empty());
+    EXPECT_TRUE(rig.feedback.progressHistory.empty());
+    EXPECT_TRUE(rig.feedback.messages.empty());
   }
 }
 
@@ -141,11 +141,11 @@ TEST(WriteBoardEEPROM, RefusedBeforeAnythingIsSent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Rig rig(c.deviceId);
-    rig.host.i2c = c.i2c;
-    rig.host.eepromSize = c.size;
+    rig.settings.i2c = c.i2c;
+    rig.settings.eepromSize = c.size;
     const std::vector<std::uint8_t> before = rig.Eeprom();
     const std::vector<std::uint8_t> source = Source(c.count);
-    EXPECT_FALSE(WriteBoardEEPROM(rig.host, source.data(), c.count, c.start));
+    EXPECT_FALSE(WriteBoardEEPROM(rig.Board(), source.data(), c.count, c.start));
     EXPECT_EQ(rig.RequestCount(), 0u);
     EXPECT_EQ(rig.Messages(), Boxes({c.message}));
     EXPECT_TRUE(rig.Eeprom() == before);
@@ -168,12 +168,12 @@ TEST(WriteBoardEEPROM, WritesEndingAtTheAddressLimits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.deviceId);
     Rig rig(c.deviceId, c.capacity);
-    rig.host.i2c = c.i2c;
-    rig.host.eepromSize = static_cast<int>(c.capacity);
+    rig.settings.i2c = c.i2c;
+    rig.settings.eepromSize = static_cast<int>(c.capacity);
     const std::vector<std::uint8_t> source = Source(c.count);
-    EXPECT_TRUE(WriteBoardEEPROM(rig.host, source.data(), c.count, c.start));
+    EXPECT_TRUE(WriteBoardEEPROM(rig.Board(), source.data(), c.count, c.start));
     EXPECT_TRUE(std::equal(source.begin(), source.end(), rig.Eeprom().end() - c.count));
-    EXPECT_TRUE(rig.host.messages.empty());
+    EXPECT_TRUE(rig.feedback.messages.empty());
   }
 }
 
@@ -204,15 +204,15 @@ TEST(WriteBoardEEPROM, Failures) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Rig rig(c.deviceId);
-    rig.host.i2c = c.i2c;
-    rig.host.overridePci = true;
+    rig.settings.i2c = c.i2c;
+    rig.settings.overridePci = true;
     rig.board->Config().deviceCount = c.zeroDevices ? 0 : 1;
     if (c.failEnum) rig.Faults().failKinds = {RequestKind::DeviceEnum};
     rig.bench.FailRequestNumber(c.failRequest);
     const std::vector<std::uint8_t> before = rig.Eeprom();
     const std::vector<std::uint8_t> source = Source(600);
 
-    EXPECT_FALSE(WriteBoardEEPROM(rig.host, source.data(), 600, c.start));
+    EXPECT_FALSE(WriteBoardEEPROM(rig.Board(), source.data(), 600, c.start));
     EXPECT_EQ(rig.Messages(), c.messages);
     EXPECT_EQ(rig.RequestCount(), c.requestsSent);
     std::vector<std::uint8_t> expected = before;
@@ -225,7 +225,7 @@ TEST(WriteBoardEEPROM, NoControlInterfaceSendsNothing) {
   Rig rig("5231");
   rig.Faults().refuseKsControl = true;
   const std::vector<std::uint8_t> source = Source(4);
-  EXPECT_FALSE(WriteBoardEEPROM(rig.host, source.data(), 4, 0));
+  EXPECT_FALSE(WriteBoardEEPROM(rig.Board(), source.data(), 4, 0));
   EXPECT_EQ(rig.Messages(), Boxes({ErrorBox("Couldn't get interface handle!")}));
   EXPECT_EQ(rig.RequestCount(), 0u);
 }

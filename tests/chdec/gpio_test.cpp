@@ -13,7 +13,7 @@ const char* const kRestoreWrite = "RestoreChDecSettings: I2C-write to channel de
 
 class Gpio : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(GetKsControl(rig.host, &control)); }
+  void SetUp() override { ASSERT_TRUE(GetKsControl(rig.Link(), &control)); }
   void TearDown() override { control.Reset(); }
   ChDecRig rig;
   ComPtr<IKsControl> control;
@@ -35,19 +35,19 @@ TEST_F(Gpio, PreparationSavesTheSixRegistersAndSwitchesThem) {
     rig.bench.GetLog().Clear();
     rig.board->Config().chdecGpio = c.saved;
     GpioSaveArea area{};
-    ASSERT_TRUE(PrepareChDecGPIO3(*control.Get(), area, c.mode, rig.host));
+    ASSERT_TRUE(PrepareChDecGPIO3(*control.Get(), area, c.mode, rig.feedback));
     EXPECT_EQ(area, c.saved);
     EXPECT_EQ(Lines(rig.Requests()), (std::vector<std::string>{"R 10 3C 6", c.written, "W 10 07 02"}));
   }
-  EXPECT_TRUE(rig.host.messages.empty());
+  EXPECT_TRUE(rig.feedback.messages.empty());
   EXPECT_EQ(rig.bench.VirtualMilliseconds(), 0u);
 }
 
 TEST_F(Gpio, RestoreClearsTheControlRegisterAndPutsTheSavedBytesBack) {
   GpioSaveArea area{};
-  ASSERT_TRUE(PrepareChDecGPIO3(*control.Get(), area, 1, rig.host));
+  ASSERT_TRUE(PrepareChDecGPIO3(*control.Get(), area, 1, rig.feedback));
   rig.bench.GetLog().Clear();
-  ASSERT_TRUE(RestoreChDecSettings(*control.Get(), area, rig.host));
+  ASSERT_TRUE(RestoreChDecSettings(*control.Get(), area, rig.feedback));
   EXPECT_EQ(Lines(rig.Requests()), (std::vector<std::string>{"W 10 07 00", "W 10 3C FF FF 12 34 56 00"}));
   EXPECT_EQ(rig.board->Config().chdecControl, 0x00);  // whatever it held before (0x5A)
   EXPECT_EQ(rig.board->Config().chdecGpio, ChDecRig::kSaved);
@@ -71,12 +71,12 @@ TEST_F(Gpio, EachFailedTransferShowsItsMessageAndSendsNothingMore) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    rig.host.messages.clear();
+    rig.feedback.messages.clear();
     rig.bench.GetLog().Clear();
     rig.bench.FailRequestNumber(c.failing);
     GpioSaveArea area = ChDecRig::kSaved;
-    const bool ok = c.restore ? RestoreChDecSettings(*control.Get(), area, rig.host)
-                              : PrepareChDecGPIO3(*control.Get(), area, 1, rig.host);
+    const bool ok = c.restore ? RestoreChDecSettings(*control.Get(), area, rig.feedback)
+                              : PrepareChDecGPIO3(*control.Get(), area, 1, rig.feedback);
     EXPECT_FALSE(ok);
     EXPECT_EQ(rig.Messages(), std::vector<std::string>{ErrorBox(c.message)});
     EXPECT_EQ(Lines(rig.Requests()), c.sent);

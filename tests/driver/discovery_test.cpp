@@ -4,7 +4,7 @@
 
 #include "platform/dialog/backend.h"
 #include "tests/driver/benchdevices.h"
-#include "tests/support/fakehost.h"
+#include "tests/support/fakefeedback.h"
 
 namespace {
 
@@ -17,19 +17,19 @@ class Discovery : public ::testing::Test {
     for (const char* name : names) bench.AddBoard(EnumeratedBoard(name, "5208"));
   }
   HRESULT Find(const GUID& category = CLSID_DeviceControlCategory) {
-    return FindFilterByName(bench.Com(), category, devices, host);
+    return FindFilterByName(bench.Com(), category, devices, feedback);
   }
 
   sim::Bench bench;
-  FakeHost host{bench.Pause()};
+  FakeFeedback feedback;
   DeviceList devices;
 };
 
 TEST(DiscoveryOfTheDefaultBench, ListsItsThreeBoardsInOrderWithTheirIdsAndFilters) {
   auto bench = sim::Bench::Default();
-  FakeHost host(bench->Pause());
+  FakeFeedback feedback;
   DeviceList devices;
-  EXPECT_EQ(FindFilterByName(bench->Com(), CLSID_DeviceControlCategory, devices, host), S_OK);
+  EXPECT_EQ(FindFilterByName(bench->Com(), CLSID_DeviceControlCategory, devices, feedback), S_OK);
   ASSERT_EQ(devices.size(), 3u);
   const char* ids[] = {"5231", "5208", "4146"};
   for (std::size_t i = 0; i < devices.size(); ++i) {
@@ -39,9 +39,9 @@ TEST(DiscoveryOfTheDefaultBench, ListsItsThreeBoardsInOrderWithTheirIdsAndFilter
     EXPECT_TRUE(devices[i]->pFilter);
   }
   // The default bench has nothing in the video category: no record, no message.
-  EXPECT_NE(FindFilterByName(bench->Com(), KSCATEGORY_VIDEO, devices, host), S_OK);
+  EXPECT_NE(FindFilterByName(bench->Com(), KSCATEGORY_VIDEO, devices, feedback), S_OK);
   EXPECT_EQ(devices.size(), 3u);
-  EXPECT_TRUE(host.messages.empty());
+  EXPECT_TRUE(feedback.messages.empty());
   devices.clear();
   EXPECT_EQ(bench->LiveControlRefs(), 0);
 }
@@ -102,12 +102,12 @@ TEST_F(Discovery, FaultsOfTheMiddleDeviceOfThree) {
       bench.AddBoard(config);
     }
     c.fault(bench.GetBoard(1).GetFaults());
-    FakeHost host(bench.Pause());
+    FakeFeedback feedback;
     DeviceList devices;
-    const HRESULT hr = FindFilterByName(bench.Com(), CLSID_DeviceControlCategory, devices, host);
+    const HRESULT hr = FindFilterByName(bench.Com(), CLSID_DeviceControlCategory, devices, feedback);
     EXPECT_EQ(hr == S_OK, c.complete);
     EXPECT_EQ(Names(devices), c.names);
-    EXPECT_TRUE(host.messages.empty());
+    EXPECT_TRUE(feedback.messages.empty());
     if (c.names.size() == 3) {
       EXPECT_EQ(static_cast<bool>(devices[1]->pFilter), c.middleHasFilter);
       EXPECT_EQ(devices[1]->driverInfo[0], c.middleHasInfo ? 0x11u : 0u);
@@ -124,8 +124,8 @@ TEST_F(Discovery, AnEnumeratorThatCannotBeCreatedIsReportedOncePerCall) {
   EXPECT_NE(Find(), S_OK);
   EXPECT_NE(Find(KSCATEGORY_VIDEO), S_OK);
   EXPECT_TRUE(devices.empty());
-  ASSERT_EQ(host.messages.size(), 2u);
-  for (const MessageRecord& m : host.messages) {
+  ASSERT_EQ(feedback.messages.size(), 2u);
+  for (const MessageRecord& m : feedback.messages) {
     EXPECT_EQ(m.text, "FindFilterByName -> Create system device enumerator failed!");
     EXPECT_EQ(m.caption, "");
     EXPECT_EQ(m.type, ui::MB_OK);

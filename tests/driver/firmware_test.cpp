@@ -4,7 +4,7 @@
 
 #include "driver/discovery.h"
 #include "tests/driver/benchdevices.h"
-#include "tests/support/fakehost.h"
+#include "tests/support/fakefeedback.h"
 
 namespace {
 
@@ -36,12 +36,12 @@ TEST(Firmware, VersionWordShowsLowHalfDotHighHalfOrADashOnFailure) {
     config.firmwareVersion = c.word;
     if (c.setup) c.setup(config);
     bench.AddBoard(config);
-    FakeHost host(bench.Pause());
+    FakeFeedback feedback;
     DeviceList devices;
-    FindFilterByName(bench.Com(), CLSID_DeviceControlCategory, devices, host);
+    FindFilterByName(bench.Com(), CLSID_DeviceControlCategory, devices, feedback);
     ASSERT_EQ(devices.size(), 1u);
     EXPECT_EQ(FirmwareVersionText(devices[0]->pFilter.Get()), c.expected);
-    EXPECT_TRUE(host.messages.empty());
+    EXPECT_TRUE(feedback.messages.empty());
     EXPECT_EQ(bench.VirtualMilliseconds(), 0u);  // never paused
     EXPECT_EQ(bench.LiveControlRefs(), 0);
   }

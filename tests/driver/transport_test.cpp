@@ -6,7 +6,7 @@
 #include "driver/requests.h"
 #include "platform/dialog/backend.h"
 #include "tests/driver/benchdevices.h"
-#include "tests/support/fakehost.h"
+#include "tests/support/fakefeedback.h"
 
 namespace {
 
@@ -15,8 +15,8 @@ class Transport : public ::testing::Test {
   Transport() {
     board = &bench.AddBoard(EnumeratedBoard("Board", "5231"));
     board->Config().firmwareVersion = 0x00050002;
-    FindFilterByName(bench.Com(), CLSID_DeviceControlCategory, devices, host);
-    host.filter = devices.at(0)->pFilter.Get();
+    FindFilterByName(bench.Com(), CLSID_DeviceControlCategory, devices, feedback);
+    filter = devices.at(0)->pFilter.Get();
   }
   ~Transport() override { EXPECT_EQ(bench.LiveControlRefs(), 0); }
 
@@ -28,19 +28,20 @@ class Transport : public ::testing::Test {
 
   sim::Bench bench;
   sim::Board* board = nullptr;
-  FakeHost host{bench.Pause()};
+  FakeFeedback feedback;
   DeviceList devices;
+  IBaseFilter* filter = nullptr;
 };
 
 TEST_F(Transport, GetKsControlHandsOutOneReferenceThatTheCallerDrops) {
   {
     ComPtr<IKsControl> control;
-    ASSERT_TRUE(GetKsControl(host, &control));
+    ASSERT_TRUE(GetKsControl(filter, feedback, &control));
     EXPECT_TRUE(control);
     EXPECT_EQ(bench.LiveControlRefs(), 1);
   }
   EXPECT_EQ(bench.LiveControlRefs(), 0);
-  EXPECT_TRUE(host.messages.empty());
+  EXPECT_TRUE(feedback.messages.empty());
 }
 
 TEST_F(Transport, WithoutAControlInterfaceGetKsControlShowsOneMessage) {
@@ -50,33 +51,33 @@ TEST_F(Transport, WithoutAControlInterfaceGetKsControlShowsOneMessage) {
   };
   for (const Case c : {Case{"no filter object", true}, Case{"IKsControl refused", false}}) {
     SCOPED_TRACE(c.name);
-    host.messages.clear();
+    feedback.messages.clear();
     board->GetFaults().refuseKsControl = !c.noFilter;
-    IBaseFilter* filter = c.noFilter ? nullptr : host.filter;
+    IBaseFilter* chosen = c.noFilter ? nullptr : filter;
     ComPtr<IKsControl> control;
-    EXPECT_FALSE(GetKsControl(filter, host, &control));
+    EXPECT_FALSE(GetKsControl(chosen, feedback, &control));
     EXPECT_FALSE(control);
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text, "Couldn't get interface handle!");
-    EXPECT_EQ(host.messages[0].caption, "");
-    EXPECT_EQ(host.messages[0].type, ui::MB_ICONERROR);
+    ASSERT_EQ(feedback.messages.size(), 1u);
+    EXPECT_EQ(feedback.messages[0].text, "Couldn't get interface handle!");
+    EXPECT_EQ(feedback.messages[0].caption, "");
+    EXPECT_EQ(feedback.messages[0].type, ui::MB_ICONERROR);
   }
   EXPECT_EQ(bench.GetLog().RequestCount(), 0u);
 }
 
 TEST_F(Transport, SendPropertyRequestPassesTheDriversAnswerAndFailsSilentlyWithoutAFilter) {
-  EXPECT_EQ(SendFirmwareRequest(host.filter), S_OK);
+  EXPECT_EQ(SendFirmwareRequest(filter), S_OK);
   EXPECT_EQ(bench.GetLog().RequestCount(), 1u);
 
   board->GetFaults().failKinds = {sim::RequestKind::FirmwareVersion};
   board->GetFaults().failureCode = S_FALSE;
-  EXPECT_EQ(SendFirmwareRequest(host.filter), S_FALSE);  // positive, and still a failure
+  EXPECT_EQ(SendFirmwareRequest(filter), S_FALSE);  // positive, and still a failure
 
   EXPECT_NE(SendFirmwareRequest(nullptr), S_OK);
   board->GetFaults().refuseKsControl = true;
-  EXPECT_NE(SendFirmwareRequest(host.filter), S_OK);
+  EXPECT_NE(SendFirmwareRequest(filter), S_OK);
   EXPECT_EQ(bench.GetLog().RequestCount(), 2u);  // nothing sent without an interface
-  EXPECT_TRUE(host.messages.empty());
+  EXPECT_TRUE(feedback.messages.empty());
 }
 
 // A filter whose QueryInterface answers with a code other than S_OK but
@@ -108,9 +109,9 @@ TEST_F(Transport, AnInterfaceHandedOutWithAFailureCodeIsReleasedAndRefused) {
   int live = 0;
   ComPtr<IBaseFilter> odd = ComPtr<IBaseFilter>::Attach(new OddFilter(S_FALSE, live));
   ComPtr<IKsControl> control;
-  EXPECT_FALSE(GetKsControl(odd.Get(), host, &control));
+  EXPECT_FALSE(GetKsControl(odd.Get(), feedback, &control));
   EXPECT_EQ(live, 0);
-  EXPECT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(feedback.messages.size(), 1u);
   EXPECT_EQ(SendFirmwareRequest(odd.Get()), S_FALSE);
   EXPECT_EQ(live, 0);
 }

@@ -9,14 +9,15 @@
 #include "platform/bufferhandle.h"
 #include "platform/dialog/backend.h"
 #include "platform/sim/bench.h"
+#include "workflows/jobsettings.h"
 #include "tests/support/devicepath.h"
-#include "tests/support/fakehost.h"
+#include "tests/support/fakefeedback.h"
 #include "tests/support/memoryfiles.h"
 #include "tests/support/monikers.h"
 
 // A bench with one simulated board, found through the device enumeration
-// as the dialog finds it, and a host whose current device it is, with files
-// in memory. A rig that goes away checks that no control interface and no
+// as the dialog finds it, settings whose current device it is, a recording
+// feedback sink and files in memory. A rig that goes away checks that no control interface and no
 // request buffer was left behind, whatever the operation did.
 class Rig {
  public:
@@ -35,10 +36,12 @@ class Rig {
     record.strFriendlyName = config.friendlyName;
     record.strDeviceId = deviceId;
     record.pFilter = BindFilter();
-    host.device = &record;
-    host.filter = record.pFilter.Get();
-    host.chipClass = ChipClassOf(deviceId);
-    host.files = &files;
+    settings.eepromSize = 1024;
+    settings.verify = true;
+    settings.overridePci = true;
+    settings.device = &record;
+    settings.filter = record.pFilter.Get();
+    settings.chipClass = ChipClassOf(deviceId);
   }
   ~Rig() {
     EXPECT_EQ(bench.LiveControlRefs(), 0);
@@ -87,7 +90,7 @@ class Rig {
   // application's name.
   std::vector<std::string> Messages() const {
     std::vector<std::string> all;
-    for (const MessageRecord& m : host.messages)
+    for (const MessageRecord& m : feedback.messages)
       all.push_back(m.text + " [" + m.caption + "/" + std::to_string(m.type) + "]");
     return all;
   }
@@ -95,7 +98,13 @@ class Rig {
   sim::Bench bench;
   sim::Board* board = nullptr;
   DeviceRecord record;
-  FakeHost host{bench.Pause()};
+  // The operation's settings as they stand when it is called.
+  BoardTarget Board() { return BoardTargetOf(settings, feedback, bench.Pause()); }
+  DeviceLink Link() { return DeviceLink{settings.filter, feedback, bench.Pause()}; }
+  JobServices Services() { return JobServices{feedback, bench.Pause(), files}; }
+
+  JobSettings settings;
+  FakeFeedback feedback;
   MemoryFileSystem files;
 
  private:

@@ -57,7 +57,7 @@ TEST(ProgramEepromFromFile, BoardBranch) {
   };
   const Bytes plain = Image(300);
   const auto chipScript = [](Rig& rig) { bytes::PutU32le(&rig.Eeprom()[8], kIdEntryWord); };
-  const auto answer = [](int button) { return [button](Rig& rig) { rig.host.answer = [button](const MessageRecord&) { return button; }; }; };
+  const auto answer = [](int button) { return [button](Rig& rig) { rig.feedback.answer = [button](const MessageRecord&) { return button; }; }; };
   const std::string question = Box("Start writing EEPROM config at address 0xC0!", "", 17);
   const std::vector<std::string> written = {"Programming the Board-EEPROM...", "Verifying written data...", kBoardDone};
   const Case cases[] = {
@@ -70,10 +70,10 @@ TEST(ProgramEepromFromFile, BoardBranch) {
       {"class 0: no script anywhere", "5208", plain, nullptr, Outcome::Failed,
        {ErrorBox("No valid boot script found on chip and file\nDownload canceled!")}, {}, -1},
       {"class 1: START at 0 goes to the chip's block", "5231", WithStart(plain, 0),
-       [](Rig& rig) { rig.host.startOffset = 77; }, Outcome::Succeeded, {kReboot}, written, 77},
+       [](Rig& rig) { rig.settings.ids.startOffset = 77; }, Outcome::Succeeded, {kReboot}, written, 77},
       {"class 1: START at 1 is a whole image", "5231", WithStart(plain, 1), nullptr, Outcome::Succeeded, {kReboot}, written, 0},
       {"class 1: START at 1, chip's block unknown", "5231", WithStart(plain, 1),
-       [](Rig& rig) { rig.host.startOffset = 0; }, Outcome::Succeeded, {kReboot}, written, 0},
+       [](Rig& rig) { rig.settings.ids.startOffset = 0; }, Outcome::Succeeded, {kReboot}, written, 0},
       {"class 1: START at 250", "5231", WithStart(plain, 250), nullptr, Outcome::Succeeded, {kReboot}, written, 0},
       {"class 1: START at 251 is refused", "5231", WithStart(plain, 251), nullptr, Outcome::Failed,
        {Box("This is not a valid BSL file, flashing canceled!", "Error", 16)}, {}, -1},
@@ -86,10 +86,10 @@ TEST(ProgramEepromFromFile, BoardBranch) {
       {"empty file, device access", "5208", Bytes(), chipScript, Outcome::Failed,
        {ErrorBox("Nothing to write: the image file is empty!\nDownload canceled!")}, {}, -1},
       {"class 1: START at 0 while the chip's block is unknown", "5231", WithStart(plain, 0),
-       [](Rig& rig) { rig.host.startOffset = 0; }, Outcome::Failed,
+       [](Rig& rig) { rig.settings.ids.startOffset = 0; }, Outcome::Failed,
        {Box("The position of the chip's START block is not known: read the IDs first, flashing canceled!", "Error", 16)},
        {}, -1},
-      {"size 0", "4146", plain, [](Rig& rig) { rig.host.eepromSize = 0; }, Outcome::Failed,
+      {"size 0", "4146", plain, [](Rig& rig) { rig.settings.eepromSize = 0; }, Outcome::Failed,
        {ErrorBox("The EEPROM size 0 is not valid: choose a size or type a number of bytes above 0!")}, {}, -1},
       {"write fails", "4146", plain, [](Rig& rig) { rig.Faults().failKinds = {sim::RequestKind::BoardWrite}; },
        Outcome::Failed, {ErrorBox("WriteEEPROM failed (0)")},
@@ -102,7 +102,7 @@ TEST(ProgramEepromFromFile, BoardBranch) {
        [](Rig& rig) { rig.bench.FailRequestNumber(302); }, Outcome::Failed,
        {ErrorBox("ReadBoardEEPROM: Device Enum-read to driver failed")},
        {"Programming the Board-EEPROM...", "Verifying written data...", "Reading Board-EEPROM failed!!!"}, 0},
-      {"no verification asked", "4146", plain, [](Rig& rig) { rig.host.verify = false; }, Outcome::Succeeded,
+      {"no verification asked", "4146", plain, [](Rig& rig) { rig.settings.verify = false; }, Outcome::Succeeded,
        {kReboot}, {"Programming the Board-EEPROM...", kBoardDone}, 0},
   };
   for (const Case& c : cases) {
@@ -112,34 +112,34 @@ TEST(ProgramEepromFromFile, BoardBranch) {
     if (c.setup) c.setup(rig);
     const Bytes before = rig.Eeprom();
 
-    EXPECT_EQ(ProgramEepromFromFile(rig.host, "img.bin"), c.outcome);
+    EXPECT_EQ(ProgramEepromFromFile(rig.settings, rig.Services(), "img.bin"), c.outcome);
 
     EXPECT_EQ(rig.Messages(), c.messages);
-    EXPECT_EQ(rig.host.statusHistory, c.statuses);
+    EXPECT_EQ(rig.feedback.statusHistory, c.statuses);
     if (c.writtenAt >= 0) {
       const auto at = rig.Eeprom().begin() + c.writtenAt;
       EXPECT_EQ(Bytes(at, at + static_cast<long>(c.file.size())), c.file);
     } else if (c.statuses.empty()) {
       EXPECT_EQ(WritesTo(rig), 0u);
       EXPECT_EQ(rig.Eeprom(), before);
-      EXPECT_TRUE(rig.host.transferButtonHistory.empty());
+      EXPECT_TRUE(rig.feedback.transferButtonHistory.empty());
     }
     if (!c.statuses.empty()) {
-      EXPECT_EQ(rig.host.transferButtonHistory, (std::vector<bool>{false, true}));
-      EXPECT_EQ(rig.host.progressUpper, rig.host.eepromSize);
+      EXPECT_EQ(rig.feedback.transferButtonHistory, (std::vector<bool>{false, true}));
+      EXPECT_EQ(rig.feedback.progressUpper, rig.settings.eepromSize);
     }
     if (!c.statuses.empty() && (c.statuses.back() == "Writing to Board-EEPROM failed!!!" ||
                                 c.statuses.back() == "Reading Board-EEPROM failed!!!")) {
-      EXPECT_EQ(rig.host.progressPos, 0);
+      EXPECT_EQ(rig.feedback.progressPos, 0);
     }
   }
 }
 
 TEST(ProgramEepromFromFile, MissingFileIsAllThatIsSaid) {
   Rig rig("4146");
-  EXPECT_EQ(ProgramEepromFromFile(rig.host, "none.bin"), Outcome::Failed);
+  EXPECT_EQ(ProgramEepromFromFile(rig.settings, rig.Services(), "none.bin"), Outcome::Failed);
   EXPECT_EQ(rig.Messages(), Boxes({ErrorBox("File can't be opened")}));
-  EXPECT_TRUE(rig.host.statusHistory.empty());
+  EXPECT_TRUE(rig.feedback.statusHistory.empty());
   EXPECT_EQ(rig.RequestCount(), 0u);
 }
 
@@ -154,10 +154,10 @@ TEST(ProgramEepromFromFile, VerificationComparesWhatWasWrittenWhereItWent) {
   for (std::size_t i = 0; i < image.size(); ++i) rig.Eeprom()[192 + i] = image[i];
   rig.Eeprom()[192 + 10] ^= 0xFF;
 
-  EXPECT_EQ(ProgramEepromFromFile(rig.host, "img.bin"), Outcome::Failed);
-  ASSERT_EQ(rig.host.mismatches.size(), 1u);
-  EXPECT_EQ(rig.host.mismatches[0],
-            (FakeHost::Mismatch{202, image[10], static_cast<std::uint8_t>(image[10] ^ 0xFF), 1}));
+  EXPECT_EQ(ProgramEepromFromFile(rig.settings, rig.Services(), "img.bin"), Outcome::Failed);
+  ASSERT_EQ(rig.feedback.mismatches.size(), 1u);
+  EXPECT_EQ(rig.feedback.mismatches[0],
+            (FakeFeedback::Mismatch{202, image[10], static_cast<std::uint8_t>(image[10] ^ 0xFF), 1}));
   // The chip probe, then the read-back of the written range alone.
   const std::vector<sim::LogEntry> reads = rig.RequestsOf(sim::RequestKind::BoardRead);
   ASSERT_EQ(reads.size(), 100u + 300u);
@@ -169,11 +169,11 @@ TEST(ProgramEepromFromFile, I2CPathWithoutOverrideLeavesAndSkipsThePciSpace) {
   {
     SCOPED_TRACE("the first 16 bytes differ on the chip and do not fail the check");
     Rig rig("4146");
-    rig.host.i2c = true;
-    rig.host.overridePci = false;
+    rig.settings.i2c = true;
+    rig.settings.overridePci = false;
     const Bytes image = Image(100);
     rig.files.files["img.bin"] = image;
-    EXPECT_EQ(ProgramEepromFromFile(rig.host, "img.bin"), Outcome::Succeeded);
+    EXPECT_EQ(ProgramEepromFromFile(rig.settings, rig.Services(), "img.bin"), Outcome::Succeeded);
     EXPECT_NE(Bytes(rig.Eeprom().begin(), rig.Eeprom().begin() + 16), Bytes(image.begin(), image.begin() + 16));
     EXPECT_EQ(Bytes(rig.Eeprom().begin() + 16, rig.Eeprom().begin() + 100), Bytes(image.begin() + 16, image.end()));
     EXPECT_EQ(rig.RequestsOf(sim::RequestKind::I2CWrite).size(), 84u);
@@ -182,14 +182,14 @@ TEST(ProgramEepromFromFile, I2CPathWithoutOverrideLeavesAndSkipsThePciSpace) {
     SCOPED_TRACE("an image placed at 16 or above is written and verified whole");
     for (const char* deviceId : {"5208", "5231"}) {
       Rig rig(deviceId);
-      rig.host.i2c = true;
-      rig.host.overridePci = false;
-      rig.host.startOffset = 77;
+      rig.settings.i2c = true;
+      rig.settings.overridePci = false;
+      rig.settings.ids.startOffset = 77;
       bytes::PutU32le(&rig.Eeprom()[8], kIdEntryWord);
       const Bytes image = std::string(deviceId) == "5231" ? WithStart(Image(100), 0) : Image(100);
       const std::uint32_t at = std::string(deviceId) == "5231" ? 77 : 192;
       rig.files.files["img.bin"] = image;
-      EXPECT_EQ(ProgramEepromFromFile(rig.host, "img.bin"), Outcome::Succeeded) << deviceId;
+      EXPECT_EQ(ProgramEepromFromFile(rig.settings, rig.Services(), "img.bin"), Outcome::Succeeded) << deviceId;
       EXPECT_EQ(Bytes(rig.Eeprom().begin() + at, rig.Eeprom().begin() + at + 100), image) << deviceId;
       EXPECT_EQ(rig.RequestsOf(sim::RequestKind::I2CWrite).size(), 100u) << deviceId;
     }
@@ -197,12 +197,12 @@ TEST(ProgramEepromFromFile, I2CPathWithoutOverrideLeavesAndSkipsThePciSpace) {
   {
     SCOPED_TRACE("an image within the first 16 bytes writes nothing and says so");
     Rig rig("4146");
-    rig.host.i2c = true;
-    rig.host.overridePci = false;
+    rig.settings.i2c = true;
+    rig.settings.overridePci = false;
     rig.files.files["img.bin"] = Image(16);
-    EXPECT_EQ(ProgramEepromFromFile(rig.host, "img.bin"), Outcome::Failed);
-    ASSERT_EQ(rig.host.messages.size(), 1u);
-    EXPECT_NE(rig.host.messages[0].text.find("protected PCI configuration space"), std::string::npos);
+    EXPECT_EQ(ProgramEepromFromFile(rig.settings, rig.Services(), "img.bin"), Outcome::Failed);
+    ASSERT_EQ(rig.feedback.messages.size(), 1u);
+    EXPECT_NE(rig.feedback.messages[0].text.find("protected PCI configuration space"), std::string::npos);
     EXPECT_EQ(rig.RequestCount(), 0u);
   }
 }
@@ -231,19 +231,46 @@ TEST(ProgramEepromFromFile, ChannelDecoderBranch) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Rig rig("5231");
-    rig.host.eepromKind = 1;
+    rig.settings.kind = EepromKind::ChannelDecoder;
     rig.files.files["img.bin"] = c.file;
     if (c.failPages) rig.bench.FailRequestNumber(5);  // read, write, write, probe, page 0
-    EXPECT_EQ(ProgramEepromFromFile(rig.host, "img.bin"), c.outcome);
+    EXPECT_EQ(ProgramEepromFromFile(rig.settings, rig.Services(), "img.bin"), c.outcome);
     EXPECT_EQ(rig.Messages(), c.messages);
-    EXPECT_EQ(rig.host.statusHistory, c.statuses);
+    EXPECT_EQ(rig.feedback.statusHistory, c.statuses);
     EXPECT_TRUE(rig.RequestsOf(sim::RequestKind::BoardRead).empty());
     if (c.outcome == Outcome::Succeeded) {
       EXPECT_EQ(Bytes(rig.Dsp().begin(), rig.Dsp().begin() + 576), Bytes(image.begin(), image.begin() + 576));
-      EXPECT_EQ(rig.host.progressUpper, 555);
+      EXPECT_EQ(rig.feedback.progressUpper, 555);
     }
     if (!c.statuses.empty()) {
-      EXPECT_TRUE(rig.host.transferButtonsEnabled);
+      EXPECT_TRUE(rig.feedback.transferButtonsEnabled);
     }
+  }
+}
+
+TEST(ProgramEepromFromFile, AChannelDecoderImageIsReadWholeBeforeTheFirstRequest) {
+  Bytes image(600, 0x11);
+  image[3] = 0x00, image[4] = 0x10, image[5] = 0x41, image[6] = 0x80, image[39] = 0x01, image[40] = 0x00;
+  struct Case {
+    const char* name;
+    void (*fault)(MemoryFileSystem&);
+    Outcome outcome;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"reads after the first fail: none is needed", [](MemoryFileSystem& f) { f.failReadAfter = 1; },
+       Outcome::Succeeded, Box("Please reboot the system to feed the new settings into the channel decoder!", "", 48)},
+      {"a file shorter than its length: it shrank while read", [](MemoryFileSystem& f) { f.extraLength = 1; },
+       Outcome::Failed, ErrorBox("File can't be read")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig("5231");
+    rig.settings.kind = EepromKind::ChannelDecoder;
+    rig.files.files["img.bin"] = image;
+    c.fault(rig.files);
+    EXPECT_EQ(ProgramEepromFromFile(rig.settings, rig.Services(), "img.bin"), c.outcome);
+    EXPECT_EQ(rig.Messages(), std::vector<std::string>{c.message});
+    EXPECT_EQ(rig.Requests().empty(), c.outcome == Outcome::Failed) << "nothing sent for a refused file";
   }
 }

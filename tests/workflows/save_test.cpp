@@ -46,20 +46,20 @@ TEST(SaveEepromToFile, StoresExactlyTheSelectedContent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Rig rig("5208");
-    rig.host.eepromKind = c.kind;
-    rig.host.i2c = c.i2c;
-    rig.host.eepromSize = c.size;
+    rig.settings.kind = c.kind == 1 ? EepromKind::ChannelDecoder : EepromKind::Board;
+    rig.settings.i2c = c.i2c;
+    rig.settings.eepromSize = c.size;
 
-    EXPECT_EQ(SaveEepromToFile(rig.host, "out.bin"), Outcome::Succeeded);
+    EXPECT_EQ(SaveEepromToFile(rig.settings, rig.Services(), "out.bin"), Outcome::Succeeded);
 
     const Bytes& source = c.kind == 1 ? rig.Dsp() : rig.Eeprom();
     ASSERT_EQ(rig.files.files.count("out.bin"), 1u);
     EXPECT_EQ(rig.files.files["out.bin"], Head(source, c.expectedBytes));
     EXPECT_EQ(rig.files.files.size(), 1u) << "a temporary file was left behind";
-    EXPECT_EQ(rig.host.Status(), c.status);
-    EXPECT_EQ(rig.host.transferButtonHistory, (std::vector<bool>{false, true}));
-    EXPECT_EQ(rig.host.progressUpper, static_cast<int>(c.kind == 1 ? 32768 : c.size));
-    EXPECT_TRUE(rig.host.messages.empty());
+    EXPECT_EQ(rig.feedback.Status(), c.status);
+    EXPECT_EQ(rig.feedback.transferButtonHistory, (std::vector<bool>{false, true}));
+    EXPECT_EQ(rig.feedback.progressUpper, static_cast<int>(c.kind == 1 ? 32768 : c.size));
+    EXPECT_TRUE(rig.feedback.messages.empty());
     // Each branch touches only its own EEPROM.
     EXPECT_EQ(TouchesDevice(rig, 0xA0), c.kind == 0);
     EXPECT_EQ(TouchesDevice(rig, 0xA2), c.kind == 1);
@@ -75,27 +75,27 @@ TEST(SaveEepromToFile, FailedReadKeepsAnEarlierFileAndLeavesNoNewOne) {
     // Enumeration plus 1024 one-byte reads: fail the very last one.
     rig.bench.FailRequestNumber(1025);
 
-    EXPECT_EQ(SaveEepromToFile(rig.host, "out.bin"), Outcome::Failed);
+    EXPECT_EQ(SaveEepromToFile(rig.settings, rig.Services(), "out.bin"), Outcome::Failed);
 
     EXPECT_EQ(rig.files.files.count("out.bin"), existed ? 1u : 0u);
     if (existed) {
       EXPECT_EQ(rig.files.files["out.bin"], backup);
     }
     EXPECT_EQ(rig.files.files.size(), existed ? 1u : 0u) << "the temporary file was kept";
-    EXPECT_EQ(rig.host.Status(), "Reading out Board EEPROM content failed!!!");
-    EXPECT_EQ(rig.host.progressPos, 0);
+    EXPECT_EQ(rig.feedback.Status(), "Reading out Board EEPROM content failed!!!");
+    EXPECT_EQ(rig.feedback.progressPos, 0);
     EXPECT_EQ(rig.Messages(), Boxes({ErrorBox("ReadBoardEEPROM: Access-read to Board-EEPROM failed")}));
-    EXPECT_TRUE(rig.host.transferButtonsEnabled);
+    EXPECT_TRUE(rig.feedback.transferButtonsEnabled);
   }
 }
 
 TEST(SaveEepromToFile, FailedDspReadLeavesNoFile) {
   Rig rig("5231");
-  rig.host.eepromKind = 1;
+  rig.settings.kind = EepromKind::ChannelDecoder;
   rig.Faults().failKinds = {sim::RequestKind::I2CWrite};  // the GPIO preparation
-  EXPECT_EQ(SaveEepromToFile(rig.host, "out.bin"), Outcome::Failed);
+  EXPECT_EQ(SaveEepromToFile(rig.settings, rig.Services(), "out.bin"), Outcome::Failed);
   EXPECT_TRUE(rig.files.files.empty());
-  EXPECT_EQ(rig.host.Status(), "Reading out DSP EEPROM content failed!!!");
+  EXPECT_EQ(rig.feedback.Status(), "Reading out DSP EEPROM content failed!!!");
 }
 
 TEST(SaveEepromToFile, FileProblemsAreToldAndTouchNothingElse) {
@@ -116,11 +116,11 @@ TEST(SaveEepromToFile, FileProblemsAreToldAndTouchNothingElse) {
     SCOPED_TRACE(c.name);
     Rig rig("5208");
     rig.files.failCreate = c.failCreate;
-    rig.host.eepromSize = c.size;
-    EXPECT_EQ(SaveEepromToFile(rig.host, "out.bin"), Outcome::Failed);
+    rig.settings.eepromSize = c.size;
+    EXPECT_EQ(SaveEepromToFile(rig.settings, rig.Services(), "out.bin"), Outcome::Failed);
     EXPECT_EQ(rig.Messages(), c.messages);
-    EXPECT_TRUE(rig.host.statusHistory.empty());
-    EXPECT_TRUE(rig.host.transferButtonHistory.empty());
+    EXPECT_TRUE(rig.feedback.statusHistory.empty());
+    EXPECT_TRUE(rig.feedback.transferButtonHistory.empty());
     EXPECT_EQ(rig.RequestCount(), 0u);
     EXPECT_TRUE(rig.files.files.empty());
   }
@@ -133,11 +133,11 @@ TEST(SaveEepromToFile, AFileThatCannotBeWrittenOrPutInPlaceFailsTheSave) {
     rig.files.files["out.bin"] = Bytes(10, 1);
     rig.files.failRename = rename;
     rig.files.failWriteAfter = rename ? -1 : 5;
-    EXPECT_EQ(SaveEepromToFile(rig.host, "out.bin"), Outcome::Failed);
+    EXPECT_EQ(SaveEepromToFile(rig.settings, rig.Services(), "out.bin"), Outcome::Failed);
     EXPECT_EQ(rig.files.files.size(), 1u);
     EXPECT_EQ(rig.files.files["out.bin"], Bytes(10, 1));
-    EXPECT_EQ(rig.host.Status(), "Reading out Board EEPROM content failed!!!");
-    EXPECT_FALSE(rig.host.messages.empty());
+    EXPECT_EQ(rig.feedback.Status(), "Reading out Board EEPROM content failed!!!");
+    EXPECT_FALSE(rig.feedback.messages.empty());
   }
 }
 
@@ -151,10 +151,13 @@ TEST(SaveEepromToFile, RealFileReplacedOnlyWhenComplete) {
   }
   StdFileSystem files;
   Rig rig("4146");
-  rig.host.files = &files;
-  EXPECT_EQ(SaveEepromToFile(rig.host, path), Outcome::Succeeded);
-  std::ifstream saved(path, std::ios::binary);
-  const Bytes content{std::istreambuf_iterator<char>(saved), std::istreambuf_iterator<char>()};
-  EXPECT_EQ(content, Head(rig.Eeprom(), 1024));
+  const JobServices services{rig.feedback, rig.bench.Pause(), files};
+  EXPECT_EQ(SaveEepromToFile(rig.settings, services, path), Outcome::Succeeded);
+  {
+    // Closed before the folder goes: Windows keeps an open file.
+    std::ifstream saved(path, std::ios::binary);
+    const Bytes content{std::istreambuf_iterator<char>(saved), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(content, Head(rig.Eeprom(), 1024));
+  }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
 }

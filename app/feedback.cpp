@@ -1,0 +1,59 @@
+// The main dialog as the operations' feedback sink, and the settings it
+// hands them when they start.
+#include "app/quillondlg.h"
+#include "app/resource.h"
+
+int CQuillonDlg::ShowMessage(const std::string& text, const char* caption, unsigned type) {
+  return MessageBox(text, caption, type);
+}
+
+void CQuillonDlg::SetProgressRange(int lower, int upper) { m_progress.SetRange32(lower, upper); }
+
+void CQuillonDlg::SetProgressPos(int position) { m_progress.SetPos(position); }
+
+void CQuillonDlg::SetStatusText(const std::string& text) { m_staticStatus.SetWindowText(text); }
+
+void CQuillonDlg::EnableTransferButtons(bool enable) {
+  const BOOL state = enable ? TRUE : FALSE;
+  m_btnSaveToFile.EnableWindow(state);
+  m_btnWriteEeprom.EnableWindow(state);
+  m_btnExit.EnableWindow(state);
+}
+
+void CQuillonDlg::OnVerifyMismatch(std::uint32_t address, std::uint8_t expected, std::uint8_t found,
+                                   std::uint32_t count) {
+  m_lastMismatch = VerifyMismatch{address, expected, found, count};
+}
+
+JobSettings CQuillonDlg::TakeJobSettings() {
+  JobSettings settings;
+  settings.kind = EepromKind() == 1 ? ::EepromKind::ChannelDecoder : ::EepromKind::Board;
+  settings.eepromSize = m_nEepromSize;
+  settings.i2c = IsI2CSelected();
+  settings.verify = m_chkVerify.GetCheck() == BST_CHECKED;
+  settings.overridePci = m_chkOverridePci.GetCheck() == BST_CHECKED;
+  settings.device = m_pCurrentDevice;
+  settings.filter = m_pCaptureFilter;
+  settings.chipClass = m_nChipClass;
+  settings.ids = m_ids;
+  return settings;
+}
+
+JobServices CQuillonDlg::OperationServices() {
+  return JobServices{*this, *App().Services().pause, *App().Services().files};
+}
+
+BoardTarget CQuillonDlg::CurrentBoard() {
+  const JobServices services = OperationServices();
+  return BoardTargetOf(TakeJobSettings(), services.feedback, services.pause);
+}
+
+int CQuillonDlg::EepromKind() { return m_cmbEepromKind.GetCurSel(); }
+
+bool CQuillonDlg::IsI2CSelected() { return m_radioI2C.GetCheck() == BST_CHECKED; }
+
+bool CQuillonDlg::IsOverridePciEnabled() { return m_chkOverridePci.IsWindowEnabled() != FALSE; }
+
+std::string CQuillonDlg::VendorIdText() { return GetDlgItemText(IDC_VENDOR_ID); }
+
+std::string CQuillonDlg::BoardIdText() { return GetDlgItemText(IDC_BOARD_ID); }

@@ -1,0 +1,143 @@
+// --trace=FILE: every driver request of a run and its result, as the
+// driver saw it, in this process against the bench's own log and through
+// the real program.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "batchrig.h"
+#include "driver/requesttrace.h"
+#include "driver/transport.h"
+#include "platform/proto/decode.h"
+#include "programrun.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Lines = std::vector<std::string>;
+
+std::string Hex(const std::vector<std::uint8_t>& bytes) {
+  std::string text;
+  char byte[4];
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    std::snprintf(byte, sizeof byte, i ? " %02x" : "%02x", bytes[i]);
+    text += byte;
+  }
+  return text;
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Installed for one test.
+class ScopedTrace {
+ public:
+  explicit ScopedTrace(IRequestTrace* trace) { SetRequestTrace(trace); }
+  ~ScopedTrace() { SetRequestTrace(nullptr); }
+};
+
+}  // namespace
+
+TEST(RequestTrace, HoldsExactlyTheRequestsTheDriverSawInOrder) {
+  BatchRig rig(DefaultBoards());
+  std::ostringstream out;
+  CRequestTraceWriter writer(out, [&] {
+    return std::chrono::steady_clock::time_point(std::chrono::milliseconds(rig.bench.VirtualMilliseconds()));
+  });
+  {
+    const ScopedTrace installed(&writer);
+    ASSERT_EQ(rig.Run({"--device=2", "--size=256", "--save=/saved.bin"}), kBatchSucceeded) << rig.err.str();
+  }
+  EXPECT_EQ(rig.bench.LiveControlRefs(), 0);
+  const Lines lines = BatchRig::Lines(out.str());
+  const std::vector<sim::LogEntry> requests = rig.bench.GetLog().Requests();
+  ASSERT_EQ(lines.size(), requests.size());
+  std::size_t reads = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(lines[i]);
+    const sim::LogEntry& r = requests[i];
+    EXPECT_TRUE(Has(lines[i], std::string(" ms device ") + std::to_string(r.board) + " " + proto::KindName(r.kind) + " {"));
+    EXPECT_TRUE(Has(lines[i], " hr=0x00000000"));
+    if (r.kind != sim::RequestKind::BoardRead || r.board != 2) continue;
+    // Address sent and byte answered, as the saved file holds it.
+    EXPECT_TRUE(Has(lines[i], "address=[" + Hex(r.address) + "] read=1 data=[" +
+                                  Hex({rig.files.files["/saved.bin"].at(r.addressValue)}) + "]"));
+    ++reads;
+  }
+  EXPECT_EQ(reads, 256u);
+}
+
+TEST(RequestTrace, AFailedRequestShowsItsResultAndNoData) {
+  std::vector<sim::BoardConfig> boards = {DefaultBoards()[2]};
+  boards[0].faults.failKinds = {sim::RequestKind::BoardRead};
+  BatchRig rig(boards);
+  std::ostringstream out;
+  CRequestTraceWriter writer(out, [] { return std::chrono::steady_clock::time_point(); });
+  {
+    const ScopedTrace installed(&writer);
+    EXPECT_EQ(rig.Run({"--size=256", "--save=/saved.bin"}), kBatchFailed);
+  }
+  const Lines lines = BatchRig::Lines(out.str());
+  ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(Has(lines.back(), "0.000 ms device 0 BoardRead ")) << lines.back();
+  EXPECT_TRUE(Has(lines.back(), " read=1 hr=0x")) << lines.back();
+  EXPECT_FALSE(Has(lines.back(), "hr=0x00000000"));
+}
+
+TEST(RequestTrace, OffHandsOutTheDriversOwnInterface) {
+  sim::Bench bench;
+  bench.AddBoard(DefaultBoards()[0]);
+  ComPtr<IBaseFilter> filter;
+  {
+    ComPtr<ICreateDevEnum> devEnum;
+    ASSERT_EQ(bench.Com().CoCreateInstance(CLSID_SystemDeviceEnum, IID_ICreateDevEnum, devEnum.OutVoid()), S_OK);
+    ComPtr<IEnumMoniker> monikers;
+    ASSERT_EQ(devEnum->CreateClassEnumerator(CLSID_DeviceControlCategory, monikers.Out(), 0), S_OK);
+    ComPtr<IMoniker> moniker;
+    ASSERT_EQ(monikers->Next(1, moniker.Out(), nullptr), S_OK);
+    ASSERT_EQ(moniker->BindToObject(IID_IBaseFilter, filter.OutVoid()), S_OK);
+  }
+  ComPtr<IKsControl> own;
+  ASSERT_EQ(filter->QueryInterface(IID_IKsControl, own.OutVoid()), S_OK);
+  ComPtr<IKsControl> handed = TraceControl(filter.Get(), own);
+  EXPECT_EQ(handed.Get(), own.Get());
+
+  std::ostringstream out;
+  CRequestTraceWriter writer(out, [] { return std::chrono::steady_clock::time_point(); });
+  const ScopedTrace installed(&writer);
+  EXPECT_NE(TraceControl(filter.Get(), own).Get(), own.Get());
+}
+
+TEST(RequestTraceProgram, ASaveWritesItsRequestsToTheFile) {
+  BenchFolder folder;
+  std::string error;
+  ASSERT_TRUE(sim::Bench::OpenDir(folder.Bench(), &error)) << error;
+  // The class-2 board alone, 256 bytes: the save's own requests.
+  nlohmann::json description = folder.Description();
+  description["boards"] = nlohmann::json::array({description["boards"][2]});
+  folder.Describe(description);
+  const std::string trace = folder.Path("trace.txt");
+  const ProgramResult r =
+      folder.Batch({"--trace=" + trace, "--size=256", "--save=" + folder.Path("saved.bin")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Bytes saved = folder.Read(folder.Path("saved.bin"));
+  const Bytes text = folder.Read(trace);
+  const Lines lines = BatchRig::Lines(std::string(text.begin(), text.end()));
+  // The enumeration request, then one read a byte, and nothing else.
+  ASSERT_EQ(lines.size(), 1u + 256u);
+  EXPECT_TRUE(Has(lines[0], " ms device 0 DeviceEnum {8EE0EBA8-7DA6-4AA9-BD80-87E76B8ADBC8} id=0 flags=1 "
+                            "enumdata=254 count=1 hr=0x00000000"))
+      << lines[0];
+  for (std::size_t a = 0; a < 256; ++a)
+    EXPECT_TRUE(Has(lines[1 + a], " ms device 0 BoardRead {8EE0EBA8-7DA6-4AA9-BD80-87E76B8ADBC8} id=1 flags=1 address=[" +
+                                      Hex({static_cast<std::uint8_t>(a), 0}) + "] read=1 data=[" + Hex({saved[a]}) +
+                                      "] hr=0x00000000"))
+        << lines[1 + a];
+
+  const ProgramResult nowhere = folder.Batch({"--trace=" + folder.Path("none/trace.txt"), "--list"});
+  EXPECT_EQ(nowhere.status, 1);
+  EXPECT_EQ(nowhere.out, "");
+  EXPECT_EQ(nowhere.err, "quillon: --trace=" + folder.Path("none/trace.txt") + ": the file can't be created\n");
+  const ProgramResult full = folder.Batch({"--trace=/dev/full", "--size=256", "--save=" + folder.Path("again.bin")});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_TRUE(Has(full.err, "quillon: --trace=/dev/full: the trace could not be written whole")) << full.err;
+}
