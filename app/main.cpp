@@ -3,6 +3,7 @@
 // Options are switches of one token each, so that the image path stays the
 // first argument that is not a switch:
 //   --backend=sim|i2c  the simulated bench (default) or the boards that i2c-dev exposes
+//   --i2c-page=BYTES   with i2c: the board EEPROM's page, for a chip whose page its size does not tell
 //   --sim=DIR          a persistent simulated bench in DIR (created when missing)
 //   --trace=FILE       every driver request and its result, written to FILE as it happens
 //   --batch            no window: one operation as the further options say (--batch --help)
@@ -23,6 +24,7 @@
 #include "app/quillonapp.h"
 #include "driver/requesttrace.h"
 #include "platform/file.h"
+#include "platform/i2cdev/geometry.h"
 #include "platform/i2cdev/runtime.h"
 #include "platform/pause.h"
 #include "platform/process.h"
@@ -38,6 +40,7 @@ struct ProgramOptions {
   bool help = false;     // --help or --version without --batch: said before any window
   bool version = false;
   bool i2c = false;
+  std::uint32_t i2cPage = 0;          // --i2c-page=BYTES: the board EEPROM's page; 0: from its size
   std::optional<std::string> simDir;  // none: the built-in bench
   std::string trace;                  // --trace=FILE: every driver request goes there
   std::vector<std::string> rest;      // for the batch front end
@@ -59,16 +62,24 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv, std::strin
       if (backend != "sim" && backend != "i2c" && error->empty())
         *error = arg + ": the backend is sim or i2c";
       options.i2c = backend == "i2c";
+    } else if (StartsWith(arg, "--i2c-page=")) {
+      const std::string bytes = arg.substr(std::string("--i2c-page=").size());
+      options.i2cPage = bytes.size() <= 3 && !bytes.empty() && bytes.find_first_not_of("0123456789") == std::string::npos
+                            ? static_cast<std::uint32_t>(std::stoul(bytes))
+                            : 0;
+      if (!i2cdev::IsPageSize(options.i2cPage) && error->empty())
+        *error = arg + ": the page is 1, 2, 4, 8, 16, 32, 64, 128 or 256 bytes";
     } else if (StartsWith(arg, "--sim=")) {
       options.simDir = arg.substr(std::string("--sim=").size());
       if (options.simDir->empty() && error->empty()) *error = "--sim= names no folder";
     } else if (StartsWith(arg, "--trace=")) {
       options.trace = arg.substr(std::string("--trace=").size());
       if (options.trace.empty() && error->empty()) *error = "--trace= names no file";
-    } else if ((arg == "--sim" || arg == "--backend" || arg == "--trace") && error->empty()) {
+    } else if ((arg == "--sim" || arg == "--backend" || arg == "--trace" || arg == "--i2c-page") &&
+               error->empty()) {
       // "--sim DIR" would make DIR the image to program.
       *error = arg + " takes its value in the same token: " + arg +
-               (arg == "--backend" ? "=sim|i2c" : arg == "--sim" ? "=DIR" : "=FILE");
+               (arg == "--backend" ? "=sim|i2c" : arg == "--sim" ? "=DIR" : arg == "--i2c-page" ? "=BYTES" : "=FILE");
     } else {
       options.help = options.help || arg == "--help";
       options.version = options.version || arg == "--version";
@@ -76,6 +87,7 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv, std::strin
     }
   }
   if (options.i2c && options.simDir && error->empty()) *error = "--sim= is for the simulated bench, not --backend=i2c";
+  if (!options.i2c && options.i2cPage != 0 && error->empty()) *error = "--i2c-page= is for --backend=i2c";
   return options;
 }
 
@@ -112,7 +124,9 @@ struct Backend {
 
 bool OpenBackend(const ProgramOptions& options, Backend* backend, std::string* error) {
   if (options.i2c) {
-    backend->i2c = i2cdev::CreateI2cDevRuntime(i2cdev::I2cDevOptions());
+    i2cdev::I2cDevOptions i2cOptions;
+    i2cOptions.boardPageBytes = options.i2cPage;
+    backend->i2c = i2cdev::CreateI2cDevRuntime(i2cOptions);
     backend->com = backend->i2c.get();
     return true;
   }
@@ -164,6 +178,7 @@ std::optional<int> AnswerWithoutWindow(const ProgramOptions& options, const std:
     std::printf("%s\nThe window: saves, programs, erases and verifies the EEPROMs of the boards.\n"
                 "An IMAGE.bin programs the first board without user action and closes the window.\n"
                 "  --backend=sim|i2c  the simulated bench (default) or the boards of i2c-dev\n"
+                "  --i2c-page=BYTES   with --backend=i2c: the board EEPROM's page (default: from its size)\n"
                 "  --sim=DIR          a persistent simulated bench in DIR\n"
                 "  --trace=FILE       every driver request and its result, written to FILE\n"
                 "  --help, --version  this text; the version\n",

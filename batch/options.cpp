@@ -244,6 +244,7 @@ std::string BatchHelp(const std::string& appName) {
          "                         and touches nothing when that fails\n"
          "  --yes                  answers the program's question with OK (default: Cancel)\n"
          "  --backend=sim|i2c      the simulated bench (default) or the boards of i2c-dev\n"
+         "  --i2c-page=BYTES       with --backend=i2c: the board EEPROM's page (default: from its size)\n"
          "  --sim=DIR              a persistent simulated bench in DIR\n"
          "\n"
          "Message boxes go to standard error as \"caption: text\", status lines to standard\n"

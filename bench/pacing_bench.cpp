@@ -1,6 +1,10 @@
-// Whole saves and programs from the dialog on the simulated bench with the
-// real 10 ms pause: the ratio of wall time to the pauses the operation must
-// make. The aim is 1.02 at most.
+// Saves and programs from the dialog's click to the end of its worker, on
+// the simulated bench in memory with the real 10 ms pause: the ratio of
+// wall time to the pauses the operation must make. The goal is that of the
+// whole operations in scripts/bench.sh: at most 1.02 for the 1 KiB
+// operations of a 5208 and the DSP save, at most 1.5 for the 1 KiB
+// operations of a 5231 (a handful of pauses), and for any operation of
+// 1,000 pauses or more at most 0.5 % above a bare loop of the same pauses.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -55,19 +55,6 @@ bool SwitchToLowMode(IFeedback& feedback, IKsControl& control, const GpioSaveAre
   return PrepareChDecGPIO3(control, reread, kModeLow, feedback);
 }
 
-// Fills `page` from the file. Past the end of the file the page holds 0xFF.
-bool FillPage(IFile& file, Page& page) {
-  std::uint32_t filled = 0;
-  while (filled < kDspPageSize) {
-    const std::int64_t n = file.Read(page.data() + filled, kDspPageSize - filled);
-    if (n < 0) return false;
-    if (n == 0) break;
-    filled += static_cast<std::uint32_t>(n);
-  }
-  std::fill(page.begin() + filled, page.end(), std::uint8_t{0xFF});
-  return true;
-}
-
 // The frame of both transfers: the control interface, the preparation with
 // its probe, `pages` (which moves the pages through the shared page buffer)
 // and, after a successful first preparation, the restore of the registers
@@ -129,9 +116,9 @@ bool ReadDspEeprom(const DeviceLink& link, std::vector<std::uint8_t>* destinatio
   });
 }
 
-bool WriteDspEeprom(const DeviceLink& link, IFile& file, std::uint32_t count) {
+bool WriteDspEeprom(const DeviceLink& link, const std::vector<std::uint8_t>& pages) {
   // Past the last page the two-byte sub-address would wrap onto page 0.
-  if (count > kDspEepromSize) {
+  if (pages.size() > kDspEepromSize) {
     link.feedback.ShowError("WriteDspEeprom: The image is larger than the DSP EEPROM!");
     return false;
   }
@@ -139,10 +126,8 @@ bool WriteDspEeprom(const DeviceLink& link, IFile& file, std::uint32_t count) {
     std::uint32_t address = 0;
     std::uint32_t p = 0;
     do {
-      if (!FillPage(file, page)) {
-        ShowPageError(link.feedback, "WriteDspEeprom: Reading from the image file failed (page %d)!", p);
-        return false;
-      }
+      std::fill(page.begin(), page.end(), std::uint8_t{0xFF});
+      std::copy_n(pages.begin() + address, std::min<std::size_t>(kDspPageSize, pages.size() - address), page.begin());
       link.pause.Sleep(kPagePauseMs);
       if (WritePage(control, address, page) != S_OK) {
         ShowPageError(link.feedback, "ReadEEPROM: I2C-write to DSP EEPROM failed (page %d)!", p);
@@ -151,7 +136,7 @@ bool WriteDspEeprom(const DeviceLink& link, IFile& file, std::uint32_t count) {
       ++p;
       address += kDspPageSize;
       link.feedback.SetProgressPos(static_cast<int>(address));
-    } while (address < count);  // at least one page
+    } while (address < pages.size());  // at least one page
     return true;
   });
 }

@@ -21,8 +21,6 @@ bool ReadDspEeprom(const DeviceLink& link, IFile& file);
 // *destination; the same failures.
 bool ReadDspEeprom(const DeviceLink& link, std::vector<std::uint8_t>* destination, std::uint32_t count);
 
-// Writes `count` bytes from the file's position on, in whole pages (at
-// least one). Where the file ends inside a page, the rest of the page is
-// 0xFF, the erased state. On failure the message has been shown; the pages
-// written before stay written.
-bool WriteDspEeprom(const DeviceLink& link, IFile& file, std::uint32_t count);
+// Writes `pages` from address 0 on: whole pages, at least one. On failure
+// the message has been shown; the pages written before stay written.
+bool WriteDspEeprom(const DeviceLink& link, const std::vector<std::uint8_t>& pages);

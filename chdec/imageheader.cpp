@@ -1,5 +1,6 @@
 #include "chdec/imageheader.h"
 
+#include <algorithm>
 #include <array>
 
 #include "chdec/dspeeprom.h"
@@ -43,49 +44,49 @@ ChDecRefusal ChDecHeaderRefusal(ChDecHeaderVerdict verdict) {
   return {"File can't be read", nullptr, ui::MB_ICONERROR};
 }
 
-ChDecHeader ReadChDecHeader(IFile& file) {
+namespace {
+
+// Judges the header on the first `count` bytes of the file, all of it or
+// the DSP EEPROM's size, whichever is less: an image longer than those
+// would be longer than the file or the EEPROM.
+ChDecHeader JudgeHeader(const std::vector<std::uint8_t>& bytes) {
   ChDecHeader header;
-  const std::int64_t fileLength = file.Length();
-  if (fileLength < 0 || !file.Seek(0)) return Judged(&header, ChDecHeaderVerdict::Unreadable);
-
-  std::array<std::uint8_t, kFirstBlockOffset> head{};
-  switch (ReadExactly(file, head.data(), static_cast<std::uint32_t>(head.size()))) {
-    case -1:
-      return Judged(&header, ChDecHeaderVerdict::Unreadable);
-    case 0:
-      return Judged(&header, ChDecHeaderVerdict::BadBytes);
-  }
-  if (head[5] != kMarker[0] || head[6] != kMarker[1]) return Judged(&header, ChDecHeaderVerdict::BadBytes);
-
-  header.firstLength = bytes::GetU16be(head.data() + 3);
+  if (bytes.size() < kFirstBlockOffset || bytes[5] != kMarker[0] || bytes[6] != kMarker[1])
+    return Judged(&header, ChDecHeaderVerdict::BadBytes);
+  header.firstLength = bytes::GetU16be(bytes.data() + 3);
   const std::uint32_t secondLengthOffset = 2u * header.firstLength + kFirstBlockOffset;
-  if (secondLengthOffset + 2 > static_cast<std::uint64_t>(fileLength)) {
-    return Judged(&header, ChDecHeaderVerdict::BadLength);
-  }
-  std::array<std::uint8_t, 2> second{};
-  if (!file.Seek(secondLengthOffset)) return Judged(&header, ChDecHeaderVerdict::Unreadable);
-  switch (ReadExactly(file, second.data(), static_cast<std::uint32_t>(second.size()))) {
-    case -1:
-      return Judged(&header, ChDecHeaderVerdict::Unreadable);
-    case 0:
-      return Judged(&header, ChDecHeaderVerdict::BadLength);
-  }
-
-  header.secondLength = bytes::GetU16be(second.data());
+  if (secondLengthOffset + 2 > bytes.size()) return Judged(&header, ChDecHeaderVerdict::BadLength);
+  header.secondLength = bytes::GetU16be(bytes.data() + secondLengthOffset);
   const std::uint32_t imageLength = secondLengthOffset + 2u * header.secondLength + 4;
   // An image longer than its file would reach the EEPROM with made-up bytes.
-  if (imageLength > kDspEepromSize || imageLength > static_cast<std::uint64_t>(fileLength)) {
-    return Judged(&header, ChDecHeaderVerdict::BadLength);
-  }
+  if (imageLength > bytes.size()) return Judged(&header, ChDecHeaderVerdict::BadLength);
   header.imageLength = imageLength;
   return Judged(&header, ChDecHeaderVerdict::Accepted);
 }
 
-ChDecHeader ChDecHeaderCheck(IFeedback& feedback, IFile& file) {
-  const ChDecHeader header = ReadChDecHeader(file);
-  if (header.verdict != ChDecHeaderVerdict::Accepted) {
-    const ChDecRefusal refusal = ChDecHeaderRefusal(header.verdict);
+}  // namespace
+
+ChDecImage ReadChDecImage(IFile& file) {
+  ChDecImage image;
+  const std::int64_t fileLength = file.Length();
+  if (fileLength < 0 || !file.Seek(0)) return image;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::int64_t>(fileLength, kDspEepromSize)));
+  // A file that ends before its length did shrank while read: unreadable.
+  if (ReadExactly(file, bytes.data(), static_cast<std::uint32_t>(bytes.size())) != 1) return image;
+  image.header = JudgeHeader(bytes);
+  if (image.header.verdict != ChDecHeaderVerdict::Accepted) return image;
+  bytes.resize((image.header.imageLength + kDspPageSize - 1) / kDspPageSize * kDspPageSize, 0xFF);
+  image.pages = std::move(bytes);
+  return image;
+}
+
+ChDecHeader ReadChDecHeader(IFile& file) { return ReadChDecImage(file).header; }
+
+ChDecImage ChDecImageCheck(IFeedback& feedback, IFile& file) {
+  ChDecImage image = ReadChDecImage(file);
+  if (image.header.verdict != ChDecHeaderVerdict::Accepted) {
+    const ChDecRefusal refusal = ChDecHeaderRefusal(image.header.verdict);
     feedback.ShowMessage(refusal.text, refusal.caption, refusal.type);
   }
-  return header;
+  return image;
 }

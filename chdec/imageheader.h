@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class IFile;
 class IFeedback;
@@ -32,10 +33,21 @@ struct ChDecRefusal {
 };
 ChDecRefusal ChDecHeaderRefusal(ChDecHeaderVerdict verdict);
 
-// Reads and judges the header at the start of `file` without telling
-// anyone. Leaves the file position anywhere.
+// An image read whole before anything is sent, so that what is written is
+// what was judged, whatever happens to the file meanwhile.
+struct ChDecImage {
+  ChDecHeader header;
+  // When accepted: the whole pages that hold the T bytes, the file's own
+  // bytes and 0xFF (the erased state) past its end.
+  std::vector<std::uint8_t> pages;
+};
+
+// Reads the file from its start in one pass, never more than the DSP
+// EEPROM holds, and judges the header on those bytes without telling
+// anyone. A read fault, or a file that ends before its length, is
+// Unreadable.
+ChDecImage ReadChDecImage(IFile& file);
 ChDecHeader ReadChDecHeader(IFile& file);
 
-// The same, showing the rejection's message box. The caller moves back to
-// 0 before writing.
-ChDecHeader ChDecHeaderCheck(IFeedback& feedback, IFile& file);
+// The same, showing the rejection's message box.
+ChDecImage ChDecImageCheck(IFeedback& feedback, IFile& file);

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "platform/devenum.h"
 
 class IFeedback;
@@ -11,4 +13,7 @@ struct DeviceLink {
   IBaseFilter* filter;  // null: every request fails at getting the control interface
   IFeedback& feedback;
   IPause& pause;
+  // The board EEPROM's size as set, for a channel that addresses the chip
+  // itself (a bare I2C bus); 0: not known, or not the board EEPROM's business.
+  std::uint32_t boardEepromSize = 0;
 };

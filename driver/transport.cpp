@@ -4,6 +4,7 @@
 #include "driver/feedback.h"
 #include "driver/requesttrace.h"
 #include "platform/dialog/backend.h"
+#include "platform/eepromsize.h"
 
 namespace {
 
@@ -18,6 +19,14 @@ HRESULT QueryKsControl(IBaseFilter* filter, ComPtr<IKsControl>* control) {
   return hr == S_OK ? E_NOINTERFACE : hr;
 }
 
+// A channel that reaches the chip itself addresses it by its size; one
+// behind a board driver offers no such setting and needs none.
+void TellBoardEepromSize(IBaseFilter* filter, std::uint32_t size) {
+  ComPtr<IBoardEepromSize> setting;
+  if (!filter || filter->QueryInterface(IID_IBoardEepromSize, setting.OutVoid()) != S_OK || !setting) return;
+  setting->SetBoardEepromSize(size);
+}
+
 }  // namespace
 
 bool GetKsControl(IBaseFilter* filter, IFeedback& feedback, ComPtr<IKsControl>* control) {
@@ -27,6 +36,7 @@ bool GetKsControl(IBaseFilter* filter, IFeedback& feedback, ComPtr<IKsControl>* 
 }
 
 bool GetKsControl(const DeviceLink& link, ComPtr<IKsControl>* control) {
+  TellBoardEepromSize(link.filter, link.boardEepromSize);
   return GetKsControl(link.filter, link.feedback, control);
 }
 

@@ -12,7 +12,8 @@ struct DeviceLink;
 // caller holds one reference in *control; otherwise "Couldn't get interface
 // handle!" has been shown and *control is empty.
 bool GetKsControl(IBaseFilter* filter, IFeedback& feedback, ComPtr<IKsControl>* control);
-// The same on the link's filter.
+// The same on the link's filter, after telling a channel that must know it
+// the board EEPROM's size.
 bool GetKsControl(const DeviceLink& link, ComPtr<IKsControl>* control);
 
 // One whole request on `filter`, silently: a nonzero code when there is no

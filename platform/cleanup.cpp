@@ -1,9 +1,9 @@
 #include "platform/cleanup.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <cstring>
+
+#include "platform/regularfile.h"
 
 namespace cleanup {
 namespace {
@@ -46,7 +46,7 @@ void Unregister(const std::string& path) {
 
 void RemoveRegistered() {
   for (Slot& slot : g_slots) {
-    if (slot.state == kReady) ::unlink(slot.path);
+    if (slot.state == kReady) regular::RemoveNow(slot.path);
   }
 }
 

@@ -39,6 +39,14 @@ bool ReadAll(const Fd& fd, const std::string& path, std::size_t maxBytes, std::v
 bool WriteAt(const Fd& fd, const std::string& path, std::uint64_t offset, const std::uint8_t* bytes,
              std::size_t count, std::string* error);
 
+// Opens the lock file `path` (made when missing) and takes its lock for
+// this process without waiting; *busy when another process holds it. The
+// lock goes with the descriptor.
+Fd TakeLock(const std::string& path, bool* busy, std::string* error);
+
+// Removes the file at `path`; safe in a signal handler.
+void RemoveNow(const char* path);
+
 // "PATH: " and the system's text for `errorNumber`.
 std::string Reason(const std::string& path, int errorNumber);
 

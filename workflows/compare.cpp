@@ -23,29 +23,11 @@ Outcome Unread(IFeedback& feedback, const char* text) {
   return Outcome::Failed;
 }
 
-// The pages programming would write: the file's bytes, 0xFF past its end.
-bool ExpectedPages(IFile& file, std::uint32_t count, std::vector<std::uint8_t>* pages) {
-  pages->assign((count + kDspPageSize - 1) / kDspPageSize * kDspPageSize, 0xFF);
-  if (!file.Seek(0)) return false;
-  std::uint32_t done = 0;
-  while (done < pages->size()) {
-    const std::int64_t n = file.Read(pages->data() + done, static_cast<std::uint32_t>(pages->size() - done));
-    if (n < 0) return false;
-    if (n == 0) break;
-    done += static_cast<std::uint32_t>(n);
-  }
-  return true;
-}
-
 Outcome CompareChannelDecoder(const DeviceLink& link, IFile& file) {
   IFeedback& feedback = link.feedback;
-  const ChDecHeader header = ChDecHeaderCheck(feedback, file);
-  if (header.verdict != ChDecHeaderVerdict::Accepted) return Outcome::Failed;
-  std::vector<std::uint8_t> expected;
-  if (!ExpectedPages(file, header.imageLength, &expected)) {
-    feedback.ShowError("File can't be read");
-    return Outcome::Failed;
-  }
+  const ChDecImage image = ChDecImageCheck(feedback, file);
+  if (image.header.verdict != ChDecHeaderVerdict::Accepted) return Outcome::Failed;
+  const std::vector<std::uint8_t>& expected = image.pages;
   feedback.SetProgressRange(0, static_cast<int>(expected.size()));
   feedback.SetProgressPos(0);
   feedback.SetStatusText("Comparing the DSP-EEPROM with the file...");

@@ -37,7 +37,8 @@ struct JobServices {
 // The board as the settings fix it for the operation.
 inline BoardTarget BoardTargetOf(const JobSettings& settings, IFeedback& feedback, IPause& pause) {
   return BoardTarget{
-      DeviceLink{settings.filter, feedback, pause},
+      DeviceLink{settings.filter, feedback, pause,
+                 settings.eepromSize > 0 ? static_cast<std::uint32_t>(settings.eepromSize) : 0},
       ChooseBoardPath(settings.i2c, settings.eepromSize, settings.device, settings.overridePci),
       settings.eepromSize,
       settings.chipClass,

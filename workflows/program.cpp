@@ -16,18 +16,14 @@ namespace {
 
 Outcome ProgramChannelDecoder(const DeviceLink& link, IFile& file) {
   IFeedback& feedback = link.feedback;
-  const ChDecHeader header = ChDecHeaderCheck(feedback, file);
-  if (header.verdict != ChDecHeaderVerdict::Accepted) return Outcome::Failed;
-  const std::uint32_t imageLength = header.imageLength;
-  if (!file.Seek(0)) {
-    feedback.ShowError("File can't be read");
-    return Outcome::Failed;
-  }
+  const ChDecImage image = ChDecImageCheck(feedback, file);
+  if (image.header.verdict != ChDecHeaderVerdict::Accepted) return Outcome::Failed;
+  const std::uint32_t imageLength = image.header.imageLength;
   feedback.SetProgressRange(0, static_cast<int>(imageLength));
   feedback.SetProgressPos(0);
   feedback.SetStatusText("Programming the EEPROM...");
   feedback.EnableTransferButtons(false);
-  const bool written = WriteDspEeprom(link, file, imageLength);
+  const bool written = WriteDspEeprom(link, image.pages);
   file.Close();
   if (!written) {
     feedback.SetProgressPos(0);

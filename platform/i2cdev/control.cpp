@@ -8,8 +8,11 @@
 
 namespace i2cdev {
 
-CI2cKsControl::CI2cKsControl(int nAdapter, std::shared_ptr<const BusServices> pServices)
-    : m_nAdapter(nAdapter), m_pServices(std::move(pServices)) {}
+CI2cKsControl::CI2cKsControl(int nAdapter, std::shared_ptr<const BusServices> pServices,
+                             std::uint32_t nBoardEepromSize)
+    : m_nAdapter(nAdapter), m_pServices(std::move(pServices)) {
+  m_boardEeprom = BoardEepromGeometry(nBoardEepromSize, m_pServices->nBoardPageBytes, &m_strBoardRefusal);
+}
 
 HRESULT CI2cKsControl::QueryInterface(const IID& iid, void** object) {
   return QuerySelf<IKsControl>(this, IID_IKsControl, iid, object);
@@ -24,7 +27,10 @@ HRESULT CI2cKsControl::KsProperty(void* property, std::uint32_t propertyLength, 
   if (request.kind == proto::Kind::FirmwareVersion) return E_NOTIMPL;  // no bus needed to know
   hr = OpenBus();
   if (hr != S_OK) return hr;
-  return CarryOut(request, *m_pBus, *m_pServices->pPause);
+  std::string why;
+  hr = CarryOut(request, BusAccess{*m_pBus, *m_pServices->pClock, m_boardEeprom, m_strBoardRefusal}, &why);
+  if (!why.empty()) m_pServices->pOpenErrors->Failed(m_pServices->pOpener->NodePath(m_nAdapter), why);
+  return hr;
 }
 
 HRESULT CI2cKsControl::OpenBus() {

@@ -51,4 +51,10 @@ void COpenErrorLog::OpenFailed(const std::string& strNode, int error) {
   m_out.flush();
 }
 
+void COpenErrorLog::Failed(const std::string& strNode, const std::string& why) {
+  std::lock_guard<std::mutex> hold(m_lock);
+  m_out << "i2c: " << strNode << ": " << why << '\n';
+  m_out.flush();
+}
+
 }  // namespace i2cdev

@@ -27,6 +27,8 @@ class COpenErrorLog {
  public:
   explicit COpenErrorLog(std::ostream& out) : m_out(out) {}
   void OpenFailed(const std::string& strNode, int error);
+  // What went wrong on an open bus, every time: one line per failed operation.
+  void Failed(const std::string& strNode, const std::string& why);
 
  private:
   std::ostream& m_out;

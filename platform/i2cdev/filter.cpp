@@ -3,17 +3,42 @@
 
 #include <utility>
 
+#include "platform/eepromsize.h"
 #include "platform/i2cdev/control.h"
 #include "platform/kscontrol.h"
 
 namespace i2cdev {
+namespace {
+
+class CBoardEepromSize : public RefCounted<IBoardEepromSize> {
+ public:
+  explicit CBoardEepromSize(std::shared_ptr<std::atomic<std::uint32_t>> pSize) : m_pSize(std::move(pSize)) {}
+  HRESULT QueryInterface(const IID& iid, void** object) override {
+    return QuerySelf<IBoardEepromSize>(this, IID_IBoardEepromSize, iid, object);
+  }
+  HRESULT SetBoardEepromSize(std::uint32_t bytes) override {
+    *m_pSize = bytes;
+    return S_OK;
+  }
+
+ private:
+  std::shared_ptr<std::atomic<std::uint32_t>> m_pSize;
+};
+
+}  // namespace
 
 CI2cFilter::CI2cFilter(int nAdapter, std::shared_ptr<const BusServices> pServices)
-    : m_nAdapter(nAdapter), m_pServices(std::move(pServices)) {}
+    : m_nAdapter(nAdapter),
+      m_pServices(std::move(pServices)),
+      m_pBoardEepromSize(std::make_shared<std::atomic<std::uint32_t>>(0)) {}
 
 HRESULT CI2cFilter::QueryInterface(const IID& iid, void** object) {
   if (object && iid == IID_IKsControl) {
-    *object = static_cast<IKsControl*>(new CI2cKsControl(m_nAdapter, m_pServices));
+    *object = static_cast<IKsControl*>(new CI2cKsControl(m_nAdapter, m_pServices, *m_pBoardEepromSize));
+    return S_OK;
+  }
+  if (object && iid == IID_IBoardEepromSize) {
+    *object = static_cast<IBoardEepromSize*>(new CBoardEepromSize(m_pBoardEepromSize));
     return S_OK;
   }
   return QuerySelf<IBaseFilter>(this, IID_IBaseFilter, iid, object);

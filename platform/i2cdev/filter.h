@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <memory>
 
 #include "platform/devenum.h"
@@ -6,8 +7,10 @@
 
 namespace i2cdev {
 
-// A board's capture-filter object: its IKsControl reaches the adapter's bus.
-// The board driver's own IDeviceInfoList does not exist here.
+// A board's capture-filter object: its IKsControl reaches the adapter's bus,
+// its IBoardEepromSize takes the board EEPROM's size for the control
+// interfaces taken after it. The board driver's own IDeviceInfoList does not
+// exist here.
 class CI2cFilter : public RefCounted<IBaseFilter> {
  public:
   CI2cFilter(int nAdapter, std::shared_ptr<const BusServices> pServices);
@@ -16,6 +19,7 @@ class CI2cFilter : public RefCounted<IBaseFilter> {
  private:
   int m_nAdapter;
   std::shared_ptr<const BusServices> m_pServices;
+  std::shared_ptr<std::atomic<std::uint32_t>> m_pBoardEepromSize;
 };
 
 }  // namespace i2cdev

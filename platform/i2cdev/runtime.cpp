@@ -13,7 +13,8 @@ I2cDevRuntime::I2cDevRuntime(const I2cDevOptions& options, std::shared_ptr<II2cB
   auto services = std::make_shared<BusServices>();
   services->strSysfsRoot = options.sysfsRoot;
   services->pOpener = std::move(opener);
-  services->pPause = options.pause ? options.pause : std::make_shared<RealPause>();
+  services->pClock = options.clock ? options.clock : std::make_shared<RealBusClock>();
+  services->nBoardPageBytes = options.boardPageBytes;
   services->pOpenErrors = std::make_shared<COpenErrorLog>(options.errors ? *options.errors : std::cerr);
   m_pServices = std::move(services);
 }

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/devenum.h"
+#include "platform/i2cdev/busclock.h"
 #include "platform/i2cdev/i2cbus.h"
-#include "platform/pause.h"
 
 // Real boards on Linux: every I2C adapter of a PCI capture board that the
 // kernel exposes through i2c-dev becomes a capture device of the video
@@ -17,7 +17,8 @@ struct BusServices;
 struct I2cDevOptions {
   std::string sysfsRoot = "/sys";
   std::string devRoot = "/dev";      // where the i2c-N nodes are
-  std::shared_ptr<IPause> pause;     // the EEPROM's write-cycle wait; null: really waits
+  std::shared_ptr<IBusClock> clock;  // of the acknowledge polling; null: the real one
+  std::uint32_t boardPageBytes = 0;  // the board EEPROM's page; 0: from its size
   std::ostream* errors = nullptr;    // why a bus could not be opened; null: standard error.
                                      // Must outlive every object the runtime hands out.
 };

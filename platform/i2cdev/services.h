@@ -2,9 +2,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/i2cdev/busclock.h"
 #include "platform/i2cdev/errors.h"
 #include "platform/i2cdev/i2cbus.h"
-#include "platform/pause.h"
 
 namespace i2cdev {
 
@@ -13,7 +13,8 @@ namespace i2cdev {
 struct BusServices {
   std::string strSysfsRoot;
   std::shared_ptr<II2cBusOpener> pOpener;
-  std::shared_ptr<IPause> pPause;
+  std::shared_ptr<IBusClock> pClock;
+  std::uint32_t nBoardPageBytes = 0;  // 0: from the board EEPROM's size
   std::shared_ptr<COpenErrorLog> pOpenErrors;
 };
 

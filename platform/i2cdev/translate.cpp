@@ -1,15 +1,26 @@
 #include "platform/i2cdev/translate.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <vector>
 
+#include "platform/i2cdev/ackpoll.h"
 #include "platform/i2cdev/errors.h"
 
 namespace i2cdev {
 namespace {
 
 constexpr std::uint32_t kMaxMessage = 0xFFFF;  // i2c_msg.len is 16 bits
-constexpr std::uint32_t kMaxBoardAddress = 0xFFFF;
+// 8-bit device addresses, as the I2C requests carry them.
+constexpr std::uint8_t kBoardEepromRequestAddress = 0xA0;
+constexpr std::uint8_t kDspEepromRequestAddress = 0xA2;
+constexpr std::uint16_t kDspEepromAddress = 0x51;
+
+struct Eeprom {
+  const EepromGeometry& geometry;
+  std::uint16_t base;
+};
 
 i2c_msg Message(std::uint16_t address, std::uint16_t flags, std::uint8_t* buffer,
                 std::uint32_t length) {
@@ -21,11 +32,23 @@ HRESULT Transfer(II2cBus& bus, std::vector<i2c_msg> messages) {
   return error == 0 ? S_OK : HresultFromErrno(error);
 }
 
+HRESULT Refuse(std::string* why, const std::string& reason) {
+  *why = reason + "; nothing was sent";
+  return E_INVALIDARG;
+}
+
+std::string Hex(unsigned value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%02X", value);
+  return text;
+}
+
 // Sub-address out, repeated START, bytes in: one transfer, so that nothing
 // else on the bus can move the device's address pointer in between.
 HRESULT ReadAt(II2cBus& bus, std::uint16_t address, std::vector<std::uint8_t> sub,
                std::uint8_t* buffer, std::uint32_t length) {
   if (length > kMaxMessage) return E_INVALIDARG;
+  if (length == 0) return S_OK;  // adapters refuse empty reads; nothing to deliver
   return Transfer(bus, {Message(address, 0, sub.data(), static_cast<std::uint32_t>(sub.size())),
                         Message(address, I2C_M_RD, buffer, length)});
 }
@@ -37,35 +60,99 @@ HRESULT WriteAt(II2cBus& bus, std::uint16_t address, std::vector<std::uint8_t> b
   return Transfer(bus, {Message(address, 0, bytes.data(), static_cast<std::uint32_t>(bytes.size()))});
 }
 
-// The board-access address (little-endian, 2 or 4 bytes) as the EEPROM's
-// two sub-address bytes, high first; false when the transfer would pass
-// the 16-bit range, which would wrap onto address 0.
-bool BoardSubAddress(const proto::Request& request, std::uint32_t length, std::uint32_t* address) {
+std::uint64_t BigEndian(const std::vector<std::uint8_t>& bytes) {
   std::uint64_t value = 0;
-  for (std::size_t i = request.address.size(); i-- > 0;) value = (value << 8) | request.address[i];
-  if (value > kMaxBoardAddress || (length > 0 && value + length - 1 > kMaxBoardAddress)) return false;
-  *address = static_cast<std::uint32_t>(value);
+  for (std::uint8_t b : bytes) value = (value << 8) | b;
+  return value;
+}
+
+std::uint64_t LittleEndian(const std::vector<std::uint8_t>& bytes) {
+  std::uint64_t value = 0;
+  for (std::size_t i = bytes.size(); i-- > 0;) value = (value << 8) | bytes[i];
+  return value;
+}
+
+// A chip wraps at its end, so a transfer past it would reach other bytes
+// than it names.
+bool RefuseOutside(const Eeprom& chip, std::uint64_t address, std::uint32_t length, std::string* why) {
+  if (address + length <= chip.geometry.size) return false;
+  Refuse(why, "bytes " + std::to_string(address) + " to " + std::to_string(address + length - 1) +
+                  " lie outside the EEPROM of " + std::to_string(chip.geometry.size) + " bytes at " +
+                  Hex(chip.base));
   return true;
 }
 
-std::vector<std::uint8_t> HighLow(std::uint32_t address) {
-  return {static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address)};
-}
-
-// An EEPROM write wraps inside its page, so a longer write goes page by page
-// and waits out each page's write cycle before the next.
-HRESULT WriteBoardEeprom(II2cBus& bus, IPause& pause, std::uint32_t address,
-                         const std::uint8_t* data, std::uint32_t length) {
+HRESULT ReadEeprom(const BusAccess& access, const Eeprom& chip, std::uint64_t address,
+                   std::uint8_t* buffer, std::uint32_t length, std::string* why) {
+  if (RefuseOutside(chip, address, length, why)) return E_INVALIDARG;
+  // Reads run on across pages; some chips do not run on into the next
+  // block's device address, so a read stops at each block.
+  const std::uint64_t block = std::uint64_t{1} << (8 * chip.geometry.addressBytes);
   std::uint32_t done = 0;
   do {
-    const std::uint32_t at = address + done;
-    const std::uint32_t piece = std::min(length - done, kBoardEepromPage - at % kBoardEepromPage);
-    if (done > 0) pause.Sleep(kWriteCycleMs);
-    const HRESULT hr = WriteAt(bus, kBoardEepromAddress, HighLow(at), data + done, piece);
+    const std::uint64_t at = address + done;
+    const auto piece = static_cast<std::uint32_t>(std::min<std::uint64_t>(length - done, block - at % block));
+    const ChipLocation where = Locate(chip.geometry, chip.base, static_cast<std::uint32_t>(at));
+    const HRESULT hr = ReadAt(access.bus, where.device, where.addressBytes, buffer + done, piece);
     if (hr != S_OK) return hr;
     done += piece;
   } while (done < length);
   return S_OK;
+}
+
+// A write wraps inside its page on the chip, so it goes page by page, and
+// each page is stored before the next is sent.
+HRESULT WriteEeprom(const BusAccess& access, const Eeprom& chip, std::uint64_t address,
+                    const std::uint8_t* data, std::uint32_t length, std::string* why) {
+  if (RefuseOutside(chip, address, length, why)) return E_INVALIDARG;
+  const std::uint32_t page = chip.geometry.pageBytes;
+  for (std::uint32_t done = 0; done < length;) {
+    const auto at = static_cast<std::uint32_t>(address + done);
+    const std::uint32_t piece = std::min(length - done, page - at % page);
+    const ChipLocation where = Locate(chip.geometry, chip.base, at);
+    HRESULT hr = WriteAt(access.bus, where.device, where.addressBytes, data + done, piece);
+    if (hr != S_OK) return hr;
+    const int error = WaitUntilWritten(access.bus, access.clock, where.device);
+    if (error == ETIMEDOUT) {
+      *why = "the EEPROM at " + Hex(where.device) + " was still busy " +
+             std::to_string(kWriteCycleLimitUs / 1000) + " ms after a page write at byte " +
+             std::to_string(at);
+    }
+    if (error != 0) return HresultFromErrno(error);
+    done += piece;
+  }
+  return S_OK;
+}
+
+// The dialog sends one sub-address byte up to 256 bytes and two above.
+std::size_t DialogSubAddressBytes(const EepromGeometry& board) { return board.size <= 256 ? 1 : 2; }
+
+HRESULT EepromTransfer(const proto::Request& request, const BusAccess& access, const Eeprom& chip,
+                       std::uint64_t address, std::string* why) {
+  return request.kind == proto::Kind::I2CRead || request.kind == proto::Kind::BoardRead
+             ? ReadEeprom(access, chip, address, request.readBuffer, request.readLength, why)
+             : WriteEeprom(access, chip, address, request.writeBuffer, request.writeLength, why);
+}
+
+HRESULT I2CTransfer(const proto::Request& request, const BusAccess& access, std::string* why) {
+  const std::size_t subBytes = request.address.size();
+  if (request.deviceAddress == kBoardEepromRequestAddress) {
+    if (access.board.size == 0) return Refuse(why, access.boardRefusal);
+    if (subBytes != DialogSubAddressBytes(access.board)) {
+      return Refuse(why, "a sub-address of " + std::to_string(subBytes) + " byte(s) for a board EEPROM of " +
+                             std::to_string(access.board.size) + " bytes");
+    }
+    return EepromTransfer(request, access, {access.board, kBoardEepromAddress}, BigEndian(request.address), why);
+  }
+  if (request.deviceAddress == kDspEepromRequestAddress) {
+    if (subBytes != kDspEepromGeometry.addressBytes)
+      return Refuse(why, "a sub-address of " + std::to_string(subBytes) + " byte(s) for the DSP EEPROM");
+    return EepromTransfer(request, access, {kDspEepromGeometry, kDspEepromAddress}, BigEndian(request.address), why);
+  }
+  const auto device = static_cast<std::uint16_t>(request.deviceAddress >> 1);
+  return request.kind == proto::Kind::I2CRead
+             ? ReadAt(access.bus, device, request.address, request.readBuffer, request.readLength)
+             : WriteAt(access.bus, device, request.address, request.writeBuffer, request.writeLength);
 }
 
 // One device is reachable when the EEPROM acknowledges a one-byte read.
@@ -80,22 +167,19 @@ HRESULT CountDevices(II2cBus& bus, std::uint8_t* count) {
 
 }  // namespace
 
-HRESULT CarryOut(const proto::Request& request, II2cBus& bus, IPause& pause) {
-  const auto device = static_cast<std::uint16_t>(request.deviceAddress >> 1);
-  std::uint32_t address = 0;
+HRESULT CarryOut(const proto::Request& request, const BusAccess& access, std::string* why) {
+  why->clear();
   switch (request.kind) {
     case proto::Kind::I2CRead:
-      return ReadAt(bus, device, request.address, request.readBuffer, request.readLength);
     case proto::Kind::I2CWrite:
-      return WriteAt(bus, device, request.address, request.writeBuffer, request.writeLength);
+      return I2CTransfer(request, access, why);
     case proto::Kind::DeviceEnum:
-      return CountDevices(bus, request.deviceCount);
+      if (access.board.size == 0) return Refuse(why, access.boardRefusal);
+      return CountDevices(access.bus, request.deviceCount);
     case proto::Kind::BoardRead:
-      if (!BoardSubAddress(request, request.readLength, &address)) return E_INVALIDARG;
-      return ReadAt(bus, kBoardEepromAddress, HighLow(address), request.readBuffer, request.readLength);
     case proto::Kind::BoardWrite:
-      if (!BoardSubAddress(request, request.writeLength, &address)) return E_INVALIDARG;
-      return WriteBoardEeprom(bus, pause, address, request.writeBuffer, request.writeLength);
+      if (access.board.size == 0) return Refuse(why, access.boardRefusal);
+      return EepromTransfer(request, access, {access.board, kBoardEepromAddress}, LittleEndian(request.address), why);
     default:
       return E_NOTIMPL;
   }

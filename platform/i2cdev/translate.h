@@ -1,20 +1,33 @@
 #pragma once
+#include <string>
+
 #include "platform/hresult.h"
+#include "platform/i2cdev/busclock.h"
+#include "platform/i2cdev/geometry.h"
 #include "platform/i2cdev/i2cbus.h"
-#include "platform/pause.h"
 #include "platform/proto/decode.h"
 
 namespace i2cdev {
 
-// The board EEPROM that the board-access set reaches: 0xA0 on the bus, two
-// address bytes, written in pages of (at least) 32 bytes.
+// The board EEPROM answers at 0xA0 (7-bit 0x50 and, with block bits, the
+// addresses above it); the board-access set reaches the same chip.
 constexpr std::uint16_t kBoardEepromAddress = 0x50;
-constexpr std::uint32_t kBoardEepromPage = 32;
-// The EEPROM's internal write cycle, during which it answers nothing.
-constexpr std::uint32_t kWriteCycleMs = 10;
+
+// What one request goes through: the board's bus, the clock of the
+// acknowledge polling, and the board EEPROM as the dialog sized it (size 0:
+// not addressable, `boardRefusal` says why).
+struct BusAccess {
+  II2cBus& bus;
+  IBusClock& clock;
+  const EepromGeometry& board;
+  const std::string& boardRefusal;
+};
 
 // Carries out one decoded request on the board's bus: S_OK, or a failure
-// code. The firmware version is not reachable over I2C and gives E_NOTIMPL.
-HRESULT CarryOut(const proto::Request& request, II2cBus& bus, IPause& pause);
+// code. A request that cannot be mapped onto the chip byte for byte is
+// refused before anything is sent; then, and when an EEPROM did not finish
+// its write in time, *why says so (otherwise it is left empty). The
+// firmware version is not reachable over I2C and gives E_NOTIMPL.
+HRESULT CarryOut(const proto::Request& request, const BusAccess& access, std::string* why);
 
 }  // namespace i2cdev

@@ -1,9 +1,5 @@
 #include "platform/sim/store.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-
-#include <cerrno>
 #include <filesystem>
 #include <iostream>
 
@@ -13,8 +9,9 @@
 namespace sim {
 
 std::string JoinPath(const std::string& dir, const std::string& name) {
-  if (dir.empty() || dir.back() == '/') return dir + name;
-  return dir + "/" + name;
+  if (dir.empty()) return name;
+  // The system's own separator, so that paths read as the user's do.
+  return (std::filesystem::u8path(dir) / std::filesystem::u8path(name)).u8string();
 }
 
 std::unique_ptr<Store> Store::Lock(const std::string& dir, std::string* error) {
@@ -25,14 +22,10 @@ std::unique_ptr<Store> Store::Lock(const std::string& dir, std::string* error) {
     return nullptr;
   }
   const std::string path = JoinPath(dir, kLockName);
-  regular::Fd lock(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644));
+  bool busy = false;
+  regular::Fd lock = regular::TakeLock(path, &busy, error);
   if (!lock.Valid()) {
-    *error = regular::Reason(path, errno);
-    return nullptr;
-  }
-  if (::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) {
-    *error = errno == EWOULDBLOCK ? dir + ": the bench is in use by another process"
-                                  : regular::Reason(path, errno);
+    if (busy) *error = dir + ": the bench is in use by another process";
     return nullptr;
   }
   return std::unique_ptr<Store>(new Store(dir, std::move(lock)));

@@ -271,3 +271,47 @@ TEST(BatchFrontEnd, SettingsTheDialogRefusesAreUsageErrors) {
     }
   }
 }
+
+// Each operation sends what it needs and no more: the IDs are read only for
+// an operation that uses them, and only from the board it works on. What
+// the other boards get is the firmware read of selecting the first one.
+TEST(BatchFrontEnd, EachOperationSendsOnlyWhatItNeeds) {
+  struct Case {
+    std::vector<std::string> args;
+    int board;            // the board the operation works on
+    std::uint64_t pauses; // of 10 ms each
+  };
+  const Case cases[] = {
+      {{"--list"}, 0, 0},
+      {{"--save=/s.bin"}, 0, 5},                         // 241-byte chunks
+      {{"--device=1", "--save=/s.bin"}, 1, 1024},        // one byte each
+      {{"--device=1", "--size=256", "--save=/s.bin"}, 1, 256},
+      {{"--device=2", "--save=/s.bin"}, 2, 1024},
+      {{"--eeprom=chdec", "--save=/s.bin"}, 0, 1 + 512}, // the probe, 64-byte pages
+      {{"--read-ids"}, 0, 2 + 4},                        // the head, then the START block
+      {{"--device=1", "--read-ids"}, 1, 256},
+      {{"--device=1", "--write-ids=abcd:1234"}, 1, 256 + 4},
+      {{"--device=1", "--program=/img1k.bin", "--no-verify"}, 1, 1024},
+      {{"--device=1", "--program=/img1k.bin", "--verify"}, 1, 2 * 1024},
+      {{"--device=2", "--size=256", "--program=/img256.bin"}, 2, 2 * 256},
+      // A class-1 image may go to the START block the ID read finds.
+      {{"--program=/img5231.bin"}, 0, 2 + 4 + 5 + 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    BatchRig rig(DefaultBoards());
+    rig.files.files["/img1k.bin"] = Head(rig.bench.GetBoard(1).BoardEeprom(), 1024);
+    rig.files.files["/img256.bin"] = Head(rig.bench.GetBoard(2).BoardEeprom(), 256);
+    rig.files.files["/img256.bin"][0x40] ^= 0xFF;
+    rig.files.files["/img5231.bin"] = Head(rig.bench.GetBoard(0).BoardEeprom(), 1024);
+    std::vector<std::string> args = c.args;
+    args.push_back("--yes");
+    EXPECT_EQ(rig.Run(args), kBatchSucceeded) << rig.err.str();
+    EXPECT_EQ(rig.bench.VirtualMilliseconds(), 10 * c.pauses);
+    for (const sim::LogEntry& request : rig.bench.GetLog().Requests()) {
+      if (request.board == c.board) continue;
+      EXPECT_EQ(request.board, 0);
+      EXPECT_EQ(request.kind, sim::RequestKind::FirmwareVersion);
+    }
+  }
+}

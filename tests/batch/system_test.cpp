@@ -2,9 +2,16 @@
 // streams, other processes, signals, files that are not what they seem.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include "driver/requests.h"
 #include "programrun.h"
@@ -13,6 +20,69 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// The real program, started with its standard output on a pipe that the
+// caller reads line by line, and its error stream and input on /dev/null.
+// The signals the test sends have their default action in it, whatever the
+// test was started with.
+class RunningProgram {
+ public:
+  explicit RunningProgram(const std::vector<std::string>& args) {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, signal);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    std::vector<std::string> all = {QUILLON_BINARY};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : all) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&m_pid, QUILLON_BINARY, &actions, &attributes, argv.data(), environ) != 0) m_pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(fds[1]);
+    m_out = ::fdopen(fds[0], "r");
+  }
+  ~RunningProgram() {
+    if (m_pid > 0) {
+      Signal(SIGKILL);
+      Wait();
+    }
+    if (m_out) std::fclose(m_out);
+  }
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  // The next line of its output; empty at its end.
+  std::string Line() {
+    char line[512];
+    return m_out && std::fgets(line, sizeof line, m_out) ? line : "";
+  }
+  void Signal(int signal) const { ::kill(m_pid, signal); }
+  // The exit status, or -1 when it did not exit by itself.
+  int Wait() {
+    int wait = 0;
+    const pid_t pid = std::exchange(m_pid, -1);
+    if (pid <= 0 || ::waitpid(pid, &wait, 0) != pid) return -1;
+    return WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+  }
+
+ private:
+  pid_t m_pid = -1;
+  std::FILE* m_out = nullptr;
+};
 
 }  // namespace
 
@@ -114,4 +184,30 @@ TEST_F(BatchProgram, FileFaultsNameThePathAndTheReason) {
   EXPECT_EQ(r.err, "quillon: /dev/zero: is a device, not a regular file\nquillon: File can't be created\n");
   EXPECT_TRUE(fs::is_fifo(folder.Path("fifo.bin")));
   EXPECT_TRUE(fs::is_character_file("/dev/zero"));
+}
+
+TEST_F(BatchProgram, AnInterruptedSaveLeavesTheEarlierFileAndNoTemporaryFile) {
+  // A 4 MiB EEPROM: the save runs for minutes unless stopped.
+  folder.Write(folder.Bench() + "/" + folder.Description()["boards"][0]["boardImage"].get<std::string>(),
+               Bytes(4 * 1024 * 1024, 0x5A));
+  const std::string target = folder.Path("backup.bin");
+  const Bytes earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+  struct Case {
+    int signal;
+    int status;
+  };
+  for (const Case c : {Case{SIGINT, 130}, Case{SIGTERM, 143}, Case{SIGHUP, 129}}) {
+    SCOPED_TRACE(c.signal);
+    folder.Write(target, earlier);
+    RunningProgram program({"--batch", folder.SimOption(), "--size=4M", "--save=" + target});
+    // The status line comes once the temporary file is there.
+    ASSERT_EQ(program.Line(), "Reading from Board-EEPROM...\n");
+    program.Signal(c.signal);
+    EXPECT_EQ(program.Wait(), c.status);
+    EXPECT_EQ(folder.Read(target), earlier);
+    for (const std::string& dir : {folder.Path(""), folder.Bench()}) {
+      for (const auto& entry : std::filesystem::directory_iterator(dir))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    }
+  }
 }

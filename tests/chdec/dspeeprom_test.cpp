@@ -67,15 +67,13 @@ TEST(DspEepromRead, ProbesThenReadsAll512PagesIntoTheFileAndRestores) {
 
 TEST(DspEepromWrite, SendsWholePagesWithoutAPauseBeforeTheProbe) {
   struct Case {
-    std::uint32_t count;
     std::uint32_t pages;
   };
-  for (const Case c : {Case{1, 1}, Case{11, 1}, Case{64, 1}, Case{65, 2}, Case{555, 9}, Case{32768, 512}}) {
-    SCOPED_TRACE(c.count);
+  for (const Case c : {Case{1}, Case{2}, Case{9}, Case{512}}) {
+    SCOPED_TRACE(c.pages);
     ChDecRig rig;
-    const Bytes image = Counting(32768);
-    auto file = rig.FileOf(image);
-    ASSERT_TRUE(WriteDspEeprom(rig.Link(), *file, c.count));
+    const Bytes image = Counting(c.pages * 64);
+    ASSERT_TRUE(WriteDspEeprom(rig.Link(), image));
 
     EXPECT_EQ(Lines(rig.Requests()), Concat({kPrepareMode1, Pages('R', 0, 1), Pages('W', 0, c.pages), kRestore}));
     const std::vector<std::string> timeline = Timeline(rig);
@@ -95,25 +93,6 @@ TEST(DspEepromWrite, SendsWholePagesWithoutAPauseBeforeTheProbe) {
   }
 }
 
-TEST(DspEepromWrite, TheLastPagePastTheFilesEndIsErasedCells) {
-  struct Case {
-    std::size_t fileLength;
-    std::uint32_t count;
-  };
-  for (const Case c : {Case{100, 100}, Case{11, 11}, Case{200, 65}}) {
-    SCOPED_TRACE(c.fileLength);
-    ChDecRig rig;
-    const Bytes image = Counting(c.fileLength);
-    auto file = rig.FileOf(image);
-    ASSERT_TRUE(WriteDspEeprom(rig.Link(), *file, c.count));
-    const std::size_t written = (c.count + 63) / 64 * 64;
-    const Bytes& dsp = rig.board->DspEeprom();
-    for (std::size_t i = 0; i < written; ++i) {
-      ASSERT_EQ(dsp[i], i < image.size() ? image[i] : 0xFF) << "address " << i;
-    }
-  }
-}
-
 TEST(DspEeprom, AFailedPageNamesItsNumberFrom0AndRestores) {
   struct Case {
     const char* name;
@@ -129,8 +108,7 @@ TEST(DspEeprom, AFailedPageNamesItsNumberFrom0AndRestores) {
     ChDecRig rig;
     rig.Faults().failRequest = 3 + 1 + 3;  // preparation, probe, pages 0, 1 and 2
     auto out = rig.NewFile();
-    auto in = rig.FileOf(Counting(32768));
-    EXPECT_FALSE(c.write ? WriteDspEeprom(rig.Link(), *in, 32768) : ReadDspEeprom(rig.Link(), *out));
+    EXPECT_FALSE(c.write ? WriteDspEeprom(rig.Link(), Counting(32768)) : ReadDspEeprom(rig.Link(), *out));
     EXPECT_EQ(rig.Messages(), std::vector<std::string>{ErrorBox(c.message)});
     const char kind = c.write ? 'W' : 'R';
     std::vector<std::string> failedPage = Pages(kind, 2, 1);
@@ -150,8 +128,7 @@ TEST(DspEeprom, ASilentProbeSwitchesAgainWithMode0AndGoesOnWithoutASecondProbe) 
     ChDecRig rig;
     rig.Faults().dspNeedsMode0 = true;
     auto out = rig.NewFile();
-    auto in = rig.FileOf(Counting(128));
-    EXPECT_TRUE(write ? WriteDspEeprom(rig.Link(), *in, 128) : ReadDspEeprom(rig.Link(), *out));
+    EXPECT_TRUE(write ? WriteDspEeprom(rig.Link(), Counting(128)) : ReadDspEeprom(rig.Link(), *out));
     const std::vector<std::string> prepareMode0 = {"R 10 3C 6", "W 10 3C 3F F7 12 34 00 C0", "W 10 07 02"};
     const char kind = write ? 'W' : 'R';
     EXPECT_EQ(Lines(rig.Requests()), Concat({kPrepareMode1, {"R A2 0000 64 !"}, kRestore, prepareMode0,
@@ -170,8 +147,7 @@ TEST(DspEeprom, AFailedRestoreBeforeMode0LosesNoRegister) {
     rig.Faults().dspNeedsMode0 = true;
     rig.Faults().failRequest = 5;  // the restore's first write
     auto out = rig.NewFile();
-    auto in = rig.FileOf(Counting(128));
-    EXPECT_TRUE(write ? WriteDspEeprom(rig.Link(), *in, 128) : ReadDspEeprom(rig.Link(), *out));
+    EXPECT_TRUE(write ? WriteDspEeprom(rig.Link(), Counting(128)) : ReadDspEeprom(rig.Link(), *out));
     const std::vector<std::string> prepareMode0 = {"R 10 3C 6", "W 10 3C 3F F7 12 34 00 C0", "W 10 07 02"};
     const char kind = write ? 'W' : 'R';
     EXPECT_EQ(Lines(rig.Requests()), Concat({kPrepareMode1, {"R A2 0000 64 !", "W 10 07 00 !"}, prepareMode0,
@@ -223,45 +199,24 @@ TEST(DspEeprom, WithoutAControlInterfaceNothingIsSent) {
     ChDecRig rig;
     rig.Faults().refuseKsControl = true;
     auto out = rig.NewFile();
-    auto in = rig.FileOf(Counting(64));
-    EXPECT_FALSE(write ? WriteDspEeprom(rig.Link(), *in, 64) : ReadDspEeprom(rig.Link(), *out));
+    EXPECT_FALSE(write ? WriteDspEeprom(rig.Link(), Counting(64)) : ReadDspEeprom(rig.Link(), *out));
     EXPECT_EQ(rig.Messages(), std::vector<std::string>{ErrorBox("Couldn't get interface handle!")});
     EXPECT_EQ(rig.bench.GetLog().RequestCount(), 0u);
   }
 }
 
-TEST(DspEeprom, AFileErrorEndsTheTransferAsAFailureAndRestores) {
-  struct Case {
-    const char* name;
-    bool write;
-    const char* message;
-    std::size_t pagesSent;
-  };
-  const Case cases[] = {
-      {"append fails on the third page", false, "ReadDspEeprom: Writing to the image file failed (page 2)!", 3},
-      {"read fails on the second page", true, "WriteDspEeprom: Reading from the image file failed (page 1)!", 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ChDecRig rig;
-    auto out = rig.NewFile();
-    auto in = rig.FileOf(Counting(32768));
-    if (c.write) {
-      rig.files.failReadAfter = 1;
-    } else {
-      rig.files.failWriteAfter = 2;
-    }
-    EXPECT_FALSE(c.write ? WriteDspEeprom(rig.Link(), *in, 32768) : ReadDspEeprom(rig.Link(), *out));
-    EXPECT_EQ(rig.Messages(), std::vector<std::string>{ErrorBox(c.message)});
-    const char kind = c.write ? 'W' : 'R';
-    EXPECT_EQ(Lines(rig.Requests()), Concat({kPrepareMode1, Pages('R', 0, 1), Pages(kind, 0, c.pagesSent), kRestore}));
-  }
+TEST(DspEepromRead, AFailedAppendEndsTheReadAsAFailureAndRestores) {
+  ChDecRig rig;
+  auto out = rig.NewFile();
+  rig.files.failWriteAfter = 2;
+  EXPECT_FALSE(ReadDspEeprom(rig.Link(), *out));
+  EXPECT_EQ(rig.Messages(), std::vector<std::string>{ErrorBox("ReadDspEeprom: Writing to the image file failed (page 2)!")});
+  EXPECT_EQ(Lines(rig.Requests()), Concat({kPrepareMode1, Pages('R', 0, 1), Pages('R', 0, 3), kRestore}));
 }
 
 TEST(DspEepromWrite, MoreThanTheEepromHoldsIsRefusedBeforeAnythingIsSent) {
   ChDecRig rig;
-  auto in = rig.FileOf(Counting(32769));
-  EXPECT_FALSE(WriteDspEeprom(rig.Link(), *in, 32769));
+  EXPECT_FALSE(WriteDspEeprom(rig.Link(), Counting(32832)));
   EXPECT_EQ(rig.Messages(), std::vector<std::string>{ErrorBox("WriteDspEeprom: The image is larger than the DSP EEPROM!")});
   EXPECT_EQ(rig.bench.GetLog().RequestCount(), 0u);
 }

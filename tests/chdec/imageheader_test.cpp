@@ -28,17 +28,18 @@ struct Outcome {
   ChDecHeaderVerdict verdict;
   std::uint32_t length;
   std::vector<std::string> messages;
+  Bytes pages;
 };
 
 Outcome Check(const Bytes& content, MemoryFileSystem& files) {
   FakeFeedback feedback;
   files.files["image.bin"] = content;
   auto file = files.OpenRead("image.bin");
-  const ChDecHeader header = ChDecHeaderCheck(feedback, *file);
+  const ChDecImage image = ChDecImageCheck(feedback, *file);
   std::vector<std::string> messages;
   for (const MessageRecord& m : feedback.messages)
     messages.push_back(m.text + " [" + m.caption + "/" + std::to_string(m.type) + "]");
-  return {header.verdict, header.imageLength, messages};
+  return {image.header.verdict, image.header.imageLength, messages, image.pages};
 }
 
 const char* const kBadBytes = "The file format is not valid [Bad bytes/0]";
@@ -90,7 +91,7 @@ TEST(ChDecImageHeader, AFileThatCannotBeReadIsReportedAsSuch) {
       {"length", [](MemoryFileSystem& f) { f.failLength = true; }},
       {"seek", [](MemoryFileSystem& f) { f.failSeek = true; }},
       {"first read", [](MemoryFileSystem& f) { f.failReadAfter = 0; }},
-      {"second read", [](MemoryFileSystem& f) { f.failReadAfter = 1; }},
+      {"a file that shrank while read", [](MemoryFileSystem& f) { f.extraLength = 1; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -99,6 +100,26 @@ TEST(ChDecImageHeader, AFileThatCannotBeReadIsReportedAsSuch) {
     const Outcome o = Check(File(16, 256, 555), files);
     EXPECT_EQ(o.verdict, ChDecHeaderVerdict::Unreadable);
     EXPECT_EQ(o.messages, std::vector<std::string>{"File can't be read [/16]"});
+  }
+}
+
+TEST(ChDecImageHeader, TheImageIsReadWholeInWholePagesOnce) {
+  struct Case {
+    std::size_t fileLength;
+    std::uint16_t n1, n2;
+    std::size_t pages;
+  };
+  // The last page holds the file's bytes as far as it reaches, then 0xFF.
+  for (const Case c : {Case{11, 0, 0, 64}, Case{100, 0, 43, 128}, Case{200, 27, 0, 128}, Case{40000, 16000, 378, 32768}}) {
+    SCOPED_TRACE(c.fileLength);
+    Bytes file = File(c.n1, c.n2, c.fileLength, 0x5C);
+    MemoryFileSystem files;
+    // One read: a fault after it reaches nothing.
+    files.failReadAfter = 1;
+    const Outcome o = Check(file, files);
+    ASSERT_EQ(o.verdict, ChDecHeaderVerdict::Accepted);
+    ASSERT_EQ(o.pages.size(), c.pages);
+    for (std::size_t i = 0; i < o.pages.size(); ++i) ASSERT_EQ(o.pages[i], i < file.size() ? file[i] : 0xFF) << i;
   }
 }
 

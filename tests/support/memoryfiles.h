@@ -20,6 +20,7 @@ class MemoryFileSystem : public IFileSystem {
   bool failSeek = false;
   int failWriteAfter = -1;  // writes that succeed before every further one fails
   int failReadAfter = -1;   // reads that succeed before every further one fails
+  int extraLength = 0;      // Length() claims more than there is, as of a file shrinking while read
 
   std::unique_ptr<IFile> Create(const std::string& path) override {
     if (failCreate) return nullptr;
@@ -75,7 +76,7 @@ class MemoryFileSystem : public IFileSystem {
     }
     std::int64_t Length() override {
       if (m_closed || m_fs.failLength) return -1;
-      return static_cast<std::int64_t>(m_fs.files[m_path].size());
+      return static_cast<std::int64_t>(m_fs.files[m_path].size()) + m_fs.extraLength;
     }
     bool Close() override {
       const bool wasOpen = !m_closed;

@@ -247,3 +247,30 @@ TEST(ProgramEepromFromFile, ChannelDecoderBranch) {
     }
   }
 }
+
+TEST(ProgramEepromFromFile, AChannelDecoderImageIsReadWholeBeforeTheFirstRequest) {
+  Bytes image(600, 0x11);
+  image[3] = 0x00, image[4] = 0x10, image[5] = 0x41, image[6] = 0x80, image[39] = 0x01, image[40] = 0x00;
+  struct Case {
+    const char* name;
+    void (*fault)(MemoryFileSystem&);
+    Outcome outcome;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"reads after the first fail: none is needed", [](MemoryFileSystem& f) { f.failReadAfter = 1; },
+       Outcome::Succeeded, Box("Please reboot the system to feed the new settings into the channel decoder!", "", 48)},
+      {"a file shorter than its length: it shrank while read", [](MemoryFileSystem& f) { f.extraLength = 1; },
+       Outcome::Failed, ErrorBox("File can't be read")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig("5231");
+    rig.settings.kind = EepromKind::ChannelDecoder;
+    rig.files.files["img.bin"] = image;
+    c.fault(rig.files);
+    EXPECT_EQ(ProgramEepromFromFile(rig.settings, rig.Services(), "img.bin"), c.outcome);
+    EXPECT_EQ(rig.Messages(), std::vector<std::string>{c.message});
+    EXPECT_EQ(rig.Requests().empty(), c.outcome == Outcome::Failed) << "nothing sent for a refused file";
+  }
+}

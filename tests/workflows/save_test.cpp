@@ -153,8 +153,11 @@ TEST(SaveEepromToFile, RealFileReplacedOnlyWhenComplete) {
   Rig rig("4146");
   const JobServices services{rig.feedback, rig.bench.Pause(), files};
   EXPECT_EQ(SaveEepromToFile(rig.settings, services, path), Outcome::Succeeded);
-  std::ifstream saved(path, std::ios::binary);
-  const Bytes content{std::istreambuf_iterator<char>(saved), std::istreambuf_iterator<char>()};
-  EXPECT_EQ(content, Head(rig.Eeprom(), 1024));
+  {
+    // Closed before the folder goes: Windows keeps an open file.
+    std::ifstream saved(path, std::ios::binary);
+    const Bytes content{std::istreambuf_iterator<char>(saved), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(content, Head(rig.Eeprom(), 1024));
+  }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
 }

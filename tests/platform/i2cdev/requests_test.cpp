@@ -8,31 +8,18 @@
 
 #include "driver/requests.h"
 #include "platform/devenum.h"
-#include "platform/i2cdev/runtime.h"
 #include "platform/kscontrol.h"
-#include "tests/support/fakebus.h"
-#include "tests/support/fakesysfs.h"
-#include "tests/support/monikers.h"
+#include "tests/support/i2cdevboard.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 constexpr std::uint16_t kRd = I2C_M_RD;
 
-// One board on adapter 3, found through the enumeration as the dialog
-// finds it, with a fake bus behind it.
-class Rig {
+// A board EEPROM of `size` bytes, set as an operation sets it.
+class Rig : public I2cDevBoard {
  public:
-  Rig() {
-    sysfs.AddAdapter(3, "Dravin bus", sysfs.AddPci("0000:04:00.0", {"0x1797", "0x5231", "0x5168", "0x1234"}));
-    i2cdev::I2cDevOptions options;
-    options.sysfsRoot = sysfs.Root();
-    options.pause = pause;
-    options.errors = &errors;
-    runtime = std::make_unique<i2cdev::I2cDevRuntime>(options, std::make_shared<FakeBusOpener>(wires));
-    filter = FirstFilter(*runtime, KSCATEGORY_VIDEO);
-    EXPECT_TRUE(filter) << "the enumeration gave no filter";
-  }
+  explicit Rig(std::uint32_t size = 4096, std::uint32_t page = 0) : I2cDevBoard("0x5231", page), filter(Filter(size)) {}
 
   // A fresh control interface, as each operation takes one.
   ComPtr<IKsControl> Control() {
@@ -41,11 +28,6 @@ class Rig {
     return control;
   }
 
-  FakeSysfs sysfs;
-  std::shared_ptr<FakeWires> wires = std::make_shared<FakeWires>();
-  std::shared_ptr<FakePause> pause = std::make_shared<FakePause>();
-  std::ostringstream errors;
-  std::unique_ptr<IComRuntime> runtime;
   ComPtr<IBaseFilter> filter;
 };
 
@@ -100,49 +82,77 @@ Bytes Cat(Bytes a, const Bytes& b) {
   return a;
 }
 
+// The one-byte read that asks an EEPROM whether it has stored its page.
+SentTransfer Poll(std::uint16_t device) { return {{device, kRd, 1, {}}}; }
+
 TEST(Requests, EachKindBecomesItsTransfers) {
   const Bytes page = Ramp(0x00, 40);
   struct Case {
     const char* name;
+    std::uint32_t size;  // of the board EEPROM
     Send send;
     std::vector<SentTransfer> transfers;
-    std::size_t readLength;  // bytes that must arrive in the caller's buffer
-    std::vector<std::uint32_t> sleeps;
+    Bytes delivered;  // what must arrive in the caller's buffer
   };
   const Case cases[] = {
-      {"DSP page read: sub-address high first, repeated start, 64 bytes", I2CRead(0xA2, {0x12, 0x40}, 64),
-       {{{0x51, 0, 2, {0x12, 0x40}}, {0x51, kRd, 64, {}}}}, 64, {}},
-      {"channel decoder register read, one sub-address byte", I2CRead(0x10, {0x3C}, 6),
-       {{{0x08, 0, 1, {0x3C}}, {0x08, kRd, 6, {}}}}, 6, {}},
-      {"board EEPROM byte over I2C", I2CWrite(0xA0, {0x01, 0x00}, {0x5A}),
-       {{{0x50, 0, 3, {0x01, 0x00, 0x5A}}}}, 0, {}},
-      {"an I2C write goes as one message, whatever its length", I2CWrite(0xA2, {0x7F, 0xC0}, Ramp(0x00, 64)),
-       {{{0x51, 0, 66, Cat({0x7F, 0xC0}, Ramp(0x00, 64))}}}, 0, {}},
-      {"device count: a one-byte probe of the board EEPROM", DeviceEnum(),
-       {{{0x50, kRd, 1, {}}}}, 0, {}},
-      {"board read, two address bytes sent high first", BoardRead({0x34, 0x12}, 1),
-       {{{0x50, 0, 2, {0x12, 0x34}}, {0x50, kRd, 1, {}}}}, 1, {}},
-      {"wide board read ending on the last address", BoardRead({0x0F, 0xFF, 0x00, 0x00}, 241),
-       {{{0x50, 0, 2, {0xFF, 0x0F}}, {0x50, kRd, 241, {}}}}, 241, {}},
-      {"board write of one byte", BoardWrite({0x10, 0x00}, {0xA5}),
-       {{{0x50, 0, 3, {0x00, 0x10, 0xA5}}}}, 0, {}},
-      {"wide board write split at EEPROM pages, waiting out each write cycle",
-       BoardWrite({0x1E, 0x00, 0x00, 0x00}, page),
-       {{{0x50, 0, 4, Cat({0x00, 0x1E}, Bytes(page.begin(), page.begin() + 2))}},
-        {{0x50, 0, 34, Cat({0x00, 0x20}, Bytes(page.begin() + 2, page.begin() + 34))}},
-        {{0x50, 0, 8, Cat({0x00, 0x40}, Bytes(page.begin() + 34, page.end()))}}},
-       0, {10, 10}},
+      {"DSP page read: sub-address high first, repeated start, 64 bytes", 256, I2CRead(0xA2, {0x12, 0x40}, 64),
+       {{{0x51, 0, 2, {0x12, 0x40}}, {0x51, kRd, 64, {}}}}, Ramp(0xC0, 64)},
+      {"DSP page write, then polled until stored", 256, I2CWrite(0xA2, {0x7F, 0xC0}, Ramp(0x00, 64)),
+       {{{0x51, 0, 66, Cat({0x7F, 0xC0}, Ramp(0x00, 64))}}, Poll(0x51)}, {}},
+      {"channel decoder registers: no polling", 256, I2CWrite(0x10, {0x3C}, Ramp(0x00, 6)),
+       {{{0x08, 0, 7, Cat({0x3C}, Ramp(0x00, 6))}}}, {}},
+      {"channel decoder register read, one sub-address byte", 256, I2CRead(0x10, {0x3C}, 6),
+       {{{0x08, 0, 1, {0x3C}}, {0x08, kRd, 6, {}}}}, Ramp(0xC0, 6)},
+      {"24C02 byte over I2C: one address byte", 256, I2CWrite(0xA0, {0xF0}, {0x5A}),
+       {{{0x50, 0, 2, {0xF0, 0x5A}}}, Poll(0x50)}, {}},
+      {"24C16 byte over I2C: the high address bits become the block", 2048, I2CWrite(0xA0, {0x07, 0xFF}, {0x5A}),
+       {{{0x57, 0, 2, {0xFF, 0x5A}}}, Poll(0x57)}, {}},
+      {"24C32 byte over I2C: both address bytes go to the chip", 4096, I2CWrite(0xA0, {0x01, 0x00}, {0x5A}),
+       {{{0x50, 0, 3, {0x01, 0x00, 0x5A}}}, Poll(0x50)}, {}},
+      {"24C04 byte read over I2C in the second block", 512, I2CRead(0xA0, {0x01, 0x23}, 1),
+       {{{0x51, 0, 1, {0x23}}, {0x51, kRd, 1, {}}}}, Ramp(0xC0, 1)},
+      {"device count: a one-byte probe of the board EEPROM", 256, DeviceEnum(), {{{0x50, kRd, 1, {}}}}, {}},
+      {"board read, two address bytes sent high first", 65536, BoardRead({0x34, 0x12}, 1),
+       {{{0x50, 0, 2, {0x12, 0x34}}, {0x50, kRd, 1, {}}}}, Ramp(0xC0, 1)},
+      {"board read of a 24C02: one address byte", 256, BoardRead({0x10, 0x00}, 4),
+       {{{0x50, 0, 1, {0x10}}, {0x50, kRd, 4, {}}}}, Ramp(0xC0, 4)},
+      {"wide board read ending on the chip's last byte", 4096, BoardRead({0x0F, 0x0F, 0x00, 0x00}, 241),
+       {{{0x50, 0, 2, {0x0F, 0x0F}}, {0x50, kRd, 241, {}}}}, Ramp(0xC0, 241)},
+      {"a read across a block boundary of a 24C16 stops at each block", 2048, BoardRead({0xF0, 0x00}, 32),
+       {{{0x50, 0, 1, {0xF0}}, {0x50, kRd, 16, {}}}, {{0x51, 0, 1, {0x00}}, {0x51, kRd, 16, {}}}}, Cat(Ramp(0xC0, 16), Ramp(0xC0, 16))},
+      {"board write of one byte", 4096, BoardWrite({0x10, 0x00}, {0xA5}),
+       {{{0x50, 0, 3, {0x00, 0x10, 0xA5}}}, Poll(0x50)}, {}},
+      {"wide board write split at the 32-byte pages of a 24C32, each polled",
+       4096, BoardWrite({0x1E, 0x00, 0x00, 0x00}, page),
+       {{{0x50, 0, 4, Cat({0x00, 0x1E}, Bytes(page.begin(), page.begin() + 2))}}, Poll(0x50),
+        {{0x50, 0, 34, Cat({0x00, 0x20}, Bytes(page.begin() + 2, page.begin() + 34))}}, Poll(0x50),
+        {{0x50, 0, 8, Cat({0x00, 0x40}, Bytes(page.begin() + 34, page.end()))}}, Poll(0x50)},
+       {}},
+      {"a 24C16 write across a page that is also a block boundary",
+       2048, BoardWrite({0xFC, 0x00}, Ramp(0x00, 8)),
+       {{{0x50, 0, 5, Cat({0xFC}, Ramp(0x00, 4))}}, Poll(0x50), {{0x51, 0, 5, Cat({0x00}, Ramp(0x04, 4))}},
+        Poll(0x51)},
+       {}},
+      {"an empty board write sends nothing", 4096, BoardWrite({0x10, 0x00}, {}), {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Rig rig;
+    Rig rig(c.size);
     Call call;
     EXPECT_EQ(c.send(*rig.Control().Get(), call), S_OK);
     EXPECT_EQ(rig.wires->transfers, c.transfers);
-    EXPECT_EQ(rig.pause->sleeps, c.sleeps);
-    const Bytes expected = Cat(Ramp(0xC0, c.readLength), Bytes(call.read.size() - c.readLength, 0xEE));
+    const Bytes expected = Cat(c.delivered, Bytes(call.read.size() - c.delivered.size(), 0xEE));
     EXPECT_EQ(call.read, expected) << "bytes read land in the caller's buffer, nothing beyond";
+    EXPECT_EQ(rig.errors.str(), "");
   }
+}
+
+TEST(Requests, APageSetForTheChipTakesThePlaceOfTheOneItsSizeSuggests) {
+  Rig rig(4096, 8);
+  Call call;
+  EXPECT_EQ(BoardWrite({0x06, 0x00}, Ramp(0x00, 4))(*rig.Control().Get(), call), S_OK);
+  EXPECT_EQ(rig.wires->transfers, (std::vector<SentTransfer>{{{0x50, 0, 4, {0x00, 0x06, 0x00, 0x01}}}, Poll(0x50),
+                                                             {{0x50, 0, 4, {0x00, 0x08, 0x02, 0x03}}}, Poll(0x50)}));
 }
 
 TEST(Requests, DeviceCountFollowsTheEepromsAcknowledge) {
@@ -177,15 +187,13 @@ TEST(Requests, FailuresOnTheBusFailTheRequest) {
   };
   const Case cases[] = {
       {"no permission on the node", EACCES, {}, BoardRead({0, 0}, 1), 0},
-      {"node missing: i2c-dev not loaded or the adapter gone", ENOENT, {}, I2CRead(0xA0, {0}, 1), 0},
+      {"node missing: i2c-dev not loaded or the adapter gone", ENOENT, {}, I2CRead(0xA0, {0, 0}, 1), 0},
       {"device does not acknowledge a read", 0, {ENXIO}, I2CRead(0xA2, {0, 0}, 64), 1},
       {"device does not acknowledge a write", 0, {EREMOTEIO}, BoardWrite({0, 0}, {1}), 1},
       {"adapter times out", 0, {ETIMEDOUT}, I2CWrite(0x10, {0x07}, {0x80}), 1},
       {"bus vanished after it was opened", 0, {ENODEV}, BoardRead({0, 0}, 1), 1},
-      {"a later page of a board write fails", 0, {0, EREMOTEIO}, BoardWrite({0x1F, 0, 0, 0}, Ramp(0, 8)), 2},
-      {"board address beyond 16 bits", 0, {}, BoardRead({0x00, 0x00, 0x01, 0x00}, 1), 0},
-      {"board read whose last byte passes 0xFFFF", 0, {}, BoardRead({0xFF, 0xFF}, 2), 0},
-      {"board write whose last byte passes 0xFFFF", 0, {}, BoardWrite({0x10, 0xFF, 0, 0}, Ramp(0, 241)), 0},
+      {"bus vanished while polling", 0, {0, ENODEV}, BoardWrite({0, 0}, {1}), 2},
+      {"a later page of a board write fails", 0, {0, 0, EREMOTEIO}, BoardWrite({0x1F, 0, 0, 0}, Ramp(0, 8)), 3},
       {"firmware version is not reachable over I2C", 0, {}, FirmwareVersion(), 0},
       {"a block the decoder refuses", 0, {}, I2CRead(0xA0, {1, 2, 3}, 1), 0},
   };
@@ -199,6 +207,65 @@ TEST(Requests, FailuresOnTheBusFailTheRequest) {
     EXPECT_EQ(rig.wires->transfers.size(), c.transfers);
     EXPECT_EQ(call.read[0], 0xEE) << "a failed read delivers nothing";
   }
+}
+
+TEST(Requests, WhatCannotBeMappedOntoTheChipIsRefusedBeforeAnythingIsSent) {
+  struct Case {
+    const char* name;
+    std::uint32_t size;
+    Send send;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"no size set", 0, BoardRead({0, 0}, 1), "size is not known"},
+      {"no size set, device count", 0, DeviceEnum(), "size is not known"},
+      {"no size set, I2C path", 0, I2CRead(0xA0, {0}, 1), "size is not known"},
+      {"beyond two address bytes", 131072, BoardRead({0, 0}, 1), "cannot be addressed"},
+      {"two sub-address bytes for a 24C02", 256, I2CWrite(0xA0, {0x00, 0x10}, {1}), "sub-address of 2"},
+      {"one sub-address byte for a 24C32", 4096, I2CRead(0xA0, {0x10}, 1), "sub-address of 1"},
+      {"one sub-address byte for the DSP EEPROM", 256, I2CRead(0xA2, {0x10}, 64), "sub-address of 1"},
+      {"a read running past a 24C02's end, where it would wrap", 256, BoardRead({0xFA, 0x00}, 20),
+       "bytes 250 to 269 lie outside the EEPROM of 256 bytes"},
+      {"a board address beyond 16 bits", 65536, BoardRead({0x00, 0x00, 0x01, 0x00}, 1), "outside"},
+      {"a write whose last byte passes the chip's end", 65536, BoardWrite({0x10, 0xFF, 0, 0}, Ramp(0, 241)),
+       "outside"},
+      {"a DSP page beyond 32 KiB", 256, I2CRead(0xA2, {0x80, 0x00}, 64), "outside the EEPROM of 32768 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig(c.size);
+    Call call;
+    EXPECT_TRUE(FAILED(c.send(*rig.Control().Get(), call)));
+    EXPECT_TRUE(rig.wires->transfers.empty());
+    EXPECT_NE(rig.errors.str().find(c.says), std::string::npos) << rig.errors.str();
+    EXPECT_NE(rig.errors.str().find("/fake/i2c-3: "), std::string::npos) << rig.errors.str();
+    EXPECT_NE(rig.errors.str().find("nothing was sent"), std::string::npos) << rig.errors.str();
+  }
+}
+
+TEST(Requests, AWriteReturnsOnceTheChipAcknowledgesAgain) {
+  Rig rig;
+  // The write, two polls the chip ignores while it stores the page, then its answer.
+  rig.wires->transferErrors = {0, ENXIO, ENXIO, 0};
+  Call call;
+  EXPECT_EQ(BoardWrite({0x00, 0x01}, {0xA5})(*rig.Control().Get(), call), S_OK);
+  EXPECT_EQ(rig.wires->transfers.size(), 4u);
+  EXPECT_EQ(rig.clock->polledUs, 2 * 500u);
+  EXPECT_EQ(rig.errors.str(), "");
+}
+
+TEST(Requests, AChipStillBusyAfter25MsFailsTheWriteWithAMessage) {
+  Rig rig;
+  rig.wires->transferErrors = {0};
+  rig.wires->transferErrors.resize(200, ENXIO);
+  Call call;
+  EXPECT_TRUE(FAILED(BoardWrite({0x00, 0x01}, {0xA5})(*rig.Control().Get(), call)));
+  // Polls at 0, 0.5, ... 25 ms: the last one at the limit, none after it.
+  EXPECT_EQ(rig.wires->transfers.size(), 1u + 51u);
+  EXPECT_EQ(rig.clock->polledUs, 50 * 500u);
+  EXPECT_NE(rig.errors.str().find("/fake/i2c-3: the EEPROM at 0x50 was still busy 25 ms after a page write at byte 256"),
+            std::string::npos)
+      << rig.errors.str();
 }
 
 TEST(Requests, FirmwareVersionAnswersNotImplementedWithoutOpeningTheBus) {

@@ -1,49 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <nlohmann/json.hpp>
 
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-
-#include "simhelpers.h"
-#include "tests/support/tempfolder.h"
+#include "benchdir.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-using nlohmann::json;
-
-Bytes Head(const Bytes& bytes, std::size_t end, std::size_t begin = 0) {
-  return Bytes(bytes.begin() + static_cast<long>(begin), bytes.begin() + static_cast<long>(end));
-}
-
-class BenchDir : public ::testing::Test {
- public:
-  std::string Path(const std::string& name) const { return (fs::path(dir) / name).string(); }
-  Bytes ReadBytes(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-  }
-  json Description() const {
-    std::ifstream in(Path("bench.json"));
-    return json::parse(in);
-  }
-  void WriteText(const std::string& name, const std::string& text) const {
-    std::ofstream(Path(name), std::ios::binary) << text;
-  }
-  std::unique_ptr<sim::Bench> Open() {
-    error.clear();
-    return sim::Bench::OpenDir(dir, &error);
-  }
-
-  TempFolder parent{"quillon-bench"};
-  std::string dir = parent.Path("bench");  // missing until a test opens it
-  std::string error;
-};
 
 TEST_F(BenchDir, MissingFolderIsFilledWithTheDefaultBench) {
   auto bench = Open();
@@ -98,28 +60,6 @@ TEST_F(BenchDir, EachWriteChangesItsBytesInTheFileAsItIsHandled) {
   }
 }
 
-TEST_F(BenchDir, AWriteTheFileRefusesFailsTheRequestAndChangesNothing) {
-  auto bench = Open();
-  ASSERT_TRUE(bench) << error;
-  const Bytes before = ReadBytes(Description()["boards"][2]["boardImage"]);
-  ComPtr<IKsControl> c = ControlOf(*bench, 2);
-  // A file size limit below the write: the system refuses it (EFBIG).
-  signal(SIGXFSZ, SIG_IGN);
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  rlimit low = old;
-  low.rlim_cur = 0x100;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
-  const HRESULT write = BoardWrite(*c.Get(), 0x200, 2, {0xDE, 0xAD});
-  setrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, SIG_DFL);
-  EXPECT_TRUE(FAILED(write));
-  Bytes read;
-  ASSERT_EQ(BoardRead(*c.Get(), 0x200, 2, &read, 2), S_OK);
-  EXPECT_EQ(read, Head(before, 0x202, 0x200)) << "the EEPROM took what its file did not";
-  EXPECT_EQ(ReadBytes(Description()["boards"][2]["boardImage"]), before);
-}
-
 TEST_F(BenchDir, OneProcessAtATime) {
   auto first = Open();
   ASSERT_TRUE(first) << error;
@@ -155,33 +95,6 @@ TEST_F(BenchDir, LeftoversOfEarlierRunsGoAndNothingElse) {
   ASSERT_TRUE(Open()) << error;
   for (const auto& name : leftovers) EXPECT_FALSE(fs::exists(Path(name))) << name;
   for (const auto& name : kept) EXPECT_TRUE(fs::exists(Path(name))) << name;
-}
-
-TEST_F(BenchDir, OnlyRegularFilesAreUsed) {
-  struct Case {
-    const char* name;
-    std::function<void(BenchDir&, const std::string& target)> make;  // puts something else at `target`
-    const char* fault;
-  };
-  const Case cases[] = {
-      {"FIFO", [](BenchDir&, const std::string& t) { mkfifo(t.c_str(), 0644); }, "is a FIFO, not a regular file"},
-      {"folder", [](BenchDir&, const std::string& t) { fs::create_directory(t); }, "is a folder, not a file"},
-      {"device", [](BenchDir&, const std::string& t) { fs::create_symlink("/dev/zero", t); }, "is a device, not a regular file"},
-  };
-  ASSERT_TRUE(Open()) << error;
-  const json good = Description();
-  for (const Case& c : cases) {
-    for (const std::string key : {"bench.json", "boardImage", "dspImage"}) {
-      SCOPED_TRACE(std::string(c.name) + " as " + key);
-      fs::remove_all(dir);
-      ASSERT_TRUE(Open()) << error;
-      const std::string target = Path(key == "bench.json" ? key : good["boards"][1][key].get<std::string>());
-      fs::remove(target);
-      c.make(*this, target);
-      EXPECT_FALSE(Open());
-      EXPECT_NE(error.find(target + ": " + c.fault), std::string::npos) << error;
-    }
-  }
 }
 
 TEST_F(BenchDir, DescriptionSetsCategoriesCountsAndFaults) {

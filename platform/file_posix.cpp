@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -11,65 +10,9 @@
 #include "platform/cleanup.h"
 #include "platform/file.h"
 #include "platform/regularfile.h"
+#include "platform/stdiofile.h"
 
 namespace {
-
-using Reporter = std::function<void(const std::string&)>;
-
-class StdFile : public IFile {
- public:
-  StdFile(std::FILE* f, std::string path, Reporter onFault)
-      : m_file(f), m_path(std::move(path)), m_onFault(std::move(onFault)) {}
-  ~StdFile() override { Close(); }
-
-  std::int64_t Read(void* buffer, std::uint32_t count) override {
-    if (!m_file) return -1;
-    const std::size_t n = std::fread(buffer, 1, count, m_file);
-    if (n < count && std::ferror(m_file)) return Fault(-1);
-    return static_cast<std::int64_t>(n);
-  }
-  bool Write(const void* buffer, std::uint32_t count) override {
-    if (!m_file) return false;
-    return std::fwrite(buffer, 1, count, m_file) == count || Fault(false);
-  }
-  bool Seek(std::uint64_t offset) override {
-    if (!m_file) return false;
-    return std::fseek(m_file, static_cast<long>(offset), SEEK_SET) == 0 || Fault(false);
-  }
-  std::int64_t Length() override {
-    if (!m_file) return -1;
-    struct stat st {};
-    if (std::fflush(m_file) != 0 || ::fstat(fileno(m_file), &st) != 0) return Fault(-1);
-    return static_cast<std::int64_t>(st.st_size);
-  }
-  bool Close() override {
-    if (!m_file) return false;
-    const bool ok = std::fclose(m_file) == 0;
-    m_file = nullptr;
-    return ok || Fault(false);
-  }
-  const std::string& Path() const override { return m_path; }
-
- private:
-  template <class T>
-  T Fault(T result) {
-    if (m_onFault) m_onFault(regular::Reason(m_path, errno));
-    return result;
-  }
-
-  std::FILE* m_file;
-  std::string m_path;
-  Reporter m_onFault;
-};
-
-std::unique_ptr<IFile> Wrap(int fd, const char* mode, const std::string& path, const Reporter& onFault) {
-  std::FILE* f = ::fdopen(fd, mode);
-  if (!f) {
-    ::close(fd);
-    return nullptr;
-  }
-  return std::make_unique<StdFile>(f, path, onFault);
-}
 
 // The file that `path` finally names, through any symbolic links (also
 // when that file does not exist yet); `path` itself when a link cannot be
@@ -86,28 +29,7 @@ std::string FinalPath(const std::string& path) {
   return here.string();
 }
 
-std::string TempName(const std::string& base, unsigned number) {
-  return "." + base + "." + std::to_string(number) + ".tmp";
-}
-
 }  // namespace
-
-StdFileSystem::StdFileSystem(Reporter onFault) : m_onFault(std::move(onFault)) {}
-
-void StdFileSystem::Fault(const std::string& text) const {
-  if (m_onFault) m_onFault(text);
-}
-
-bool StdFileSystem::IsTempNameOf(const std::string& name, const std::string& target) {
-  const std::string head = "." + target + ".";
-  const std::string tail = ".tmp";
-  if (name.size() <= head.size() + tail.size() || name.compare(0, head.size(), head) != 0 ||
-      name.compare(name.size() - tail.size(), tail.size(), tail) != 0) {
-    return false;
-  }
-  const std::string number = name.substr(head.size(), name.size() - head.size() - tail.size());
-  return number.find_first_not_of("0123456789") == std::string::npos;
-}
 
 std::unique_ptr<IFile> StdFileSystem::Create(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -115,7 +37,7 @@ std::unique_ptr<IFile> StdFileSystem::Create(const std::string& path) {
     Fault(regular::Reason(path, errno));
     return nullptr;
   }
-  return Wrap(fd, "w+b", path, m_onFault);
+  return WrapDescriptor(fd, "w+b", path, m_onFault);
 }
 
 std::unique_ptr<IFile> StdFileSystem::CreateTempNextTo(const std::string& target) {
@@ -155,20 +77,10 @@ std::unique_ptr<IFile> StdFileSystem::CreateTempNextTo(const std::string& target
       }
       ::fchmod(fd, mode);
     }
-    return Wrap(fd, "w+b", path, m_onFault);
+    return WrapDescriptor(fd, "w+b", path, m_onFault);
   }
   Fault(final + ": no free temporary name beside it");
   return nullptr;
-}
-
-std::unique_ptr<IFile> StdFileSystem::OpenRead(const std::string& path) {
-  std::string error;
-  regular::Fd fd = regular::Open(path, false, &error);
-  if (!fd.Valid()) {
-    Fault(error);
-    return nullptr;
-  }
-  return Wrap(fd.Release(), "rb", path, m_onFault);
 }
 
 bool StdFileSystem::Delete(const std::string& path) {

@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/i2cdev/busclock.h"
+#include "platform/i2cdev/i2cbus.h"
+
+namespace i2cdev {
+
+// An EEPROM ignores its address while it stores a page (typically up to
+// 5 ms); data sheets give 10 ms at most, so 25 ms leaves a wide margin.
+constexpr std::uint32_t kWriteCycleLimitUs = 25000;
+constexpr std::uint32_t kPollIntervalUs = 500;
+
+// Polls `device` with one-byte reads until it acknowledges: 0 once it
+// does, ETIMEDOUT when it still did not after the limit, or the errno of a
+// bus failure that is not a missing acknowledge.
+int WaitUntilWritten(II2cBus& bus, IBusClock& clock, std::uint16_t device);
+
+}  // namespace i2cdev

@@ -1,0 +1,36 @@
+#include <windows.h>
+#include <timeapi.h>
+
+#include <chrono>
+
+#include "platform/pause.h"
+
+namespace {
+
+// The system clock's 1 ms tick for one scope: at its default of 15.6 ms
+// every 10 ms pause would last 15.6 ms.
+class FineTimer {
+ public:
+  FineTimer() : m_fine(timeBeginPeriod(1) == TIMERR_NOERROR) {}
+  ~FineTimer() {
+    if (m_fine) timeEndPeriod(1);
+  }
+  FineTimer(const FineTimer&) = delete;
+  FineTimer& operator=(const FineTimer&) = delete;
+
+ private:
+  bool m_fine;
+};
+
+}  // namespace
+
+// To an absolute deadline on the monotonic clock: a wake-up that comes
+// early never shortens the pause.
+void RealPause::Sleep(std::uint32_t milliseconds) {
+  FineTimer timer;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  for (auto now = std::chrono::steady_clock::now(); now < deadline; now = std::chrono::steady_clock::now()) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+    ::Sleep(static_cast<DWORD>(left.count()));
+  }
+}

@@ -1,0 +1,121 @@
+#include <windows.h>
+#include <fcntl.h>
+#include <io.h>
+
+#include <cerrno>
+
+#include "platform/regularfile.h"
+#include "platform/regularfile_os.h"
+#include "platform/winpath.h"
+
+namespace regular {
+namespace {
+
+HANDLE HandleOf(const Fd& fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd.Get())); }
+
+// Reading and writing at an offset, as pread and pwrite do: the handle is
+// synchronous, so the call returns when the bytes have moved.
+OVERLAPPED At(std::uint64_t offset) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return at;
+}
+
+// Shared with every other opener, as files are elsewhere: the bench and a
+// save may hold one file, and a held file may still be renamed or removed.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+Fd Adopt(HANDLE handle, bool writable, const std::string& path, std::string* error) {
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), (writable ? _O_RDWR : _O_RDONLY) | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(handle);
+    *error = Reason(path, errno);
+    return Fd();
+  }
+  return Fd(fd);
+}
+
+}  // namespace
+
+void CloseDescriptor(int fd) { _close(fd); }
+
+Fd Open(const std::string& path, bool writable, std::string* error) {
+  const std::wstring wide = WidePath(path);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    *error = path + ": is a folder, not a file";
+    return Fd();
+  }
+  HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ | (writable ? GENERIC_WRITE : 0), kShareAll, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    *error = WinReason(path, GetLastError());
+    return Fd();
+  }
+  // CON, NUL, COM1 and pipes open like files but never end or never answer.
+  const DWORD type = GetFileType(handle);
+  if (type != FILE_TYPE_DISK) {
+    CloseHandle(handle);
+    *error = path + (type == FILE_TYPE_PIPE ? ": is a pipe, not a regular file" : ": is a device, not a regular file");
+    return Fd();
+  }
+  return Adopt(handle, writable, path, error);
+}
+
+Fd TakeLock(const std::string& path, bool* busy, std::string* error) {
+  *busy = false;
+  HANDLE handle = CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    *error = WinReason(path, GetLastError());
+    return Fd();
+  }
+  OVERLAPPED whole = At(0);
+  if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) {
+    const DWORD cause = GetLastError();
+    CloseHandle(handle);
+    *busy = cause == ERROR_LOCK_VIOLATION || cause == ERROR_IO_PENDING;
+    *error = WinReason(path, cause);
+    return Fd();
+  }
+  return Adopt(handle, true, path, error);
+}
+
+// Called from the console's control thread, where any call may be made.
+void RemoveNow(const char* path) { DeleteFileW(WidePath(path).c_str()); }
+
+std::int64_t SizeOf(const Fd& fd, const std::string& path, std::string* error) {
+  LARGE_INTEGER size{};
+  if (GetFileSizeEx(HandleOf(fd), &size)) return size.QuadPart;
+  *error = WinReason(path, GetLastError());
+  return -1;
+}
+
+std::int64_t ReadSome(const Fd& fd, const std::string& path, void* buffer, std::size_t count, std::uint64_t offset,
+                      std::string* error) {
+  OVERLAPPED at = At(offset);
+  DWORD done = 0;
+  const DWORD want = count > MAXDWORD ? MAXDWORD : static_cast<DWORD>(count);
+  if (ReadFile(HandleOf(fd), buffer, want, &done, &at)) return done;
+  const DWORD cause = GetLastError();
+  if (cause == ERROR_HANDLE_EOF) return 0;
+  *error = WinReason(path, cause);
+  return -1;
+}
+
+std::int64_t WriteSome(const Fd& fd, const std::string& path, const void* buffer, std::size_t count,
+                       std::uint64_t offset, std::string* error) {
+  OVERLAPPED at = At(offset);
+  DWORD done = 0;
+  const DWORD want = count > MAXDWORD ? MAXDWORD : static_cast<DWORD>(count);
+  if (!WriteFile(HandleOf(fd), buffer, want, &done, &at)) {
+    *error = WinReason(path, GetLastError());
+    return -1;
+  }
+  if (done > 0) return done;
+  *error = WinReason(path, ERROR_WRITE_FAULT);
+  return -1;
+}
+
+}  // namespace regular

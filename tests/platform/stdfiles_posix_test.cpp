@@ -1,0 +1,118 @@
+// Saving through a temporary file on the machine's own files: what the user
+// had at the target stays as it was, but for the content.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "platform/file.h"
+#include "tests/support/tempfolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct stat StatOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+class StdFiles : public ::testing::Test {
+ protected:
+  StdFiles() : m_umask(::umask(022)) {}
+  ~StdFiles() override { ::umask(m_umask); }
+
+  // Saves `text` to `target` as the save operation does; *tempMode gets
+  // the temporary file's mode while it is written.
+  bool Save(const std::string& target, const std::string& text, mode_t* tempMode = nullptr,
+            std::string* tempPath = nullptr) {
+    std::unique_ptr<IFile> temp = files.CreateTempNextTo(target);
+    if (!temp) return false;
+    if (tempMode) *tempMode = StatOf(temp->Path()).st_mode & 07777;
+    if (tempPath) *tempPath = temp->Path();
+    const std::string path = temp->Path();
+    return temp->Write(text.data(), static_cast<std::uint32_t>(text.size())) && temp->Close() &&
+           files.Rename(path, target);
+  }
+
+  TempFolder folder{"quillon-files"};
+  StdFileSystem files;
+
+ private:
+  mode_t m_umask;
+};
+
+}  // namespace
+
+TEST_F(StdFiles, AReplacedFileKeepsItsModeAndTheTemporaryFileNeverHadMore) {
+  for (const mode_t mode : {0600, 0640, 0666, 0751}) {
+    SCOPED_TRACE(mode);
+    const std::string target = folder.Path("backup.bin");
+    std::ofstream(target) << "old";
+    ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+    mode_t tempMode = 0;
+    ASSERT_TRUE(Save(target, "new", &tempMode));
+    EXPECT_EQ(StatOf(target).st_mode & 07777, mode);
+    EXPECT_EQ(tempMode, mode);
+    EXPECT_EQ(ReadText(target), "new");
+  }
+  // A new file gets what the umask leaves.
+  ASSERT_TRUE(Save(folder.Path("fresh.bin"), "x"));
+  EXPECT_EQ(StatOf(folder.Path("fresh.bin")).st_mode & 07777, 0644u);
+}
+
+TEST_F(StdFiles, AReplacedFileKeepsItsGroup) {
+  const std::string target = folder.Path("backup.bin");
+  std::ofstream(target) << "old";
+  // Root may give any group; anyone else one of their own other groups.
+  gid_t other = ::getegid() + 4242;
+  if (::geteuid() != 0) {
+    gid_t groups[64];
+    const int n = ::getgroups(64, groups);
+    other = ::getegid();
+    for (int i = 0; i < n; ++i)
+      if (groups[i] != ::getegid()) other = groups[i];
+    if (other == ::getegid()) GTEST_SKIP() << "no second group to give";
+  }
+  ASSERT_EQ(::chown(target.c_str(), static_cast<uid_t>(-1), other), 0);
+  ASSERT_TRUE(Save(target, "new"));
+  EXPECT_EQ(StatOf(target).st_gid, other);
+}
+
+TEST_F(StdFiles, ALinkedTargetSavesToTheFileItPointsTo) {
+  fs::create_directory(folder.Path("real"));
+  const std::string real = folder.Path("real/image.bin");
+  std::ofstream(real) << "old";
+  fs::create_symlink("real/image.bin", folder.Path("relative.bin"));
+  fs::create_symlink(folder.Path("relative.bin"), folder.Path("chain.bin"));
+  fs::create_symlink("real/new.bin", folder.Path("dangling.bin"));
+  for (const char* link : {"relative.bin", "chain.bin"}) {
+    SCOPED_TRACE(link);
+    std::string temp;
+    ASSERT_TRUE(Save(folder.Path(link), link, nullptr, &temp));
+    EXPECT_TRUE(fs::is_symlink(folder.Path(link)));
+    EXPECT_EQ(ReadText(real), link);
+    EXPECT_EQ(fs::path(temp).parent_path(), fs::path(folder.Path("real")));
+  }
+  ASSERT_TRUE(Save(folder.Path("dangling.bin"), "made"));
+  EXPECT_TRUE(fs::is_symlink(folder.Path("dangling.bin")));
+  EXPECT_EQ(ReadText(folder.Path("real/new.bin")), "made");
+}
+
+TEST_F(StdFiles, AHardLinkedTargetIsReplaced) {
+  const std::string target = folder.Path("image.bin");
+  std::ofstream(target) << "old";
+  fs::create_hard_link(target, folder.Path("other.bin"));
+  ASSERT_TRUE(Save(target, "new"));
+  EXPECT_EQ(ReadText(target), "new");
+  EXPECT_EQ(ReadText(folder.Path("other.bin")), "old");
+}

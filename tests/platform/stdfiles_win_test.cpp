@@ -1,0 +1,80 @@
+// The machine's own files on Windows: names beyond the ANSI code page, a
+// temporary file that never takes a name in use, replacing in one step.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/file.h"
+#include "tests/support/tempfolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class WinFiles : public ::testing::Test {
+ protected:
+  // UTF-8, as the program's paths are: Greek and CJK letters and an emoji.
+  std::string Utf8Path(const std::string& name) const { return (folder.Root() / fs::u8path(name)).u8string(); }
+
+  TempFolder folder{"quillon-winfiles"};
+  std::string fault;
+  StdFileSystem files{[this](const std::string& text) { fault = text; }};
+};
+
+TEST_F(WinFiles, NamesOutsideTheCodePageAreSavedReadAndReplaced) {
+  const std::string target = Utf8Path(u8"\u03b5\u03b9\u03ba\u03cc\u03bd\u03b1-\u76e4-\U0001F4BE.bin");
+  std::ofstream(fs::u8path(target), std::ios::binary) << "old content";
+  std::unique_ptr<IFile> temp = files.CreateTempNextTo(target);
+  ASSERT_TRUE(temp) << fault;
+  EXPECT_EQ(fs::u8path(temp->Path()).parent_path(), fs::u8path(target).parent_path());
+  const std::string tempPath = temp->Path();
+  ASSERT_TRUE(temp->Write("new", 3) && temp->Close());
+  ASSERT_TRUE(files.Rename(tempPath, target)) << fault;
+  EXPECT_EQ(ReadText(fs::u8path(target)), "new");
+  EXPECT_FALSE(files.Exists(tempPath));
+
+  std::unique_ptr<IFile> read = files.OpenRead(target);
+  ASSERT_TRUE(read) << fault;
+  EXPECT_EQ(read->Length(), 3);
+  char bytes[8] = {};
+  EXPECT_EQ(read->Read(bytes, sizeof bytes), 3);
+  EXPECT_STREQ(bytes, "new");
+  EXPECT_TRUE(files.SameFile(target, Utf8Path(u8"\u0395\u0399\u039a\u038c\u039d\u0391-\u76e4-\U0001F4BE.BIN")))
+      << "names differ in case only";
+}
+
+TEST_F(WinFiles, TemporaryFilesNeverOverwriteOneAnother) {
+  const std::string target = Utf8Path("image.bin");
+  std::vector<std::unique_ptr<IFile>> open;
+  for (int i = 0; i < 40; ++i) {
+    open.push_back(files.CreateTempNextTo(target));
+    ASSERT_TRUE(open.back()) << fault;
+    const std::string mark = std::to_string(i);
+    ASSERT_TRUE(open.back()->Write(mark.data(), static_cast<std::uint32_t>(mark.size())));
+  }
+  for (int i = 0; i < 40; ++i) {
+    const std::string path = open[i]->Path();
+    ASSERT_TRUE(open[i]->Close());
+    EXPECT_EQ(ReadText(fs::u8path(path)), std::to_string(i));
+  }
+}
+
+TEST_F(WinFiles, AFolderIsRefusedWithItsName) {
+  const std::string dir = Utf8Path("sub");
+  fs::create_directory(fs::u8path(dir));
+  EXPECT_FALSE(files.CreateTempNextTo(dir));
+  EXPECT_EQ(fault, dir + ": is a folder, not a file");
+  fault.clear();
+  EXPECT_FALSE(files.OpenRead(dir));
+  EXPECT_EQ(fault, dir + ": is a folder, not a file");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.Root()), fs::directory_iterator()), 1);
+}
+
+}  // namespace
