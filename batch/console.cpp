@@ -34,12 +34,15 @@ void CBatchConsole::Output(const std::string& text) {
   Written(m_out);
 }
 
+// Off a terminal nothing shows the line: it is never made.
 void CBatchConsole::ProgressRange(int lower, int upper, int board) {
+  if (!m_bTerminal) return;
   std::lock_guard<std::mutex> lock(m_lock);
   m_parts.try_emplace(board, Part{CBatchProgress(m_clock), std::string()}).first->second.progress.SetRange(lower, upper);
 }
 
 void CBatchConsole::ProgressPosition(int position, int board) {
+  if (!m_bTerminal) return;
   std::lock_guard<std::mutex> lock(m_lock);
   Part& part = m_parts.try_emplace(board, Part{CBatchProgress(m_clock), std::string()}).first->second;
   part.text = part.progress.Update(position);
@@ -59,7 +62,7 @@ void CBatchConsole::Draw() {
     if (!line.empty()) line += " | ";
     line += (board == kOneBoard ? "" : "[" + std::to_string(board) + "] ") + part.text;
   }
-  if (!m_bTerminal || line == m_shown) return;
+  if (line == m_shown) return;
   if (line.empty()) {
     Wipe();
     return;
