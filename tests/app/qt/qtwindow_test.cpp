@@ -16,7 +16,7 @@
 #include "platform/qt/window.h"
 #include "tests/support/dialogrig.h"
 #include "tests/app/qt/qtrig.h"
-#include "tests/support/qtapp.h"
+#include "tests/support/qt/qtapp.h"
 
 namespace {
 

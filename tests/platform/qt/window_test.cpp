@@ -21,7 +21,7 @@
 #include "platform/qt/filedialog.h"
 #include "platform/qt/toolkit.h"
 #include "tests/support/testdialog.h"
-#include "tests/support/qtapp.h"
+#include "tests/support/qt/qtapp.h"
 
 using namespace testdialog;
 
