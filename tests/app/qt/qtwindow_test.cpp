@@ -14,8 +14,8 @@
 
 #include "platform/qt/toolkit.h"
 #include "platform/qt/window.h"
-#include "tests/support/dialogrig.h"
 #include "tests/app/qt/qtrig.h"
+#include "tests/support/dialogrig.h"
 #include "tests/support/qt/qtapp.h"
 
 namespace {
