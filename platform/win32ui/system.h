@@ -85,6 +85,8 @@ class SystemDialog {
  private:
   SystemDialog(const DialogTemplate& dialog, IWindowEvents& events, SystemDialog* owner)
       : m_template(dialog), m_events(events), m_owner(owner) {}
+  // The list entries, and labels fitted to the font.
+  void Initialise();
   void OnCommand(int id, unsigned code);
 
   const DialogTemplate m_template;
