@@ -10,11 +10,15 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// A clock the test moves by hand.
+// A clock the test moves by hand, and how often it was read.
 struct ManualClock {
   std::chrono::steady_clock::time_point now{};
+  int reads = 0;
   CBatchProgress::Clock Get() {
-    return [this] { return now; };
+    return [this] {
+      ++reads;
+      return now;
+    };
   }
 };
 
@@ -84,6 +88,8 @@ TEST(BatchConsole, ProgressOnlyOnATerminalAndWipedBeforeEveryLine) {
     EXPECT_EQ(out.str(), "Reading from Board-EEPROM...\n");
     if (!terminal) {
       EXPECT_EQ(err.str(), "quillon: first second third fourth\n");
+      // Nothing shows the line, so it is never made.
+      EXPECT_EQ(clock.reads, 0);
     } else {
       EXPECT_EQ(err.str(),
                 "\r\x1b[K1/4 bytes (25%), 0:01 left"
@@ -95,6 +101,23 @@ TEST(BatchConsole, ProgressOnlyOnATerminalAndWipedBeforeEveryLine) {
                 "\r\x1b[K");
     }
   }
+}
+
+TEST(BatchConsole, SeveralBoardsShareOneProgressLine) {
+  ManualClock clock;
+  std::ostringstream out, err;
+  CBatchConsole console(out, err, true, clock.Get());
+  console.ProgressRange(0, 4, 2);
+  console.ProgressRange(0, 10, 0);
+  console.ProgressPosition(0, 2);
+  console.ProgressPosition(5, 0);
+  console.EndProgress(2);  // board 2 is done: its part goes, board 0's stays
+  console.ProgressPosition(10, 0);
+  EXPECT_EQ(err.str(),
+            "\r\x1b[K[2] 0/4 bytes (0%), time left unknown"
+            "\r\x1b[K[0] 5/10 bytes (50%), 0:00 left | [2] 0/4 bytes (0%), time left unknown"
+            "\r\x1b[K"
+            "\r\x1b[K[0] 10/10 bytes (100%), 0:00 left");
 }
 
 TEST(BatchConsole, OneLineKeepsEachBreakAsOneSpace) {
