@@ -37,8 +37,7 @@ TEST_F(Program, HeadlessToolkitRunsTheAutomaticModeAndEnds) {
 
   const ChildResult r = Run({"--toolkit=headless", sim, folder.Path("image.bin")});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("quillon: Please reboot the system to apply the new settings!\n"), std::string::npos)
-      << r.err;
+  EXPECT_NE(r.err.find("quillon: Please reboot the system to apply the new settings!\n"), std::string::npos) << r.err;
   std::vector<std::uint8_t> written = ReadBytes(boardImage);
   written.resize(1024);
   EXPECT_EQ(written, image);
@@ -63,17 +62,22 @@ TEST_F(Program, RefusesToStartOnABadChoiceOfProvider) {
   };
   std::vector<Case> cases = {
       {{"--toolkit=headless", "--backend=usb"}, 2, "quillon: --backend=usb: the backend is sim or i2c"},
-      {{"--toolkit=gtk"}, 2, "quillon: --toolkit=gtk: the toolkit is qt or headless"},
-      {{"--toolkit="}, 2, "quillon: --toolkit=: the toolkit is qt or headless"},
-      {{"--toolkit=headless", "--backend=i2c", sim}, 2,
+      {{"--toolkit=gtk"}, 2, "quillon: --toolkit=gtk: the toolkit is qt, win32 or headless"},
+      {{"--toolkit="}, 2, "quillon: --toolkit=: the toolkit is qt, win32 or headless"},
+      {{"--toolkit=headless", "--backend=i2c", sim},
+       2,
        "quillon: --sim= is for the simulated bench, not --backend=i2c"},
       {{"--toolkit=headless", "--sim=" + bench + "/bench.json"}, 1, ""},
   };
 #if !QUILLON_WITH_QT
   cases.push_back({{"--toolkit=qt", sim}, 2, "quillon: --toolkit=qt: this build has no such toolkit"});
 #endif
+#ifndef _WIN32
+  cases.push_back({{"--toolkit=win32", sim}, 2, "quillon: --toolkit=win32: this build has no such toolkit"});
+#endif
 #if !QUILLON_WITH_I2CDEV
-  cases.push_back({{"--toolkit=headless", "--backend=i2c"}, 1, "quillon: --backend=i2c: this build has no such backend"});
+  cases.push_back(
+      {{"--toolkit=headless", "--backend=i2c"}, 1, "quillon: --backend=i2c: this build has no such backend"});
 #endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());
