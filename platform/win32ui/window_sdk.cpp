@@ -267,7 +267,8 @@ std::string SystemDialog::ItemText(int id, int index) const {
   const LRESULT length = Send(m_window, id, CB_GETLBTEXTLEN, static_cast<WPARAM>(index));
   if (index < 0 || length <= 0) return std::string();
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  const LRESULT copied = Send(m_window, id, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+  const LRESULT copied =
+      Send(m_window, id, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
   return copied < 0 ? std::string() : Utf8(text.data(), static_cast<int>(copied));
 }
 

@@ -34,7 +34,7 @@ struct Modal {
   std::vector<std::string> texts;  // of its children
   std::vector<int> buttons;        // identifiers of its push buttons
   bool icon = false;
-  bool ownedBy = false;            // by the window given to Watch
+  bool ownedBy = false;  // by the window given to Watch
 };
 class ModalWatch {
  public:

@@ -44,10 +44,14 @@ ui::IWindowSystem* Win32WindowTest::s_system = nullptr;
 TEST_F(Win32WindowTest, BuildsTheTemplateInDialogUnits) {
   EXPECT_EQ(probe::TextOf(Handle()), "Test dialog");
   const std::vector<std::pair<ui::ControlKind, const char*>> classes{
-      {ui::ControlKind::PushButton, "Button"}, {ui::ControlKind::DefPushButton, "Button"},
-      {ui::ControlKind::CheckBox, "Button"},   {ui::ControlKind::RadioButton, "Button"},
-      {ui::ControlKind::Static, "Static"},     {ui::ControlKind::Edit, "Edit"},
-      {ui::ControlKind::DropDownList, "ComboBox"}, {ui::ControlKind::DropDownCombo, "ComboBox"},
+      {ui::ControlKind::PushButton, "Button"},
+      {ui::ControlKind::DefPushButton, "Button"},
+      {ui::ControlKind::CheckBox, "Button"},
+      {ui::ControlKind::RadioButton, "Button"},
+      {ui::ControlKind::Static, "Static"},
+      {ui::ControlKind::Edit, "Edit"},
+      {ui::ControlKind::DropDownList, "ComboBox"},
+      {ui::ControlKind::DropDownCombo, "ComboBox"},
       {ui::ControlKind::Progress, "msctls_progress32"},
   };
   for (const ui::ControlTemplate& source : m_template.controls) {
