@@ -2,14 +2,12 @@
 //
 // Options are switches of one token each, so that the image path stays the
 // first argument that is not a switch:
-//   --backend=sim|i2c  the simulated bench (default) or the boards that i2c-dev exposes
+//   --backend=NAME     where the boards are: sim (default, the simulated bench) or i2c (i2c-dev)
 //   --i2c-page=BYTES   with i2c: the board EEPROM's page, for a chip whose page its size does not tell
 //   --sim=DIR          a persistent simulated bench in DIR (created when missing)
+//   --toolkit=NAME     the window toolkit: qt (default) or headless (no display: the automatic mode)
 //   --trace=FILE       every driver request and its result, written to FILE as it happens
 //   --batch            no window: one operation as the further options say (--batch --help)
-#include <QApplication>
-#include <QMessageBox>
-#include <QString>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,18 +18,23 @@
 #include <string>
 #include <vector>
 
-#include "batch/batch.h"
 #include "app/quillonapp.h"
+#include "batch/batch.h"
 #include "driver/requesttrace.h"
+#include "platform/dialog/windowsystem.h"
 #include "platform/file.h"
-#include "platform/i2cdev/geometry.h"
-#include "platform/i2cdev/runtime.h"
+#include "platform/headless/windowsystem.h"
 #include "platform/pause.h"
 #include "platform/process.h"
-#include "platform/qt/display.h"
-#include "platform/qt/toolkit.h"
 #include "platform/sim/bench.h"
 #include "platform/terminal.h"
+#if QUILLON_WITH_I2CDEV
+#include "platform/i2cdev/geometry.h"
+#include "platform/i2cdev/runtime.h"
+#endif
+#if QUILLON_WITH_QT
+#include "platform/qt/windowsystem.h"
+#endif
 
 namespace {
 
@@ -39,12 +42,91 @@ struct ProgramOptions {
   bool batch = false;
   bool help = false;     // --help or --version without --batch: said before any window
   bool version = false;
-  bool i2c = false;
-  std::uint32_t i2cPage = 0;          // --i2c-page=BYTES: the board EEPROM's page; 0: from its size
-  std::optional<std::string> simDir;  // none: the built-in bench
+  std::string backend = "sim";
+  std::optional<std::string> toolkit;  // none: the first of this build
+  std::uint32_t i2cPage = 0;           // --i2c-page=BYTES: the board EEPROM's page; 0: from its size
+  std::optional<std::string> simDir;   // none: the built-in bench
   std::string trace;                  // --trace=FILE: every driver request goes there
   std::vector<std::string> rest;      // for the batch front end
 };
+
+// The device enumeration and driver channel of a backend; null with *error
+// set when it cannot be opened.
+using BackendOpen = std::shared_ptr<IComRuntime> (*)(const ProgramOptions& options, std::string* error);
+
+std::shared_ptr<IComRuntime> OpenSim(const ProgramOptions& options, std::string* error) {
+  std::shared_ptr<sim::Bench> bench =
+      options.simDir ? sim::Bench::OpenDir(*options.simDir, error) : sim::Bench::Default();
+  if (!bench) return nullptr;
+  // The program never reads the request log; a long run would fill memory.
+  bench->GetLog().SetRecording(false);
+  return std::shared_ptr<IComRuntime>(bench, &bench->Com());
+}
+
+#if QUILLON_WITH_I2CDEV
+std::shared_ptr<IComRuntime> OpenI2c(const ProgramOptions& options, std::string*) {
+  i2cdev::I2cDevOptions i2cOptions;
+  i2cOptions.boardPageBytes = options.i2cPage;
+  return i2cdev::CreateI2cDevRuntime(i2cOptions);
+}
+#endif
+
+// A window toolkit for the program's length; null with *error set when it
+// has nowhere to show a window.
+using WindowOpen = std::unique_ptr<ui::IWindowSystem> (*)(int& argc, char** argv, std::string* error);
+
+std::unique_ptr<ui::IWindowSystem> OpenHeadless(int&, char**, std::string*) {
+  return ui::OpenHeadlessWindowSystem(std::cerr);
+}
+
+// Every provider the program knows, by the name its option gives; one that
+// this build leaves out has no open. The first one built is the default.
+template <class Open>
+struct Provider {
+  const char* name;
+  Open open;
+};
+
+const Provider<BackendOpen> kBackends[] = {
+    {"sim", &OpenSim},
+#if QUILLON_WITH_I2CDEV
+    {"i2c", &OpenI2c},
+#else
+    {"i2c", nullptr},
+#endif
+};
+
+const Provider<WindowOpen> kToolkits[] = {
+#if QUILLON_WITH_QT
+    {"qt", &ui::OpenQtWindowSystem},
+#else
+    {"qt", nullptr},
+#endif
+    {"headless", &OpenHeadless},
+};
+
+template <class Open, std::size_t N>
+const Provider<Open>* Find(const Provider<Open> (&table)[N], const std::string& name) {
+  for (const Provider<Open>& provider : table)
+    if (name == provider.name) return &provider;
+  return nullptr;
+}
+
+template <class Open, std::size_t N>
+const Provider<Open>* Default(const Provider<Open> (&table)[N]) {
+  for (const Provider<Open>& provider : table)
+    if (provider.open) return &provider;
+  return nullptr;
+}
+
+// "a, b or c"
+template <class Open, std::size_t N>
+std::string Names(const Provider<Open> (&table)[N]) {
+  std::string names;
+  for (std::size_t i = 0; i < N; ++i)
+    names += (i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::string(table[i].name);
+  return names;
+}
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
@@ -58,36 +140,49 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv, std::strin
     if (arg == "--batch") {
       options.batch = true;
     } else if (StartsWith(arg, "--backend=")) {
-      const std::string backend = arg.substr(std::string("--backend=").size());
-      if (backend != "sim" && backend != "i2c" && error->empty())
-        *error = arg + ": the backend is sim or i2c";
-      options.i2c = backend == "i2c";
+      options.backend = arg.substr(std::string("--backend=").size());
+      if (!Find(kBackends, options.backend) && error->empty())
+        *error = arg + ": the backend is " + Names(kBackends);
+    } else if (StartsWith(arg, "--toolkit=")) {
+      options.toolkit = arg.substr(std::string("--toolkit=").size());
+      if (!Find(kToolkits, *options.toolkit) && error->empty())
+        *error = arg + ": the toolkit is " + Names(kToolkits);
     } else if (StartsWith(arg, "--i2c-page=")) {
       const std::string bytes = arg.substr(std::string("--i2c-page=").size());
       options.i2cPage = bytes.size() <= 3 && !bytes.empty() && bytes.find_first_not_of("0123456789") == std::string::npos
                             ? static_cast<std::uint32_t>(std::stoul(bytes))
                             : 0;
+#if QUILLON_WITH_I2CDEV
+      // Without the backend its page is no question: asking for it fails.
       if (!i2cdev::IsPageSize(options.i2cPage) && error->empty())
         *error = arg + ": the page is 1, 2, 4, 8, 16, 32, 64, 128 or 256 bytes";
+#endif
     } else if (StartsWith(arg, "--sim=")) {
       options.simDir = arg.substr(std::string("--sim=").size());
       if (options.simDir->empty() && error->empty()) *error = "--sim= names no folder";
     } else if (StartsWith(arg, "--trace=")) {
       options.trace = arg.substr(std::string("--trace=").size());
       if (options.trace.empty() && error->empty()) *error = "--trace= names no file";
-    } else if ((arg == "--sim" || arg == "--backend" || arg == "--trace" || arg == "--i2c-page") &&
+    } else if ((arg == "--sim" || arg == "--backend" || arg == "--toolkit" || arg == "--trace" ||
+                arg == "--i2c-page") &&
                error->empty()) {
       // "--sim DIR" would make DIR the image to program.
       *error = arg + " takes its value in the same token: " + arg +
-               (arg == "--backend" ? "=sim|i2c" : arg == "--sim" ? "=DIR" : arg == "--i2c-page" ? "=BYTES" : "=FILE");
+               (arg == "--backend"    ? "=sim|i2c"
+                : arg == "--toolkit"  ? "=qt|headless"
+                : arg == "--sim"      ? "=DIR"
+                : arg == "--i2c-page" ? "=BYTES"
+                                      : "=FILE");
     } else {
       options.help = options.help || arg == "--help";
       options.version = options.version || arg == "--version";
       options.rest.push_back(arg);
     }
   }
-  if (options.i2c && options.simDir && error->empty()) *error = "--sim= is for the simulated bench, not --backend=i2c";
-  if (!options.i2c && options.i2cPage != 0 && error->empty()) *error = "--i2c-page= is for --backend=i2c";
+  if (options.backend != "sim" && options.simDir && error->empty())
+    *error = "--sim= is for the simulated bench, not --backend=" + options.backend;
+  if (options.backend != "i2c" && options.i2cPage != 0 && error->empty())
+    *error = "--i2c-page= is for --backend=i2c";
   return options;
 }
 
@@ -115,27 +210,13 @@ class TraceFile {
   std::unique_ptr<CRequestTraceWriter> m_writer;
 };
 
-// The device enumeration and driver channel of the chosen backend.
-struct Backend {
-  std::unique_ptr<sim::Bench> bench;
-  std::unique_ptr<IComRuntime> i2c;
-  IComRuntime* com = nullptr;
-};
-
-bool OpenBackend(const ProgramOptions& options, Backend* backend, std::string* error) {
-  if (options.i2c) {
-    i2cdev::I2cDevOptions i2cOptions;
-    i2cOptions.boardPageBytes = options.i2cPage;
-    backend->i2c = i2cdev::CreateI2cDevRuntime(i2cOptions);
-    backend->com = backend->i2c.get();
-    return true;
+std::shared_ptr<IComRuntime> OpenBackend(const ProgramOptions& options, std::string* error) {
+  const Provider<BackendOpen>* backend = Find(kBackends, options.backend);
+  if (!backend || !backend->open) {
+    *error = "--backend=" + options.backend + ": this build has no such backend";
+    return nullptr;
   }
-  backend->bench = options.simDir ? sim::Bench::OpenDir(*options.simDir, error) : sim::Bench::Default();
-  if (!backend->bench) return false;
-  // The program never reads the request log; a long run would fill memory.
-  backend->bench->GetLog().SetRecording(false);
-  backend->com = &backend->bench->Com();
-  return true;
+  return backend->open(options, error);
 }
 
 int RunBatchOn(CBatchConsole& console, CBatchFrontEnd& frontEnd, const ProgramOptions& options,
@@ -145,14 +226,14 @@ int RunBatchOn(CBatchConsole& console, CBatchFrontEnd& frontEnd, const ProgramOp
   // The dialog's messages name no file; this line says which and why.
   StdFileSystem files([&console, &appName](const std::string& fault) { console.Note(appName, fault); });
   if (const std::optional<int> status = frontEnd.RunWithoutBoard(files)) return *status;
-  Backend backend;
   std::string error;
-  if (!OpenBackend(options, &backend, &error)) {
+  const std::shared_ptr<IComRuntime> com = OpenBackend(options, &error);
+  if (!com) {
     console.Note(appName, error);
     return kBatchFailed;
   }
   RealPause pause;
-  return frontEnd.Run(*backend.com, files, pause);
+  return frontEnd.Run(*com, files, pause);
 }
 
 int RunBatch(const ProgramOptions& options, const std::string& appName, const std::string& optionError) {
@@ -162,7 +243,8 @@ int RunBatch(const ProgramOptions& options, const std::string& appName, const st
 }
 
 std::string WindowUsage(const std::string& appName) {
-  return "usage: " + appName + " [--backend=sim|i2c] [--sim=DIR] [--trace=FILE] [IMAGE.bin]\n"
+  return "usage: " + appName +
+         " [--backend=sim|i2c] [--toolkit=qt|headless] [--sim=DIR] [--trace=FILE] [IMAGE.bin]\n"
          "       " + appName + " --batch OPERATION [SETTING...]   (" + appName + " --batch --help tells more)\n";
 }
 
@@ -179,6 +261,7 @@ std::optional<int> AnswerWithoutWindow(const ProgramOptions& options, const std:
                 "An IMAGE.bin programs the first board without user action and closes the window.\n"
                 "  --backend=sim|i2c  the simulated bench (default) or the boards of i2c-dev\n"
                 "  --i2c-page=BYTES   with --backend=i2c: the board EEPROM's page (default: from its size)\n"
+                "  --toolkit=qt|headless  the window, or none: then only an IMAGE.bin does anything\n"
                 "  --sim=DIR          a persistent simulated bench in DIR\n"
                 "  --trace=FILE       every driver request and its result, written to FILE\n"
                 "  --help, --version  this text; the version\n",
@@ -189,36 +272,46 @@ std::optional<int> AnswerWithoutWindow(const ProgramOptions& options, const std:
     std::printf("%s\n", BatchVersion().c_str());
     return kBatchSucceeded;
   }
-  if (!ui::QtDisplayAvailable()) {
-    std::fprintf(stderr, "%s: the window needs a display; --batch runs without one\n", appName.c_str());
-    return kBatchUsageError;
-  }
   return std::nullopt;
 }
 
-// Said on the error stream and in a box, since the program may have been
-// started from a desktop.
-int RefuseToStart(const std::string& appName, const std::string& error) {
+// The toolkit the options ask for, opened; null when it cannot be, with
+// *status the program's exit status.
+std::unique_ptr<ui::IWindowSystem> OpenWindowSystem(int& argc, char** argv, const ProgramOptions& options,
+                                                    const std::string& appName, int* status) {
+  *status = kBatchUsageError;
+  const Provider<WindowOpen>* toolkit = options.toolkit ? Find(kToolkits, *options.toolkit) : Default(kToolkits);
+  if (!toolkit->open) {
+    std::fprintf(stderr, "%s: --toolkit=%s: this build has no such toolkit\n", appName.c_str(), toolkit->name);
+    return nullptr;
+  }
+  std::string error;
+  std::unique_ptr<ui::IWindowSystem> windows = toolkit->open(argc, argv, &error);
+  if (!windows) std::fprintf(stderr, "%s: %s\n", appName.c_str(), error.c_str());
+  return windows;
+}
+
+// Said on the error stream and by the toolkit, since the program may have
+// been started from a desktop.
+int RefuseToStart(ui::IWindowSystem& windows, const std::string& appName, const std::string& error) {
   std::fprintf(stderr, "%s: %s\n", appName.c_str(), error.c_str());
-  QMessageBox::critical(nullptr, QString::fromStdString(appName), QString::fromStdString(error));
+  windows.ShowStartError(appName, error);
   return 1;
 }
 
-int RunWindow(int argc, char** argv, const std::string& appName) {
-  QApplication qtApp(argc, argv);
-  // Read again: Qt has taken its own options out of argv.
+int RunWindow(ui::IWindowSystem& windows, int argc, char** argv, const std::string& appName) {
+  // Read again: the toolkit may have taken its own options out of argv.
   std::string error;
   const ProgramOptions options = ParseProgramOptions(argc, argv, &error);
-  if (!error.empty()) return RefuseToStart(appName, error);
-  Backend backend;
-  if (!OpenBackend(options, &backend, &error)) return RefuseToStart(appName, error);
+  if (!error.empty()) return RefuseToStart(windows, appName, error);
+  const std::shared_ptr<IComRuntime> com = OpenBackend(options, &error);
+  if (!com) return RefuseToStart(windows, appName, error);
 
-  ui::QtToolkit toolkit;
   StdFileSystem files;
   RealPause pause;
   PlatformServices services;
-  services.ui = &toolkit;
-  services.com = backend.com;
+  services.ui = &windows.Toolkit();
+  services.com = com.get();
   services.files = &files;
   services.pause = &pause;
 
@@ -234,15 +327,19 @@ int main(int argc, char** argv) {
   std::string error;
   const ProgramOptions options = ParseProgramOptions(argc, argv, &error);
   // No window and no QApplication in batch mode: it runs where no display is.
+  std::unique_ptr<ui::IWindowSystem> windows;
   if (!options.batch) {
     if (const std::optional<int> status = AnswerWithoutWindow(options, appName, error)) return *status;
+    int status = 0;
+    windows = OpenWindowSystem(argc, argv, options, appName, &status);
+    if (!windows) return status;
   }
   TraceFile trace;
   if (error.empty() && !options.trace.empty() && !trace.Open(options.trace)) {
     std::fprintf(stderr, "%s: --trace=%s: the file can't be created\n", appName.c_str(), options.trace.c_str());
     return kBatchFailed;
   }
-  int status = options.batch ? RunBatch(options, appName, error) : RunWindow(argc, argv, appName);
+  int status = options.batch ? RunBatch(options, appName, error) : RunWindow(*windows, argc, argv, appName);
   if (!trace.Complete()) {
     std::fprintf(stderr, "%s: --trace=%s: the trace could not be written whole\n", appName.c_str(),
                  options.trace.c_str());

@@ -83,12 +83,11 @@ class CBatchRun {
   void Hear(const ui::ControlChange& change) {
     if (change.dialog != IDD_QUILLON_DIALOG) return;
     if (change.id == IDC_STATUS && change.what == ui::ChangeKind::Text) {
-      m_console.Output(change.value);
+      m_console.Output(change.text);
     } else if (change.id == IDC_PROGRESS && change.what == ui::ChangeKind::Range) {
-      int lower = 0, upper = 0;
-      if (std::sscanf(change.value.c_str(), "%d..%d", &lower, &upper) == 2) m_console.ProgressRange(lower, upper);
+      m_console.ProgressRange(change.value, change.upper);
     } else if (change.id == IDC_PROGRESS && change.what == ui::ChangeKind::Position) {
-      m_console.ProgressPosition(std::atoi(change.value.c_str()));
+      m_console.ProgressPosition(change.value);
     }
   }
 

@@ -34,15 +34,18 @@ void CBatchConsole::Output(const std::string& text) {
   Written(m_out);
 }
 
+// Off a terminal nothing shows the line: it is never made.
 void CBatchConsole::ProgressRange(int lower, int upper) {
+  if (!m_bTerminal) return;
   std::lock_guard<std::mutex> lock(m_lock);
   m_progress.SetRange(lower, upper);
 }
 
 void CBatchConsole::ProgressPosition(int position) {
+  if (!m_bTerminal) return;
   std::lock_guard<std::mutex> lock(m_lock);
   const std::string line = m_progress.Update(position);
-  if (!m_bTerminal || line == m_shown) return;
+  if (line == m_shown) return;
   if (line.empty()) {
     Wipe();
     return;

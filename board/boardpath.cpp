@@ -7,10 +7,6 @@
 #include "driver/feedback.h"
 #include "platform/dialog/backend.h"
 
-namespace {
-constexpr std::uint32_t kWideChunk = 241;
-}  // namespace
-
 BoardPath ChooseBoardPath(bool i2c, std::int32_t size, const DeviceRecord* device, bool overridePci) {
   BoardPath path;
   path.i2c = i2c;

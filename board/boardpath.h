@@ -2,6 +2,8 @@
 #include <array>
 #include <cstdint>
 
+#include "driver/boardfacts.h"
+
 class IFeedback;
 struct DeviceRecord;
 
@@ -20,9 +22,6 @@ struct BoardPath {
 
 // Largest transfer end (start + count) either primitive accepts.
 constexpr std::uint64_t kBoardEepromLimit = 4194304;
-constexpr std::uint8_t kBoardEepromI2CAddress = 0xA0;
-constexpr std::uint32_t kBoardChunkPauseMs = 10;
-constexpr std::uint32_t kPciConfigEnd = 16;  // first address past the PCI configuration region
 
 // `size` the board EEPROM size as set; `device` the current one, or null.
 BoardPath ChooseBoardPath(bool i2c, std::int32_t size, const DeviceRecord* device, bool overridePci);

@@ -6,22 +6,19 @@
 #include "board/boardsize.h"
 #include "board/boardtarget.h"
 #include "board/writeeeprom.h"
+#include "driver/boardfacts.h"
 #include "driver/feedback.h"
 #include "platform/dialog/backend.h"
 
 namespace {
-constexpr std::uint32_t kEraseChunk = 241;
 constexpr std::uint32_t kEraseStart = 65535;
-}  // namespace
-
-namespace {
 
 // The erase starts at 0xFFFF and goes upward: a path whose addresses end
 // there would wrap its second byte onto address 0.
 bool RefuseUnreachableErase(const BoardTarget& board) {
   const BoardPath& path = board.path;
   const std::uint64_t capacity = std::uint64_t{1} << (8 * path.addressLength);
-  if (kEraseStart + kEraseChunk <= capacity) return false;
+  if (kEraseStart + kWideChunk <= capacity) return false;
   char text[160];
   std::snprintf(text, sizeof text,
                 "Erasing EEPROM failed! The erase writes from address 65535 upward, and this board's "
@@ -37,7 +34,7 @@ bool RefuseUnreachableErase(const BoardTarget& board) {
 bool EraseBoardEEPROM(const BoardTarget& board) {
   if (RefuseBoardSize(board) || RefuseUnreachableErase(board)) return false;
   IFeedback& feedback = board.link.feedback;
-  std::array<std::uint8_t, kEraseChunk> fill;
+  std::array<std::uint8_t, kWideChunk> fill;
   fill.fill(0xFF);
   const int size = board.size;
   feedback.SetProgressRange(0, size);
@@ -48,8 +45,8 @@ bool EraseBoardEEPROM(const BoardTarget& board) {
   std::snprintf(text, sizeof text, "Finished erasing EEPROM (Size %d)!", size);
   bool erased = true;
   const std::int64_t end = std::int64_t{size} + kEraseStart + 1;
-  for (std::uint32_t address = kEraseStart; address < end; address += kEraseChunk) {
-    if (!WriteBoardEEPROM(board, fill.data(), kEraseChunk, address)) {
+  for (std::uint32_t address = kEraseStart; address < end; address += kWideChunk) {
+    if (!WriteBoardEEPROM(board, fill.data(), kWideChunk, address)) {
       feedback.SetStatusText("Erasing EEPROM failed!");
       // The number is the failing chunk's address, as the message has always said.
       std::snprintf(text, sizeof text, "Erasing EEPROM failed! (Size %d)!", static_cast<int>(address));

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "chdec/gpio.h"
+#include "driver/boardfacts.h"
 #include "driver/devicelink.h"
 #include "driver/feedback.h"
 #include "driver/requests.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr std::uint8_t kDspEepromAddress = 0xA2;
-constexpr std::uint32_t kPagePauseMs = 10;
 constexpr int kModeHigh = 1;
 constexpr int kModeLow = 0;
 
@@ -67,7 +67,7 @@ bool WithDspAccess(const DeviceLink& link, bool pauseBeforeProbe, Pages pages) {
   GpioSaveArea original{};
   if (!PrepareChDecGPIO3(*control.Get(), original, kModeHigh, link.feedback)) return false;
   Page page{};
-  if (pauseBeforeProbe) link.pause.Sleep(kPagePauseMs);
+  if (pauseBeforeProbe) link.pause.Sleep(kTransferPauseMs);
   const bool open = ReadPage(*control.Get(), 0, page) == S_OK ||
                     SwitchToLowMode(link.feedback, *control.Get(), original);
   const bool done = open && pages(*control.Get(), page);
@@ -82,7 +82,7 @@ bool ReadPages(const DeviceLink& link, std::uint32_t count, OnPage onPage) {
   return WithDspAccess(link, true, [&](IKsControl& control, Page& page) {
     for (std::uint32_t p = 0; p * kDspPageSize < count; ++p) {
       const std::uint32_t address = p * kDspPageSize;
-      link.pause.Sleep(kPagePauseMs);
+      link.pause.Sleep(kTransferPauseMs);
       if (ReadPage(control, address, page) != S_OK) {
         ShowPageError(link.feedback, "ReadEEPROM: I2C-read to DSP EEPROM failed (page %d)!", p);
         return false;
@@ -128,7 +128,7 @@ bool WriteDspEeprom(const DeviceLink& link, const std::vector<std::uint8_t>& pag
     do {
       std::fill(page.begin(), page.end(), std::uint8_t{0xFF});
       std::copy_n(pages.begin() + address, std::min<std::size_t>(kDspPageSize, pages.size() - address), page.begin());
-      link.pause.Sleep(kPagePauseMs);
+      link.pause.Sleep(kTransferPauseMs);
       if (WritePage(control, address, page) != S_OK) {
         ShowPageError(link.feedback, "ReadEEPROM: I2C-write to DSP EEPROM failed (page %d)!", p);
         return false;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "driver/boardfacts.h"
 #include "driver/feedback.h"
 #include "driver/requests.h"
 #include "driver/transport.h"
@@ -11,8 +12,6 @@
 
 namespace {
 
-constexpr std::uint32_t kWideChunk = 241;
-constexpr std::uint32_t kChunkPauseMs = 10;
 
 // Result of a failed Read or Write; callers test for nonzero only.
 constexpr std::int32_t kAccessFailed = 1;
@@ -31,7 +30,7 @@ bool SendChunks(const DeviceLink& link, bool wide, std::uint32_t length, std::ui
     const auto chunkLength = static_cast<std::uint32_t>(std::min<std::uint64_t>(chunk, length - offset));
     // Upper address bytes stay 0: the address wraps at 16 bits.
     const auto address = req::BoardAddressBytes(static_cast<std::uint16_t>(start + offset));
-    link.pause.Sleep(kChunkPauseMs);
+    link.pause.Sleep(kTransferPauseMs);
     if (send(address.data(), addressLength, static_cast<std::uint32_t>(offset), chunkLength) != S_OK) {
       link.feedback.ShowError(failure);
       return false;

@@ -10,10 +10,10 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 build=${QUILLON_BENCH_DIR:-build/bench}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"$(nproc)" --target quillon quillon_bench quillon_bench_memory quillon_pause_floor >/dev/null
+cmake --build "$build" -j"$(nproc)" --target quillon quillon_bench quillon_bench_memory quillon_bench_i2c quillon_pause_floor >/dev/null
 echo "machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), $(uname -sr)"
 export QT_QPA_PLATFORM=offscreen
-for program in quillon_bench quillon_bench_memory; do
+for program in quillon_bench quillon_bench_memory quillon_bench_i2c; do
   "$build/bench/$program" --benchmark_format=json "$@" 2>/dev/null
 done | python3 bench/table.py
 echo

@@ -38,12 +38,7 @@ int CComboBox::GetCurSel() const { return m_window ? m_window->GetCurSel(m_id) :
 void CProgressCtrl::SetRange32(int lower, int upper) {
   if (m_window) m_window->SetRange(m_id, lower, upper);
 }
-int CProgressCtrl::SetPos(int position) {
-  if (!m_window) return 0;
-  const int previous = m_window->GetPos(m_id);
-  m_window->SetPos(m_id, position);
-  return previous;
-}
+int CProgressCtrl::SetPos(int position) { return m_window ? m_window->SetPos(m_id, position) : 0; }
 int CProgressCtrl::GetPos() const { return m_window ? m_window->GetPos(m_id) : 0; }
 
 CDialog::CDialog(const ui::DialogTemplate& dialogTemplate, CWnd* parent, CWinApp& app)

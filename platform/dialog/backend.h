@@ -90,7 +90,9 @@ class IDialogWindow {
   virtual int GetCurSel(int id) = 0;
 
   virtual void SetRange(int id, int lower, int upper) = 0;
-  virtual void SetPos(int id, int position) = 0;
+  // Returns the position before, so that a caller from another thread
+  // makes one round trip.
+  virtual int SetPos(int id, int position) = 0;
   virtual int GetPos(int id) = 0;
 
   // Modal over this window. The result is IDOK, IDCANCEL or another button.

@@ -9,17 +9,20 @@ namespace ui {
 
 enum class ChangeKind { Text, Enabled, Visible, Check, Items, Selection, Range, Position };
 
-// One change of a control's state. `value` is the new state as text: the
-// text, "1"/"0", an added entry, the selection index, "lower..upper" or the
-// position.
+// One change of a control's state, in the type the state has.
 struct ControlChange {
   int dialog = 0;  // template of the window
   int id = kNoId;
   ChangeKind what = ChangeKind::Text;
-  std::string value;
+  std::string text;  // Text: the new text; Items: the added entry
+  // Enabled, Visible: 1 or 0; Check: the check state; Selection: the index;
+  // Position: the position; Range: the lower end.
+  int value = 0;
+  int upper = 0;  // Range: the upper end
 
   bool operator==(const ControlChange& other) const {
-    return dialog == other.dialog && id == other.id && what == other.what && value == other.value;
+    return dialog == other.dialog && id == other.id && what == other.what && text == other.text &&
+           value == other.value && upper == other.upper;
   }
 };
 

@@ -57,8 +57,12 @@ void HeadlessWindow::NotifyKillFocus(int editId) {
   if (editId != kNoId) m_events.OnCommand(editId, Notification::KillFocus);
 }
 
-void HeadlessWindow::Change(int id, ChangeKind what, const std::string& value) {
-  m_toolkit.RecordChange({m_dialogId, id, what, value});
+void HeadlessWindow::Change(int id, ChangeKind what, const std::string& text) {
+  m_toolkit.RecordChange({m_dialogId, id, what, text, 0, 0});
+}
+
+void HeadlessWindow::Change(int id, ChangeKind what, int value, int upper) {
+  m_toolkit.RecordChange({m_dialogId, id, what, std::string(), value, upper});
 }
 
 bool HeadlessWindow::Click(int id) {
@@ -80,7 +84,7 @@ bool HeadlessWindow::Click(int id) {
     if (!control) return true;
     if (control->kind == ControlKind::CheckBox) {
       control->check = control->check ? 0 : 1;
-      Change(id, ChangeKind::Check, std::to_string(control->check));
+      Change(id, ChangeKind::Check, control->check);
     } else if (control->kind == ControlKind::RadioButton) {
       SelectRadio(m_index[id]);
     }
@@ -100,7 +104,7 @@ void HeadlessWindow::SelectRadio(std::size_t index) {
     const int state = i == index ? 1 : 0;
     if (radio.kind == ControlKind::RadioButton && radio.check != state) {
       radio.check = state;
-      Change(radio.id, ChangeKind::Check, std::to_string(state));
+      Change(radio.id, ChangeKind::Check, state);
     }
   }
 }
@@ -281,7 +285,7 @@ void HeadlessWindow::SetFlag(int id, bool HeadlessControl::*flag, ChangeKind wha
   HeadlessControl* control = Find(id);
   if (!control || control->*flag == value) return;
   control->*flag = value;
-  Change(id, what, value ? "1" : "0");
+  Change(id, what, value ? 1 : 0);
 }
 
 bool HeadlessWindow::Flag(int id, bool HeadlessControl::*flag) {
@@ -304,7 +308,7 @@ void HeadlessWindow::SetCheck(int id, int state) {
   const int check = state ? 1 : 0;
   if (!control || !control->IsButton() || control->check == check) return;
   control->check = check;
-  Change(id, ChangeKind::Check, std::to_string(check));
+  Change(id, ChangeKind::Check, check);
 }
 
 int HeadlessWindow::GetCheck(int id) {
@@ -347,7 +351,7 @@ std::string HeadlessWindow::GetItemText(int id, int index) {
 void HeadlessWindow::SetSelection(HeadlessControl& control, int index) {
   if (control.selection == index) return;
   control.selection = index;
-  Change(control.id, ChangeKind::Selection, std::to_string(index));
+  Change(control.id, ChangeKind::Selection, index);
   // The edit field of a combo shows the chosen entry.
   if (control.kind == ControlKind::DropDownCombo)
     SetControlText(control, index >= 0 ? control.items[static_cast<std::size_t>(index)] : std::string());
@@ -372,7 +376,7 @@ void HeadlessWindow::SetPosition(HeadlessControl& control, int position) {
   const int clamped = std::min(std::max(position, control.lower), std::max(control.lower, control.upper));
   if (control.position == clamped) return;
   control.position = clamped;
-  Change(control.id, ChangeKind::Position, std::to_string(clamped));
+  Change(control.id, ChangeKind::Position, clamped);
 }
 
 void HeadlessWindow::SetRange(int id, int lower, int upper) {
@@ -382,15 +386,18 @@ void HeadlessWindow::SetRange(int id, int lower, int upper) {
   if (control->lower != lower || control->upper != upper) {
     control->lower = lower;
     control->upper = upper;
-    Change(id, ChangeKind::Range, std::to_string(lower) + ".." + std::to_string(upper));
+    Change(id, ChangeKind::Range, lower, upper);
   }
   SetPosition(*control, control->position);
 }
 
-void HeadlessWindow::SetPos(int id, int position) {
+int HeadlessWindow::SetPos(int id, int position) {
   Guard lock(m_toolkit.Lock());
   HeadlessControl* control = Find(id);
-  if (control && control->kind == ControlKind::Progress) SetPosition(*control, position);
+  if (!control || control->kind != ControlKind::Progress) return 0;
+  const int previous = control->position;
+  SetPosition(*control, position);
+  return previous;
 }
 
 int HeadlessWindow::GetPos(int id) {

@@ -77,7 +77,7 @@ class HeadlessWindow : public IDialogWindow {
   void SetCurSel(int id, int index) override;
   int GetCurSel(int id) override;
   void SetRange(int id, int lower, int upper) override;
-  void SetPos(int id, int position) override;
+  int SetPos(int id, int position) override;
   int GetPos(int id) override;
   int MessageBox(const std::string& text, const std::string& caption, unsigned type) override;
   FileDialogResult FileDialog(const FileDialogRequest& request, std::string* path) override;
@@ -88,7 +88,8 @@ class HeadlessWindow : public IDialogWindow {
   // Under the lock: moves the focus; the edit that loses it, or kNoId.
   int MoveFocus(int id);
   void NotifyKillFocus(int editId);
-  void Change(int id, ChangeKind what, const std::string& value);
+  void Change(int id, ChangeKind what, const std::string& text);
+  void Change(int id, ChangeKind what, int value, int upper = 0);
   void SetFlag(int id, bool HeadlessControl::*flag, ChangeKind what, bool value);
   bool Flag(int id, bool HeadlessControl::*flag);
   void SetControlText(HeadlessControl& control, const std::string& text);

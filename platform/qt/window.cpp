@@ -212,12 +212,13 @@ void QtWindow::SetRange(int id, int lower, int upper) {
   });
 }
 
-void QtWindow::SetPos(int id, int position) {
-  WithControl(id, IsProgress, false, [&](QtControl& control) {
+int QtWindow::SetPos(int id, int position) {
+  return WithControl(id, IsProgress, 0, [&](QtControl& control) {
+    const int previous = control.position;
     // The bar never shows a position outside its range.
     control.position = std::clamp(position, control.lower, std::max(control.lower, control.upper));
     ShowProgress(control);
-    return true;
+    return previous;
   });
 }
 

@@ -41,7 +41,7 @@ class QtWindow : public IDialogWindow {
   void SetCurSel(int id, int index) override;
   int GetCurSel(int id) override;
   void SetRange(int id, int lower, int upper) override;
-  void SetPos(int id, int position) override;
+  int SetPos(int id, int position) override;
   int GetPos(int id) override;
   int MessageBox(const std::string& text, const std::string& caption, unsigned type) override;
   FileDialogResult FileDialog(const FileDialogRequest& request, std::string* path) override;

@@ -40,6 +40,8 @@ struct LogEntry {
 class Log {
  public:
   void Add(LogEntry entry);
+  // A request as the board decoded it, and its answer.
+  void AddRequest(int board, const proto::Request& request, HRESULT result);
   std::vector<LogEntry> Entries() const;
   std::vector<LogEntry> Requests() const;  // without the pauses
   std::size_t RequestCount() const;

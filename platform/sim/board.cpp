@@ -3,23 +3,6 @@
 namespace sim {
 namespace {
 
-LogEntry EntryOf(int board, const proto::Request& request) {
-  LogEntry e;
-  e.board = board;
-  e.kind = request.kind;
-  e.deviceAddress = request.deviceAddress;
-  e.address = request.address;
-  e.addressValue = AddressValue(request);
-  e.enumDataByte = request.enumDataByte;
-  if (request.writeBuffer) {
-    e.length = request.writeLength;
-    e.written.assign(request.writeBuffer, request.writeBuffer + request.writeLength);
-  } else {
-    e.length = request.readLength;
-  }
-  return e;
-}
-
 bool IsI2C(proto::Kind kind) { return kind == proto::Kind::I2CRead || kind == proto::Kind::I2CWrite; }
 
 }  // namespace
@@ -35,16 +18,12 @@ HRESULT Board::Handle(void* property, std::uint32_t propertyLength, void* data,
   // Every call counts for the request faults, a refused one included.
   const bool benchFault = m_bench.NextRequestFails();
   const bool boardFault = ++m_requests == m_config.faults.failRequest;
-  LogEntry entry = EntryOf(m_index, request);
-  if (FAILED(decoded)) {
-    entry.result = decoded;
-  } else if (benchFault || boardFault || m_config.faults.failKinds.count(request.kind)) {
-    entry.result = m_config.faults.failureCode;
-  } else {
-    entry.result = Carry(request);
+  HRESULT result = decoded;
+  if (SUCCEEDED(decoded)) {
+    const bool fails = benchFault || boardFault || m_config.faults.failKinds.count(request.kind) != 0;
+    result = fails ? m_config.faults.failureCode : Carry(request);
   }
-  const HRESULT result = entry.result;
-  m_bench.GetLog().Add(std::move(entry));
+  m_bench.GetLog().AddRequest(m_index, request, result);
   return result;
 }
 

@@ -1,6 +1,35 @@
 #include "platform/sim/bench.h"
+#include "platform/sim/devices.h"
 
 namespace sim {
+namespace {
+
+LogEntry EntryOf(int board, const proto::Request& request, HRESULT result) {
+  LogEntry e;
+  e.board = board;
+  e.kind = request.kind;
+  e.deviceAddress = request.deviceAddress;
+  e.address = request.address;
+  e.addressValue = AddressValue(request);
+  e.enumDataByte = request.enumDataByte;
+  if (request.writeBuffer) {
+    e.length = request.writeLength;
+    e.written.assign(request.writeBuffer, request.writeBuffer + request.writeLength);
+  } else {
+    e.length = request.readLength;
+  }
+  e.result = result;
+  return e;
+}
+
+}  // namespace
+
+void Log::AddRequest(int board, const proto::Request& request, HRESULT result) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  ++m_requests;
+  // Off, a request costs a count: nothing is copied out of it.
+  if (m_recording) m_entries.push_back(EntryOf(board, request, result));
+}
 
 void Log::Add(LogEntry entry) {
   std::lock_guard<std::mutex> guard(m_lock);

@@ -185,10 +185,12 @@ TEST_F(ImageChecks, TheWindowProgramAnswersWithoutADisplay) {
   EXPECT_EQ(version.out, "Quillon Version 1.2.0.5\n");
   const ProgramResult help = noDisplay({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: quillon [--backend=sim|i2c] [--sim=DIR] [--trace=FILE] [IMAGE.bin]\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.out.rfind("usage: quillon [--backend=sim|i2c] [--toolkit=qt|headless] [--sim=DIR] [--trace=FILE] [IMAGE.bin]\n", 0), 0u) << help.out;
+#if QUILLON_WITH_QT
   const ProgramResult window = noDisplay({folder.SimOption()});
   EXPECT_EQ(window.status, 2);
   EXPECT_EQ(window.err, "quillon: the window needs a display; --batch runs without one\n");
+#endif
   // With a display too, "--sim DIR" never makes DIR the image to program.
   for (const char* option : {"--sim", "--backend"}) {
     SCOPED_TRACE(option);

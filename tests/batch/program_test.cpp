@@ -97,9 +97,11 @@ TEST_F(BatchProgram, UsageErrorsSayWhyAndHowToCallIt) {
       {{"--list", "--backend=i2c", folder.SimOption()}, "quillon: --sim= is for the simulated bench, not --backend=i2c"},
       {{"--list", "--backend=usb"}, "quillon: --backend=usb: the backend is sim or i2c"},
       {{"--list", "--sim="}, "quillon: --sim= names no folder"},
+#if QUILLON_WITH_I2CDEV
       {{"--list", "--backend=i2c", "--i2c-page=48"},
        "quillon: --i2c-page=48: the page is 1, 2, 4, 8, 16, 32, 64, 128 or 256 bytes"},
       {{"--list", "--backend=i2c", "--i2c-page=x"}, "quillon: --i2c-page=x: the page is 1, 2, 4, 8, 16, 32, 64, 128 or 256 bytes"},
+#endif
       {{"--list", "--i2c-page=32"}, "quillon: --i2c-page= is for --backend=i2c"},
   };
   for (const Case& c : cases) {

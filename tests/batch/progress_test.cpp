@@ -10,11 +10,15 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// A clock the test moves by hand.
+// A clock the test moves by hand, and how often it was read.
 struct ManualClock {
   std::chrono::steady_clock::time_point now{};
+  int reads = 0;
   CBatchProgress::Clock Get() {
-    return [this] { return now; };
+    return [this] {
+      ++reads;
+      return now;
+    };
   }
 };
 
@@ -84,6 +88,8 @@ TEST(BatchConsole, ProgressOnlyOnATerminalAndWipedBeforeEveryLine) {
     EXPECT_EQ(out.str(), "Reading from Board-EEPROM...\n");
     if (!terminal) {
       EXPECT_EQ(err.str(), "quillon: first second third fourth\n");
+      // Nothing shows the line, so it is never made.
+      EXPECT_EQ(clock.reads, 0);
     } else {
       EXPECT_EQ(err.str(),
                 "\r\x1b[K1/4 bytes (25%), 0:01 left"

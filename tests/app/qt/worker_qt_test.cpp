@@ -9,13 +9,12 @@
 #include <QtTest/QTest>
 #include <condition_variable>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 
 #include "app/quillonapp.h"
 #include "platform/file.h"
 #include "tests/app/qt/qtrig.h"
+#include "tests/support/diskfiles.h"
 #include "tests/support/tempfolder.h"
 
 namespace {
@@ -74,11 +73,6 @@ class Answerer {
   QTimer m_timer;
 };
 
-Bytes ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 }  // namespace
 
 TEST(QtWorker, SaveKeepsTheWindowServedAndCannotBeClosedMeanwhile) {
@@ -120,13 +114,12 @@ TEST(QtWorker, AutomaticModeProgramsTheBenchAndCloses) {
   std::unique_ptr<sim::Bench> bench = sim::Bench::OpenDir(dir.string(), &error);
   ASSERT_TRUE(bench) << error;
   const std::filesystem::path boardImage = dir / "board0-5231.bin";
-  Bytes image = ReadFile(boardImage);
+  Bytes image = ReadBytes(boardImage.string());
   ASSERT_GE(image.size(), 1024u);
   image.resize(1024);
   image[100] ^= 0xFF;  // outside the header and the START block
   const std::string imagePath = (dir / "image.bin").string();
-  std::ofstream(imagePath, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
-                                                    static_cast<std::streamsize>(image.size()));
+  WriteBytes(imagePath, image);
 
   ui::QtToolkit toolkit;
   StdFileSystem files;
@@ -138,7 +131,7 @@ TEST(QtWorker, AutomaticModeProgramsTheBenchAndCloses) {
     EXPECT_EQ(answer.texts, std::vector<std::string>{"Please reboot the system to apply the new settings!"});
   }
   bench.reset();
-  Bytes written = ReadFile(boardImage);
+  Bytes written = ReadBytes(boardImage.string());
   written.resize(1024);
   EXPECT_EQ(written, image);
 }

@@ -258,7 +258,7 @@ Operation PlacedProgram(std::string name, std::vector<sim::BoardConfig> boards, 
   op.name = std::move(name) + (overridePci ? ", override" : ", no override");
   op.boards = std::move(boards);
   op.setUp = [image, overridePci](DialogRig& rig, std::size_t) {
-    // Disabled on the device-access bench: set as the dialog would have it.
+    // Disabled on the device-access bench, whose path ignores it: set directly.
     if (!overridePci) rig.Window().SetCheck(IDC_OVERRIDE_PCI, BST_UNCHECKED);
     rig.files.files[kImagePath] = image;
   };

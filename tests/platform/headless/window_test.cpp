@@ -231,9 +231,13 @@ TEST_F(HeadlessWindowTest, EscapeCloseBoxAndSystemMenuReachTheDialog) {
 TEST_F(HeadlessWindowTest, ProgressPositionStaysInsideTheRange) {
   EXPECT_EQ(m_window->GetPos(kProgress), 0);
   m_window->SetRange(kProgress, 0, 1024);
-  for (const auto& [set, expected] : std::vector<std::pair<int, int>>{{512, 512}, {2000, 1024}, {-3, 0}}) {
-    m_window->SetPos(kProgress, set);
-    EXPECT_EQ(m_window->GetPos(kProgress), expected) << set;
+  // Each setting answers with the position it replaced.
+  struct Step {
+    int set, previous, expected;
+  };
+  for (const Step& step : {Step{512, 0, 512}, Step{2000, 512, 1024}, Step{-3, 1024, 0}}) {
+    EXPECT_EQ(m_window->SetPos(kProgress, step.set), step.previous) << step.set;
+    EXPECT_EQ(m_window->GetPos(kProgress), step.expected) << step.set;
   }
   m_window->SetPos(kProgress, 900);
   m_window->SetRange(kProgress, 0, 256);  // a smaller range pulls the position in
@@ -254,11 +258,11 @@ TEST_F(HeadlessWindowTest, ChangesAreRecordedInOrderAndHeard) {
   m_window->SetCurSel(kCombo, 0);
   m_window->Click(kCheck);
   const std::vector<ControlChange> expected{
-      {300, kStatus, ChangeKind::Text, "Reading..."}, {300, kGo, ChangeKind::Enabled, "0"},
-      {300, kHidden, ChangeKind::Visible, "1"},       {300, kProgress, ChangeKind::Range, "0..10"},
-      {300, kProgress, ChangeKind::Position, "4"},    {300, kCombo, ChangeKind::Items, "dev"},
-      {300, kCombo, ChangeKind::Selection, "0"},      {300, kCombo, ChangeKind::Text, "dev"},
-      {300, kCheck, ChangeKind::Check, "1"},
+      {300, kStatus, ChangeKind::Text, "Reading..."},    {300, kGo, ChangeKind::Enabled, "", 0},
+      {300, kHidden, ChangeKind::Visible, "", 1},        {300, kProgress, ChangeKind::Range, "", 0, 10},
+      {300, kProgress, ChangeKind::Position, "", 4},     {300, kCombo, ChangeKind::Items, "dev"},
+      {300, kCombo, ChangeKind::Selection, "", 0},       {300, kCombo, ChangeKind::Text, "dev"},
+      {300, kCheck, ChangeKind::Check, "", 1},
   };
   EXPECT_EQ(m_toolkit.Changes(), expected);
   EXPECT_EQ(heard, expected);
@@ -272,7 +276,7 @@ TEST_F(HeadlessWindowTest, ChangesNotKeptAreStillHeard) {
   m_toolkit.SetKeepChanges(false);
   m_window->SetPos(kProgress, 7);
   EXPECT_TRUE(m_toolkit.Changes().empty());
-  EXPECT_EQ(heard, (std::vector<ControlChange>{{300, kProgress, ChangeKind::Position, "7"}}));
+  EXPECT_EQ(heard, (std::vector<ControlChange>{{300, kProgress, ChangeKind::Position, "", 7}}));
 }
 
 TEST_F(HeadlessWindowTest, MessageBoxesAreAnsweredByTheScriptAndRecorded) {

@@ -184,18 +184,25 @@ TEST(Requests, FailuresOnTheBusFailTheRequest) {
     std::vector<int> transferErrors;
     Send send;
     std::size_t transfers;  // how many reached the bus
+    const char* says;       // the line on the error stream, after "i2c: /fake/i2c-3: "
   };
   const Case cases[] = {
-      {"no permission on the node", EACCES, {}, BoardRead({0, 0}, 1), 0},
-      {"node missing: i2c-dev not loaded or the adapter gone", ENOENT, {}, I2CRead(0xA0, {0, 0}, 1), 0},
-      {"device does not acknowledge a read", 0, {ENXIO}, I2CRead(0xA2, {0, 0}, 64), 1},
-      {"device does not acknowledge a write", 0, {EREMOTEIO}, BoardWrite({0, 0}, {1}), 1},
-      {"adapter times out", 0, {ETIMEDOUT}, I2CWrite(0x10, {0x07}, {0x80}), 1},
-      {"bus vanished after it was opened", 0, {ENODEV}, BoardRead({0, 0}, 1), 1},
-      {"bus vanished while polling", 0, {0, ENODEV}, BoardWrite({0, 0}, {1}), 2},
-      {"a later page of a board write fails", 0, {0, 0, EREMOTEIO}, BoardWrite({0x1F, 0, 0, 0}, Ramp(0, 8)), 3},
-      {"firmware version is not reachable over I2C", 0, {}, FirmwareVersion(), 0},
-      {"a block the decoder refuses", 0, {}, I2CRead(0xA0, {1, 2, 3}, 1), 0},
+      {"no permission on the node", EACCES, {}, BoardRead({0, 0}, 1), 0, nullptr},
+      {"node missing: i2c-dev not loaded or the adapter gone", ENOENT, {}, I2CRead(0xA0, {0, 0}, 1), 0, nullptr},
+      {"device does not acknowledge a read", 0, {ENXIO}, I2CRead(0xA2, {0, 0}, 64), 1,
+       "the transfer to 0x51 failed: No such device or address"},
+      {"device does not acknowledge a write", 0, {EREMOTEIO}, BoardWrite({0, 0}, {1}), 1,
+       "the transfer to 0x50 failed: Remote I/O error"},
+      {"adapter times out", 0, {ETIMEDOUT}, I2CWrite(0x10, {0x07}, {0x80}), 1,
+       "the transfer to 0x08 failed: Connection timed out"},
+      {"bus vanished after it was opened", 0, {ENODEV}, BoardRead({0, 0}, 1), 1,
+       "the transfer to 0x50 failed: No such device"},
+      {"bus vanished while polling", 0, {0, ENODEV}, BoardWrite({0, 0}, {1}), 2,
+       "the transfer to 0x50 failed: No such device"},
+      {"a later page of a board write fails", 0, {0, 0, EREMOTEIO}, BoardWrite({0x1F, 0, 0, 0}, Ramp(0, 8)), 3,
+       "the transfer to 0x50 failed: Remote I/O error"},
+      {"firmware version is not reachable over I2C", 0, {}, FirmwareVersion(), 0, nullptr},
+      {"a block the decoder refuses", 0, {}, I2CRead(0xA0, {1, 2, 3}, 1), 0, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -206,6 +213,9 @@ TEST(Requests, FailuresOnTheBusFailTheRequest) {
     EXPECT_TRUE(FAILED(c.send(*rig.Control().Get(), call)));
     EXPECT_EQ(rig.wires->transfers.size(), c.transfers);
     EXPECT_EQ(call.read[0], 0xEE) << "a failed read delivers nothing";
+    if (c.says) {
+      EXPECT_EQ(rig.errors.str(), std::string("i2c: /fake/i2c-3: ") + c.says + "\n");
+    }
   }
 }
 

@@ -258,8 +258,9 @@ TEST_F(QtWindowTest, WorkerCallsTakeEffectBeforeTheyReturnWhileTheLoopRuns) {
 
 TEST_F(QtWindowTest, ProgressStaysInsideItsRangeAndAnEmptyRangeIsNoBusyBar) {
   m_window->SetRange(kProgress, 0, 1024);
-  m_window->SetPos(kProgress, 5000);
+  EXPECT_EQ(m_window->SetPos(kProgress, 5000), 0);
   EXPECT_EQ(m_window->GetPos(kProgress), 1024);
+  EXPECT_EQ(m_window->SetPos(kProgress, 1024), 1024);
   m_window->SetRange(kProgress, 0, 0);
   EXPECT_EQ(m_window->GetPos(kProgress), 0);
   EXPECT_GT(Control<QProgressBar>(kProgress)->maximum(), Control<QProgressBar>(kProgress)->minimum());

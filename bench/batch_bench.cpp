@@ -1,0 +1,107 @@
+// The tool's own cost per request on the path a script takes: the batch
+// front end playing the dialog on the headless window, each request through
+// the transport to a folder bench that keeps every write in its image file,
+// the saved file, and a console that is not a terminal. The pause is taken
+// out; the run of --list beside it is taken off, so what is left is the
+// cost of the requests and everything each of them moves.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "batch/batch.h"
+#include "bench/benchrig.h"
+#include "platform/file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder bench with the default boards, and image files that leave them
+// as they are.
+class FolderBench {
+ public:
+  FolderBench() {
+    std::random_device seed;
+    m_root = fs::temp_directory_path() / ("quillon-bench-" + std::to_string(seed()));
+    fs::create_directories(m_root);
+    std::string error;
+    m_ok = sim::Bench::OpenDir(m_root.string(), &error) != nullptr;
+    Copy("board0-5231.bin", "5231-4M.bin", 4 * 1024 * 1024);
+    Copy("board1-5208.bin", "5208-1k.bin", 1024);
+  }
+  ~FolderBench() {
+    std::error_code ignored;
+    fs::remove_all(m_root, ignored);
+  }
+  bool Ok() const { return m_ok; }
+  std::string Path(const std::string& name) const { return (m_root / name).string(); }
+
+  // One batch run as the program makes it; the requests it sent, or -1.
+  long Run(const std::vector<std::string>& args) {
+    std::string error;
+    std::unique_ptr<sim::Bench> bench = sim::Bench::OpenDir(m_root.string(), &error);
+    if (!bench) return -1;
+    bench->GetLog().SetRecording(false);
+    std::ostringstream out, err;
+    CBatchConsole console(out, err, false, [] { return std::chrono::steady_clock::now(); });
+    CBatchFrontEnd frontEnd("quillon", console);
+    StdFileSystem files;
+    NoPause pause;
+    if (frontEnd.Parse(args) || frontEnd.Run(bench->Com(), files, pause) != kBatchSucceeded) return -1;
+    return static_cast<long>(bench->GetLog().RequestCount());
+  }
+
+ private:
+  void Copy(const std::string& from, const std::string& to, std::size_t length) {
+    std::ifstream in(m_root / from, std::ios::binary);
+    std::string bytes(length, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(length));
+    std::ofstream(m_root / to, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(length));
+  }
+
+  fs::path m_root;
+  bool m_ok = false;
+};
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+void BM_BatchPerRequest(benchmark::State& state, std::vector<std::string> args) {
+  FolderBench folder;
+  if (!folder.Ok()) state.SkipWithError("no folder bench");
+  for (std::string& arg : args) {
+    const std::size_t at = arg.find("@");
+    if (at != std::string::npos) arg = arg.substr(0, at) + folder.Path(arg.substr(at + 1));
+  }
+  double perRequest = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const long listed = folder.Run({"--list"});
+    const auto middle = std::chrono::steady_clock::now();
+    const long requests = folder.Run(args);
+    const auto end = std::chrono::steady_clock::now();
+    if (listed < 0 || requests <= 0) {
+      state.SkipWithError("the run failed");
+      break;
+    }
+    state.SetIterationTime(Seconds(end - middle));
+    perRequest += (Seconds(end - middle) - Seconds(middle - start)) / static_cast<double>(requests);
+    state.counters["requests"] = static_cast<double>(requests);
+  }
+  state.counters["own_us_per_request"] = perRequest * 1e6 / static_cast<double>(state.iterations());
+}
+
+#define QUILLON_BATCH(name, ...)                                                                   \
+  BENCHMARK_CAPTURE(BM_BatchPerRequest, name, std::vector<std::string>{__VA_ARGS__}) \
+      ->UseManualTime()                                                                            \
+      ->Unit(benchmark::kMillisecond)
+QUILLON_BATCH(save_1KiB_5208, "--device=1", "--save=@out.bin");
+QUILLON_BATCH(program_verify_1KiB_5208, "--device=1", "--program=@5208-1k.bin", "--verify");
+QUILLON_BATCH(save_DSP_5231, "--eeprom=chdec", "--save=@out.bin");
+QUILLON_BATCH(save_4MiB_5231, "--size=4M", "--save=@out.bin");
+QUILLON_BATCH(program_verify_4MiB_5231, "--size=4M", "--program=@5231-4M.bin", "--verify")->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+#include "platform/dialog/backend.h"
+
+namespace ui {
+
+// A window toolkit opened once for the program's length: the toolkit its
+// dialogs run on, and a way to say why it cannot start before any window
+// exists. main() picks one; nothing else needs to know which.
+class IWindowSystem {
+ public:
+  virtual ~IWindowSystem() = default;
+  virtual IUiToolkit& Toolkit() = 0;
+  // The program refuses to start; the error stream has been told already.
+  virtual void ShowStartError(const std::string& caption, const std::string& text) = 0;
+};
+
+}  // namespace ui

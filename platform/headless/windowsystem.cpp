@@ -1,0 +1,46 @@
+#include "platform/headless/windowsystem.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "platform/headless/toolkit.h"
+#include "platform/headless/window.h"
+
+namespace ui {
+namespace {
+
+class HeadlessWindowSystem : public IWindowSystem {
+ public:
+  explicit HeadlessWindowSystem(std::ostream& out) : m_out(out) {
+    m_toolkit.SetMessageBoxHandler([this](const std::string& text, const std::string& caption, unsigned type) {
+      Say(caption, text);
+      // Nobody is there to agree to a question.
+      return (type & kMessageBoxButtonsMask) == MB_OK ? IDOK : IDCANCEL;
+    });
+    m_toolkit.SetModalHandler([](HeadlessWindow& window) { window.PressEscape(); });
+    m_toolkit.SetKeepChanges(false);
+  }
+  IUiToolkit& Toolkit() override { return m_toolkit; }
+  // The error stream has it already, and it is the only place to look.
+  void ShowStartError(const std::string&, const std::string&) override {}
+
+ private:
+  // A box may come from the worker thread as well.
+  void Say(const std::string& caption, std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_out << caption << ": " << text << std::endl;
+  }
+
+  std::ostream& m_out;
+  std::mutex m_mutex;
+  HeadlessToolkit m_toolkit;
+};
+
+}  // namespace
+
+std::unique_ptr<IWindowSystem> OpenHeadlessWindowSystem(std::ostream& out) {
+  return std::make_unique<HeadlessWindowSystem>(out);
+}
+
+}  // namespace ui

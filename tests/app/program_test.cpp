@@ -1,0 +1,90 @@
+// The program as a script or a desktop starts it: its own options, the
+// providers they choose, and the window program without a display.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/sim/bench.h"
+#include "tests/support/childprocess.h"
+#include "tests/support/diskfiles.h"
+#include "tests/support/tempfolder.h"
+
+namespace {
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+class Program : public ::testing::Test {
+ protected:
+  Program() {
+    std::string error;
+    EXPECT_TRUE(sim::Bench::OpenDir(bench, &error)) << error;  // made, then unlocked again
+  }
+  ChildResult Run(const std::vector<std::string>& args) { return RunChild(QUILLON_BINARY, args); }
+
+  TempFolder folder{"quillon-program"};
+  const std::string bench = folder.Path("bench");
+  const std::string sim = "--sim=" + bench;
+};
+
+TEST_F(Program, HeadlessToolkitRunsTheAutomaticModeAndEnds) {
+  const std::string boardImage = bench + "/board0-5231.bin";
+  std::vector<std::uint8_t> image = ReadBytes(boardImage);
+  ASSERT_GE(image.size(), 1024u);
+  image.resize(1024);
+  image[100] ^= 0xFF;  // outside the header and the START block
+  WriteBytes(folder.Path("image.bin"), image);
+
+  const ChildResult r = Run({"--toolkit=headless", sim, folder.Path("image.bin")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("quillon: Please reboot the system to apply the new settings!\n"), std::string::npos)
+      << r.err;
+  std::vector<std::uint8_t> written = ReadBytes(boardImage);
+  written.resize(1024);
+  EXPECT_EQ(written, image);
+}
+
+// Without an image and without a user the dialog has nothing to wait for.
+TEST_F(Program, HeadlessToolkitWithoutAnImageEndsUntouched) {
+  const std::vector<std::uint8_t> before = ReadBytes(bench + "/board0-5231.bin");
+  const ChildResult r = Run({"--toolkit=headless", sim});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(ReadBytes(bench + "/board0-5231.bin"), before);
+}
+
+// A choice that cannot be right is a usage error (2), said before any
+// window; a backend that fails to open is a refusal to start (1).
+TEST_F(Program, RefusesToStartOnABadChoiceOfProvider) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string why;  // empty: only that a line names the program
+  };
+  std::vector<Case> cases = {
+      {{"--toolkit=headless", "--backend=usb"}, 2, "quillon: --backend=usb: the backend is sim or i2c"},
+      {{"--toolkit=gtk"}, 2, "quillon: --toolkit=gtk: the toolkit is qt or headless"},
+      {{"--toolkit="}, 2, "quillon: --toolkit=: the toolkit is qt or headless"},
+      {{"--toolkit=headless", "--backend=i2c", sim}, 2,
+       "quillon: --sim= is for the simulated bench, not --backend=i2c"},
+      {{"--toolkit=headless", "--sim=" + bench + "/bench.json"}, 1, ""},
+  };
+#if !QUILLON_WITH_QT
+  cases.push_back({{"--toolkit=qt", sim}, 2, "quillon: --toolkit=qt: this build has no such toolkit"});
+#endif
+#if !QUILLON_WITH_I2CDEV
+  cases.push_back({{"--toolkit=headless", "--backend=i2c"}, 1, "quillon: --backend=i2c: this build has no such backend"});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const ChildResult r = Run(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, "");
+    if (!c.why.empty()) {
+      EXPECT_EQ(FirstLine(r.err), c.why);
+    }
+    EXPECT_EQ(r.err.rfind("quillon: ", 0), 0u) << r.err;
+  }
+}
+
+}  // namespace
