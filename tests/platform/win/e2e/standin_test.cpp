@@ -18,6 +18,7 @@
 #include "platform/sim/bench.h"
 #include "platform/win/runtime.h"
 #include "tests/platform/win/e2e/registration.h"
+#include "tests/support/childprocess.h"
 #include "tests/support/fakefeedback.h"
 #include "tests/support/tempfolder.h"
 
@@ -141,6 +142,14 @@ TEST_F(StandIn, ListSaveProgramWithVerificationAndFirmwareVersion) {
   ASSERT_EQ(Batch({"--size=256", "--save=" + again}), kBatchSucceeded) << err.str();
   EXPECT_EQ(Read(again), changed);
   EXPECT_FALSE(pause.sleeps.empty());
+}
+
+// The program itself, as a script on a production line starts it.
+TEST_F(StandIn, TheProgramListsItUnderTheKsBackend) {
+  const ChildResult listed = RunChild(QUILLON_BINARY, {"--batch", "--list", "--backend=ks"});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(listed.out, "0: " + board.friendlyName + ", device 5231, chip class 1, firmware 2.5\n");
+  EXPECT_EQ(listed.err, "");
 }
 
 }  // namespace
