@@ -128,7 +128,8 @@ BOOL CQuillonDlg::OnInitDialog() {
   // By position: the list shows discovery order despite its sorted style.
   for (std::size_t i = 0; i < m_deviceNames.size(); ++i)
     m_cmbCaptureFilter.InsertString(static_cast<int>(i), m_deviceNames[i]);
-  m_cmbCaptureFilter.SetCurSel(0);
+  const bool listed = m_nInitialDevice >= 0 && static_cast<std::size_t>(m_nInitialDevice) < m_devices.size();
+  m_cmbCaptureFilter.SetCurSel(listed ? m_nInitialDevice : 0);
   OnCbnSelchangeCaptureFilter();
 
   m_job.pDlg = this;

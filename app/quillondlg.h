@@ -38,6 +38,10 @@ class CQuillonDlg : public CDialog, public IFeedback {
 
   // The command line named an image file: the dialog programs it by itself.
   BOOL AutoMode() const { return m_bAutoMode; }
+  // The device that initialisation selects, when the list has it (else
+  // the first); set before Create. A front end working on one board starts
+  // on it, so that no other board hears a request.
+  void SetInitialDevice(int index) { m_nInitialDevice = index; }
 
   // The feedback sink: each control call runs on the UI thread and returns
   // when it has taken effect (the window framework's promise).
@@ -132,6 +136,7 @@ class CQuillonDlg : public CDialog, public IFeedback {
   void CheckDlgButton(int id, int state);
 
   BOOL m_bAutoMode;
+  int m_nInitialDevice = 0;
   CButton m_btnWriteIds;
   CComboBox m_cmbCaptureFilter;
   CEdit m_editCustomSize;

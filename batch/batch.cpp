@@ -1,9 +1,12 @@
 #include "batch/batch.h"
 
 #include <cstdio>
+#include <memory>
+#include <thread>
 
 #include "app/quillondlg.h"
 #include "app/resource.h"
+#include "batch/report.h"
 #include "driver/devicepath.h"
 #include "platform/file.h"
 #include "platform/headless/toolkit.h"
@@ -22,10 +25,45 @@ int StatusOf(Outcome outcome) {
   return kBatchFailed;
 }
 
-int ReportUsageError(CBatchConsole& console, const std::string& appName, const std::string& text) {
+template <class Console>
+int ReportUsageError(Console& console, const std::string& appName, const std::string& text) {
   console.Note(appName, text);
   console.Error(BatchUsage(appName));
   return kBatchUsageError;
+}
+
+std::string DeviceOutOfRange(int device, int count) {
+  return "--device=" + std::to_string(device) + ": the list holds " + std::to_string(count) +
+         (count == 1 ? " device, index 0" : " devices, indexes 0 to " + std::to_string(count - 1));
+}
+
+const char* OperationName(BatchOperation operation) {
+  switch (operation) {
+    case BatchOperation::List: return "list";
+    case BatchOperation::ReadIds: return "read-ids";
+    case BatchOperation::WriteIds: return "write-ids";
+    case BatchOperation::Save: return "save";
+    case BatchOperation::Program: return "program";
+    case BatchOperation::Erase: return "erase";
+    case BatchOperation::Compare: return "compare";
+    case BatchOperation::Inspect: return "inspect";
+    case BatchOperation::None: break;
+  }
+  return "none";
+}
+
+// The worse of two exit statuses: a usage error, then a failure, then a
+// refused question, then success.
+int Worse(int a, int b) {
+  const auto rank = [](int status) {
+    switch (status) {
+      case kBatchSucceeded: return 0;
+      case kBatchRefused: return 1;
+      case kBatchFailed: return 2;
+      default: return 3;
+    }
+  };
+  return rank(a) >= rank(b) ? a : b;
 }
 
 std::string Hex(unsigned value, int digits) {
@@ -37,15 +75,17 @@ std::string Hex(unsigned value, int digits) {
 // One run: the dialog on the headless backend, driven as a user would.
 class CBatchRun {
  public:
-  CBatchRun(const BatchRequest& request, const std::string& appName, CBatchConsole& console,
+  CBatchRun(const BatchRequest& request, int device, const std::string& appName, CBoardReport& report,
             PlatformServices services)
       : m_request(request),
+        m_nDevice(device),
         m_appName(appName),
-        m_console(console),
+        m_console(report),
         m_files(*services.files),
         m_app(Serve(services)),
         m_dlg("", nullptr, m_app) {
     m_app.SetAppName(appName);
+    m_dlg.SetInitialDevice(device);
     m_toolkit.SetMessageBoxHandler([this](const std::string& text, const std::string& caption, unsigned type) {
       return Answer(text, caption, type);
     });
@@ -53,16 +93,48 @@ class CBatchRun {
     m_toolkit.SetKeepChanges(false);
   }
 
-  int Run() {
-    if (!m_dlg.Create()) return Fail("the main dialog could not be created");
+  // The dialog up on the run's device; the number of devices it found, 0
+  // when it failed (and said why).
+  int Open() {
+    if (!m_dlg.Create()) {
+      Fail("the main dialog could not be created");
+      return 0;
+    }
     m_window = m_toolkit.Window(IDD_QUILLON_DIALOG);
     // Initialisation has said why ("No Analog Capture found!").
-    if (m_window->GetCount(IDC_CAPTURE_FILTER) == 0) return kBatchFailed;
+    return m_window->GetCount(IDC_CAPTURE_FILTER);
+  }
+
+  // The operation, after Open found devices.
+  int Work() {
     const int usage = CheckSettings();
     if (usage != kBatchSucceeded) return usage;
-    const int status = ApplySettings() ? Operate() : kBatchFailed;
+    const int status = ApplySettings() && Name() ? Operate() : kBatchFailed;
     m_console.EndProgress();
     return status;
+  }
+
+  int Run() { return Open() == 0 ? kBatchFailed : Work(); }
+
+  // What the report's JSON object says beside the lines.
+  CBoardReport::Ending Ending(int status) const {
+    CBoardReport::Ending ending;
+    ending.operation = OperationName(m_request.operation);
+    ending.status = status;
+    if (const DeviceRecord* device = m_dlg.CurrentDevice()) ending.deviceId = device->strDeviceId;
+    if (!m_file.empty()) ending.file = Named(m_file);
+    // Only a file the operation has just read or written whole, and only
+    // for the JSON object: opening another would report its own faults.
+    const bool transfer = m_request.operation == BatchOperation::Save ||
+                          m_request.operation == BatchOperation::Program ||
+                          m_request.operation == BatchOperation::Compare;
+    if (m_request.json && transfer && status == kBatchSucceeded) {
+      if (std::unique_ptr<IFile> file = m_files.OpenRead(ending.file)) ending.bytes = file->Length();
+    }
+    const CQuillonDlg::VerifyMismatch& mismatch = m_dlg.LastVerifyMismatch();
+    if (mismatch.count != 0)
+      ending.mismatch = CBoardReport::Mismatch{mismatch.address, mismatch.count, mismatch.expected, mismatch.found};
+    return ending;
   }
 
  private:
@@ -83,7 +155,7 @@ class CBatchRun {
   void Hear(const ui::ControlChange& change) {
     if (change.dialog != IDD_QUILLON_DIALOG) return;
     if (change.id == IDC_STATUS && change.what == ui::ChangeKind::Text) {
-      m_console.Output(change.text);
+      m_console.Status(change.text);
     } else if (change.id == IDC_PROGRESS && change.what == ui::ChangeKind::Range) {
       m_console.ProgressRange(change.value, change.upper);
     } else if (change.id == IDC_PROGRESS && change.what == ui::ChangeKind::Position) {
@@ -108,9 +180,7 @@ class CBatchRun {
   // What only the dialog's state after initialisation shows.
   int CheckSettings() {
     const int count = m_window->GetCount(IDC_CAPTURE_FILTER);
-    if (m_request.device >= count)
-      return Usage("--device=" + std::to_string(m_request.device) + ": the list holds " + std::to_string(count) +
-                   (count == 1 ? " device, index 0" : " devices, indexes 0 to " + std::to_string(count - 1)));
+    if (m_nDevice >= count) return Usage(DeviceOutOfRange(m_nDevice, count));
     if (m_request.overridePci && !m_window->IsEnabled(IDC_OVERRIDE_PCI))
       return Usage(std::string(*m_request.overridePci ? "--override-pci" : "--no-override-pci") +
                    ": \"Override PCI config. space\" stays set for boards of the device-control category; "
@@ -130,8 +200,8 @@ class CBatchRun {
     if (m_request.eepromKind &&
         !Did(m_window->SelectItem(IDC_EEPROM_KIND, *m_request.eepromKind), "the EEPROM kind"))
       return false;
-    if (m_request.device != 0 &&
-        !Did(m_window->SelectItem(IDC_CAPTURE_FILTER, m_request.device), "the device"))
+    if (m_window->GetCurSel(IDC_CAPTURE_FILTER) != m_nDevice &&
+        !Did(m_window->SelectItem(IDC_CAPTURE_FILTER, m_nDevice), "the device"))
       return false;
     return !UsesIdRead() || Did(m_window->Click(IDC_READ_IDS), "\"Read\"");
   }
@@ -139,6 +209,7 @@ class CBatchRun {
   // The IDs themselves, the position a class-0 update writes them at, or
   // the START block position a class-1 board image may be written at.
   bool UsesIdRead() {
+    if (UsesBoardId(m_request.file) || UsesBoardId(m_request.backup)) return true;
     switch (m_request.operation) {
       case BatchOperation::ReadIds:
       case BatchOperation::WriteIds: return true;
@@ -152,6 +223,22 @@ class CBatchRun {
       case BatchOperation::None: break;
     }
     return false;
+  }
+
+  // The file names of this board, its placeholders filled in.
+  bool Name() {
+    const std::string deviceId = m_dlg.CurrentDevice() ? m_dlg.CurrentDevice()->strDeviceId : "";
+    const std::string boardId = m_dlg.BoardIdText();
+    if ((UsesBoardId(m_request.file) || UsesBoardId(m_request.backup)) && m_dlg.LastOutcome() != Outcome::Succeeded)
+      return !Fail("{board-id}: the IDs of device " + std::to_string(m_nDevice) + " could not be read");
+    m_file = ExpandPattern(m_request.file, m_nDevice, deviceId, boardId);
+    m_backup = ExpandPattern(m_request.backup, m_nDevice, deviceId, boardId);
+    return true;
+  }
+
+  std::string Named(const std::string& path) const {
+    return m_request.operation == BatchOperation::Compare ? path
+                                                          : ui::WithDefaultExtension(path, CQuillonDlg::kImageExtension);
   }
 
   bool ApplySize() {
@@ -177,10 +264,10 @@ class CBatchRun {
       case BatchOperation::List: return List();
       case BatchOperation::ReadIds: return ReadIds();
       case BatchOperation::WriteIds: return WriteIds();
-      case BatchOperation::Save: return Transfer(IDC_SAVE_TO_FILE, m_request.file);
+      case BatchOperation::Save: return Transfer(IDC_SAVE_TO_FILE, m_file);
       case BatchOperation::Program: {
         const int backup = Backup();
-        return backup == kBatchSucceeded ? Transfer(IDC_WRITE_EEPROM, m_request.file) : backup;
+        return backup == kBatchSucceeded ? Transfer(IDC_WRITE_EEPROM, m_file) : backup;
       }
       case BatchOperation::Erase: return Erase();
       case BatchOperation::Compare: return Compare();
@@ -252,7 +339,7 @@ class CBatchRun {
   // On this thread, as the dialog's own buttons run: nothing is written.
   int Compare() {
     const Outcome outcome =
-        CompareEepromWithFile(m_dlg.TakeJobSettings(), m_dlg.OperationServices(), m_request.file);
+        CompareEepromWithFile(m_dlg.TakeJobSettings(), m_dlg.OperationServices(), m_file);
     m_console.EndProgress();
     SayMismatch();
     return StatusOf(outcome);
@@ -260,14 +347,13 @@ class CBatchRun {
 
   // The EEPROM saved before the board is touched; a failure leaves it alone.
   int Backup() {
-    if (m_request.backup.empty()) return kBatchSucceeded;
+    if (m_backup.empty()) return kBatchSucceeded;
     // Compared as the file dialogs will name them, so that "same" and
     // "./same.bin" meet.
     const auto named = [](const std::string& path) { return ui::WithDefaultExtension(path, CQuillonDlg::kImageExtension); };
-    if (!m_request.file.empty() && m_files.SameFile(named(m_request.file), named(m_request.backup)))
-      return Usage(kBackupIsImage);
-    if (Transfer(IDC_SAVE_TO_FILE, m_request.backup) == kBatchSucceeded) return kBatchSucceeded;
-    return Fail("the backup to " + m_request.backup + " failed; the board was not touched");
+    if (!m_file.empty() && m_files.SameFile(named(m_file), named(m_backup))) return Usage(kBackupIsImage);
+    if (Transfer(IDC_SAVE_TO_FILE, m_backup) == kBatchSucceeded) return kBatchSucceeded;
+    return Fail("the backup to " + m_backup + " failed; the board was not touched");
   }
 
   int Erase() {
@@ -280,8 +366,11 @@ class CBatchRun {
   }
 
   const BatchRequest& m_request;
+  const int m_nDevice;
   const std::string& m_appName;
-  CBatchConsole& m_console;
+  CBoardReport& m_console;
+  std::string m_file;    // the operation's file, placeholders filled in
+  std::string m_backup;
   IFileSystem& m_files;
   ui::HeadlessToolkit m_toolkit;
   CWinApp m_app;
@@ -319,8 +408,69 @@ std::optional<int> CBatchFrontEnd::RunWithoutBoard(IFileSystem& files) {
 int CBatchFrontEnd::UsageError(const std::string& text) { return ReportUsageError(m_console, m_appName, text); }
 
 int CBatchFrontEnd::Run(IComRuntime& com, IFileSystem& files, IPause& pause) {
-  CBatchRun run(m_request, m_appName, m_console, PlatformServices{nullptr, &com, &files, &pause});
-  return run.Run();
+  const PlatformServices services{nullptr, &com, &files, &pause};
+  if (!IsParallel(m_request)) {
+    const int device = m_request.devices.front();
+    CBoardReport report(m_console, CBatchConsole::kOneBoard, device, m_request.json);
+    CBatchRun run(m_request, device, m_appName, report, services);
+    const int status = run.Run();
+    report.Finish(run.Ending(status));
+    return status;
+  }
+  return RunBoards(services);
+}
+
+// One dialog and run per board, each on its own thread, so that the
+// boards' pauses overlap. The first run's dialog tells how many devices
+// there are before any other starts.
+int CBatchFrontEnd::RunBoards(const PlatformServices& services) {
+  std::vector<int> devices = m_request.allDevices ? std::vector<int>{0} : m_request.devices;
+  struct Board {
+    Board(CBatchConsole& console, const BatchRequest& request, int device, const std::string& appName,
+          const PlatformServices& services)
+        : report(console, device, device, request.json), run(request, device, appName, report, services) {}
+    CBoardReport report;
+    CBatchRun run;
+    int status = kBatchFailed;
+    CBoardReport::Ending ending;
+  };
+  std::vector<std::unique_ptr<Board>> boards;
+  boards.push_back(std::make_unique<Board>(m_console, m_request, devices.front(), m_appName, services));
+  const int count = boards.front()->run.Open();
+  if (count == 0) {
+    boards.front()->report.Finish(boards.front()->run.Ending(kBatchFailed));
+    return kBatchFailed;
+  }
+  if (m_request.allDevices)
+    for (int device = 1; device < count; ++device) devices.push_back(device);
+  for (int device : devices)
+    if (device >= count) return UsageError(DeviceOutOfRange(device, count));
+
+  for (std::size_t i = 1; i < devices.size(); ++i)
+    boards.push_back(std::make_unique<Board>(m_console, m_request, devices[i], m_appName, services));
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < boards.size(); ++i) {
+    Board& board = *boards[i];
+    const bool opened = i == 0;
+    threads.emplace_back([&board, opened] {
+      board.status = opened || board.run.Open() != 0 ? board.run.Work() : kBatchFailed;
+      board.ending = board.run.Ending(board.status);
+      board.report.Finish(board.ending);
+    });
+  }
+  int worst = kBatchSucceeded;
+  for (std::size_t i = 0; i < boards.size(); ++i) {
+    threads[i].join();
+    worst = Worse(worst, boards[i]->status);
+  }
+  for (std::size_t i = 0; i < boards.size() && !m_request.json; ++i) {
+    const Board& board = *boards[i];
+    const CBoardReport::Ending& ending = board.ending;
+    m_console.Output("[" + std::to_string(devices[i]) + "] " + (ending.deviceId.empty() ? "" : ending.deviceId + ": ") +
+                     OutcomeName(board.status) + " (exit " + std::to_string(board.status) + ")" +
+                     (ending.file.empty() ? "" : ", " + ending.file));
+  }
+  return worst;
 }
 
 int CBatchFrontEnd::Finish(int status) {

@@ -7,6 +7,7 @@
 #include "batch/options.h"
 
 class IComRuntime;
+struct PlatformServices;
 class IFileSystem;
 class IPause;
 
@@ -37,6 +38,8 @@ class CBatchFrontEnd {
   int Finish(int status);
 
  private:
+  int RunBoards(const PlatformServices& services);
+
   std::string m_appName;
   CBatchConsole& m_console;
   BatchRequest m_request;

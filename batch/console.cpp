@@ -11,7 +11,7 @@ constexpr char kWipeLine[] = "\r\x1b[K";  // carriage return, erase to the end o
 
 CBatchConsole::CBatchConsole(std::ostream& out, std::ostream& err, bool errIsTerminal,
                              CBatchProgress::Clock clock)
-    : m_out(out), m_err(err), m_bTerminal(errIsTerminal), m_progress(std::move(clock)) {}
+    : m_out(out), m_err(err), m_bTerminal(errIsTerminal), m_clock(std::move(clock)) {}
 
 void CBatchConsole::Message(const std::string& caption, const std::string& text) {
   Note(caption, OneLine(text));
@@ -35,16 +35,33 @@ void CBatchConsole::Output(const std::string& text) {
 }
 
 // Off a terminal nothing shows the line: it is never made.
-void CBatchConsole::ProgressRange(int lower, int upper) {
+void CBatchConsole::ProgressRange(int lower, int upper, int board) {
   if (!m_bTerminal) return;
   std::lock_guard<std::mutex> lock(m_lock);
-  m_progress.SetRange(lower, upper);
+  m_parts.try_emplace(board, Part{CBatchProgress(m_clock), std::string()}).first->second.progress.SetRange(lower, upper);
 }
 
-void CBatchConsole::ProgressPosition(int position) {
+void CBatchConsole::ProgressPosition(int position, int board) {
   if (!m_bTerminal) return;
   std::lock_guard<std::mutex> lock(m_lock);
-  const std::string line = m_progress.Update(position);
+  Part& part = m_parts.try_emplace(board, Part{CBatchProgress(m_clock), std::string()}).first->second;
+  part.text = part.progress.Update(position);
+  Draw();
+}
+
+void CBatchConsole::EndProgress(int board) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_parts.erase(board);
+  Wipe();
+}
+
+void CBatchConsole::Draw() {
+  std::string line;
+  for (const auto& [board, part] : m_parts) {
+    if (part.text.empty()) continue;
+    if (!line.empty()) line += " | ";
+    line += (board == kOneBoard ? "" : "[" + std::to_string(board) + "] ") + part.text;
+  }
   if (line == m_shown) return;
   if (line.empty()) {
     Wipe();
@@ -52,11 +69,6 @@ void CBatchConsole::ProgressPosition(int position) {
   }
   m_err << kWipeLine << line << std::flush;
   m_shown = line;
-}
-
-void CBatchConsole::EndProgress() {
-  std::lock_guard<std::mutex> lock(m_lock);
-  Wipe();
 }
 
 bool CBatchConsole::AllDelivered(const std::string& caption) {

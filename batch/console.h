@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -7,9 +8,13 @@
 
 // Where a batch run speaks: lines on the output and error streams, and on a
 // terminal one progress line on the error stream that is redrawn in place
-// and wiped before any other line. Calls may come from the worker thread.
+// and wiped before any other line. Calls may come from the worker thread,
+// and from the runs of several boards at once: the progress line then
+// shows each board's part after its index.
 class CBatchConsole {
  public:
+  static constexpr int kOneBoard = -1;  // the progress of a run of one board: no index shown
+
   CBatchConsole(std::ostream& out, std::ostream& err, bool errIsTerminal, CBatchProgress::Clock clock);
 
   // A message box: "caption: text", its line breaks as single spaces.
@@ -22,10 +27,12 @@ class CBatchConsole {
   // break is added.
   void Output(const std::string& text);
 
-  void ProgressRange(int lower, int upper);
-  void ProgressPosition(int position);
-  // Wipes the progress line, if one is shown.
-  void EndProgress();
+  void ProgressRange(int lower, int upper, int board = kOneBoard);
+  void ProgressPosition(int position, int board = kOneBoard);
+  // Drops the board's part and wipes the progress line, if one is shown.
+  void EndProgress(int board = kOneBoard);
+
+  CBatchProgress::Clock::result_type Now() { return m_clock(); }
 
   // Whether every line reached its stream. A failed write to the output
   // stream (a full device, a pipe whose reader has gone) is said on the
@@ -34,13 +41,19 @@ class CBatchConsole {
 
  private:
   void Wipe();  // caller holds the lock
+  void Draw();  // caller holds the lock
   void Written(std::ostream& stream);  // caller holds the lock
 
   std::mutex m_lock;
   std::ostream& m_out;
   std::ostream& m_err;
   bool m_bTerminal;
-  CBatchProgress m_progress;
+  CBatchProgress::Clock m_clock;
+  struct Part {
+    CBatchProgress progress;
+    std::string text;
+  };
+  std::map<int, Part> m_parts;  // by board, kOneBoard alone for a run of one
   std::string m_shown;  // the progress line on the terminal, empty when none
   std::string m_outFault;  // why the output stream failed; empty while it works
   bool m_bErrFailed = false;

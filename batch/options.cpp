@@ -1,5 +1,6 @@
 #include "batch/options.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 
@@ -26,6 +27,9 @@ const std::map<std::string, BatchSize> kSizes = {
     {"256", BatchSize::Radio256}, {"512", BatchSize::Radio512}, {"1k", BatchSize::Radio1k},
     {"4M", BatchSize::Radio4M}};
 
+// More boards than a PC can hold.
+constexpr std::size_t kMaxBoards = 64;
+
 // The custom size edit takes nine characters; more would be cut silently.
 constexpr std::size_t kMaxDigits = 9;
 
@@ -50,6 +54,7 @@ class Parser {
     for (const OperationOption& option : kOperations)
       if (name == option.name) return Operation(arg, option.operation, value);
     if (name == "--yes") return Flag(&m_request.yes);
+    if (name == "--json") return Flag(&m_request.json);
     if (name == "--help") return Flag(&m_request.help);
     if (name == "--version") return Flag(&m_request.version);
     if (name == "--verify" || name == "--no-verify") return Setting(&m_request.verify, name == "--verify");
@@ -76,6 +81,14 @@ class Parser {
     if (r.operation == BatchOperation::Program && r.backup == r.file) return Fail(kBackupIsImage);
     if (r.operation == BatchOperation::Erase && r.eepromKind == 1)
       return Fail("--erase works on the board EEPROM only, not with --eeprom=chdec");
+    if (!IsParallel(r)) return true;
+    if (r.operation == BatchOperation::List || r.operation == BatchOperation::Inspect)
+      return Fail("--device= with several devices is for the operations on boards, not --list or --inspect");
+    // One file per board: the same name for all would keep the last board's.
+    if (r.operation == BatchOperation::Save && !HasPlaceholder(r.file))
+      return Fail("--save=" + r.file + ": with several devices the name needs {index}, {device} or {board-id}");
+    if (!r.backup.empty() && !HasPlaceholder(r.backup))
+      return Fail("--backup=" + r.backup + ": with several devices the name needs {index}, {device} or {board-id}");
     return true;
   }
 
@@ -126,9 +139,30 @@ class Parser {
     m_request.boardId = board;
     return true;
   }
+  // N, a list of N and N-M, or "all".
   bool Device(const std::string& arg, const std::string& value) {
-    if (!IsDecimal(value, kMaxDigits)) return Fail(arg + ": the device is an index in the list, 0, 1, ...");
-    m_request.device = std::stoi(value);
+    m_request.devices.clear();
+    m_request.allDevices = value == "all";
+    if (m_request.allDevices) return true;
+    const std::string wrong = arg + ": the device is an index in the list (0, 1, ...), a list (0,2 or 0-2) or all";
+    std::size_t from = 0;
+    do {
+      const std::size_t comma = value.find(',', from);
+      const std::string item = value.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+      from = comma == std::string::npos ? std::string::npos : comma + 1;
+      const std::size_t dash = item.find('-');
+      const std::string first = item.substr(0, dash);
+      const std::string last = dash == std::string::npos ? first : item.substr(dash + 1);
+      if (!IsDecimal(first, kMaxDigits) || !IsDecimal(last, kMaxDigits) || std::stoi(first) > std::stoi(last))
+        return Fail(wrong);
+      for (int device = std::stoi(first); device <= std::stoi(last); ++device) {
+        if (std::find(m_request.devices.begin(), m_request.devices.end(), device) != m_request.devices.end())
+          return Fail(arg + ": device " + std::to_string(device) + " is listed twice");
+        // A run of threads per board: a range beyond any bench is a typing error.
+        if (m_request.devices.size() >= kMaxBoards) return Fail(arg + ": more than " + std::to_string(kMaxBoards) + " devices");
+        m_request.devices.push_back(device);
+      }
+    } while (from != std::string::npos);
     return true;
   }
   bool Kind(const std::string& arg, const std::string& value) {
@@ -171,9 +205,9 @@ std::string BatchUsage(const std::string& appName) {
   return UsageLine(appName) +
          "  operations, one per run: --list --read-ids --write-ids=VVVV:BBBB --save=FILE\n"
          "                           --program=FILE --erase --compare=FILE --inspect=FILE\n"
-         "  settings: --device=N --eeprom=board|chdec --size=256|512|1k|4M|BYTES\n"
+         "  settings: --device=N|LIST|all --eeprom=board|chdec --size=256|512|1k|4M|BYTES\n"
          "            --verify --no-verify --override-pci --no-override-pci\n"
-         "            --backup=FILE --yes --backend=sim|i2c --sim=DIR\n"
+         "            --backup=FILE --yes --json --backend=sim|i2c --sim=DIR --trace=FILE\n"
          "  " + appName + " --batch --help tells more.";
 }
 
@@ -196,6 +230,11 @@ std::string BatchHelp(const std::string& appName) {
          "\n"
          "Settings (the dialog's defaults when not given):\n"
          "  --device=N             the device at index N of the list (default 0)\n"
+         "  --device=LIST|all      several devices at once (0,2 or 0-2): one run each, lines\n"
+         "                         prefixed \"[N] \", the worst exit status; --save= and\n"
+         "                         --backup= name one file each with {index}, {device} or {board-id}\n"
+         "  --json                 one JSON object per board on standard output in place of\n"
+         "                         the status lines\n"
          "  --eeprom=board|chdec   board configuration or channel decoder EEPROM\n"
          "  --size=256|512|1k|4M|BYTES  the board EEPROM size\n"
          "  --verify, --no-verify  read back and compare after programming\n"
@@ -220,3 +259,29 @@ std::string BatchVersion() {
     if (control.kind == ui::ControlKind::Static) return control.text;
   return std::string();
 }
+
+namespace {
+
+const char* const kPlaceholders[] = {"{index}", "{device}", "{board-id}"};
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+}  // namespace
+
+std::string ExpandPattern(const std::string& pattern, int index, const std::string& deviceId,
+                          const std::string& boardId) {
+  return ReplaceAll(ReplaceAll(ReplaceAll(pattern, kPlaceholders[0], std::to_string(index)), kPlaceholders[1], deviceId),
+                    kPlaceholders[2], boardId);
+}
+
+bool HasPlaceholder(const std::string& pattern) {
+  for (const char* placeholder : kPlaceholders)
+    if (pattern.find(placeholder) != std::string::npos) return true;
+  return false;
+}
+
+bool UsesBoardId(const std::string& pattern) { return pattern.find(kPlaceholders[2]) != std::string::npos; }

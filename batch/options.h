@@ -13,7 +13,8 @@ struct BatchRequest {
   BatchOperation operation = BatchOperation::None;
   std::string file;                       // --save, --program, --compare, --inspect
   std::string vendorId, boardId;          // --write-ids, four hexadecimal digits each
-  int device = 0;                         // index in the capture-device list
+  std::vector<int> devices{0};            // indexes in the capture-device list, in the order given
+  bool allDevices = false;                // --device=all: every device the list holds
   std::optional<int> eepromKind;          // 0 board configuration, 1 channel decoder
   std::optional<BatchSize> size;
   std::string customSize;                 // BatchSize::Custom: decimal text as typed
@@ -21,9 +22,19 @@ struct BatchRequest {
   std::optional<bool> overridePci;
   std::string backup;                     // --program, --erase: saved first when not empty
   bool yes = false;                       // answers the one question with OK
+  bool json = false;                      // one JSON object per board in place of the status lines
   bool help = false;
   bool version = false;
 };
+
+// More than one board: one run each, at the same time.
+inline bool IsParallel(const BatchRequest& request) { return request.allDevices || request.devices.size() > 1; }
+
+// `pattern` with {index}, {device} and {board-id} replaced.
+std::string ExpandPattern(const std::string& pattern, int index, const std::string& deviceId,
+                          const std::string& boardId);
+bool HasPlaceholder(const std::string& pattern);
+bool UsesBoardId(const std::string& pattern);
 
 // The usage error of a backup that would replace the image to program.
 extern const char kBackupIsImage[];

@@ -9,8 +9,8 @@
 #include "platform/dialog/backend.h"
 #include "platform/pause.h"
 #include "platform/sim/bench.h"
-#include "tests/support/monikers.h"
 #include "tests/support/memoryfiles.h"
+#include "tests/support/monikers.h"
 
 // The default simulated board of a device ID ("5231", "5208", "4146") on a
 // bench of the category: the video category puts the dialog on the I2C path.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need and is missing (Debian).
+# Installs what the build and the tests need and is missing (Debian), and
+# the further packages named as arguments.
 set -euo pipefail
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev
-          nlohmann-json3-dev xvfb xauth clang libclang-rt-14-dev)
+          nlohmann-json3-dev xvfb xauth clang libclang-rt-14-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -110,7 +110,7 @@ HRESULT WriteEeprom(const BusAccess& access, const Eeprom& chip, std::uint64_t a
     const auto at = static_cast<std::uint32_t>(address + done);
     const std::uint32_t piece = std::min(length - done, page - at % page);
     const ChipLocation where = Locate(chip.geometry, chip.base, at);
-    HRESULT hr = WriteAt(access.bus, where.device, where.addressBytes, data + done, piece);
+    const HRESULT hr = WriteAt(access.bus, where.device, where.addressBytes, data + done, piece);
     if (hr != S_OK) return hr;
     const int error = WaitUntilWritten(access.bus, access.clock, where.device);
     if (error == ETIMEDOUT) {

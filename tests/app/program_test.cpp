@@ -37,8 +37,7 @@ TEST_F(Program, HeadlessToolkitRunsTheAutomaticModeAndEnds) {
 
   const ChildResult r = Run({"--toolkit=headless", sim, folder.Path("image.bin")});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("quillon: Please reboot the system to apply the new settings!\n"), std::string::npos)
-      << r.err;
+  EXPECT_NE(r.err.find("quillon: Please reboot the system to apply the new settings!\n"), std::string::npos) << r.err;
   std::vector<std::uint8_t> written = ReadBytes(boardImage);
   written.resize(1024);
   EXPECT_EQ(written, image);
@@ -65,7 +64,8 @@ TEST_F(Program, RefusesToStartOnABadChoiceOfProvider) {
       {{"--toolkit=headless", "--backend=usb"}, 2, "quillon: --backend=usb: the backend is sim, i2c or ks"},
       {{"--toolkit=gtk"}, 2, "quillon: --toolkit=gtk: the toolkit is qt or headless"},
       {{"--toolkit="}, 2, "quillon: --toolkit=: the toolkit is qt or headless"},
-      {{"--toolkit=headless", "--backend=i2c", sim}, 2,
+      {{"--toolkit=headless", "--backend=i2c", sim},
+       2,
        "quillon: --sim= is for the simulated bench, not --backend=i2c"},
       {{"--toolkit=headless", "--sim=" + bench + "/bench.json"}, 1, ""},
   };
@@ -73,7 +73,8 @@ TEST_F(Program, RefusesToStartOnABadChoiceOfProvider) {
   cases.push_back({{"--toolkit=qt", sim}, 2, "quillon: --toolkit=qt: this build has no such toolkit"});
 #endif
 #if !QUILLON_WITH_I2CDEV
-  cases.push_back({{"--toolkit=headless", "--backend=i2c"}, 1, "quillon: --backend=i2c: this build has no such backend"});
+  cases.push_back(
+      {{"--toolkit=headless", "--backend=i2c"}, 1, "quillon: --backend=i2c: this build has no such backend"});
 #endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());

@@ -14,7 +14,8 @@ TEST(BatchOptions, ValidLinesGiveTheirRequest) {
   EXPECT_EQ(r.operation, BatchOperation::WriteIds);
   EXPECT_EQ(r.vendorId, "aB12");
   EXPECT_EQ(r.boardId, "00fF");
-  EXPECT_EQ(r.device, 2);
+  EXPECT_EQ(r.devices, std::vector<int>{2});
+  EXPECT_FALSE(IsParallel(r));
   EXPECT_EQ(r.size, BatchSize::Radio4M);
   EXPECT_EQ(r.verify, true);  // the last of the two
   EXPECT_EQ(r.eepromKind, 1);
@@ -26,6 +27,14 @@ TEST(BatchOptions, ValidLinesGiveTheirRequest) {
   EXPECT_EQ(r.customSize, "123456789");
   EXPECT_EQ(r.file, "a.bin");
   EXPECT_EQ(r.backup, "b.bin");
+
+  ASSERT_TRUE(ParseBatchArgs({"--device=3,0-2,7", "--save=b{index}-{device}.bin", "--json"}, &r, &error)) << error;
+  EXPECT_EQ(r.devices, (std::vector<int>{3, 0, 1, 2, 7}));
+  EXPECT_TRUE(IsParallel(r));
+  EXPECT_TRUE(r.json);
+  ASSERT_TRUE(ParseBatchArgs({"--device=all", "--program=a.bin"}, &r, &error)) << error;
+  EXPECT_TRUE(r.allDevices);
+  EXPECT_TRUE(IsParallel(r));
 
   // --help and --version need no operation.
   ASSERT_TRUE(ParseBatchArgs({"--version"}, &r, &error));
@@ -52,8 +61,15 @@ TEST(BatchOptions, UsageErrors) {
       {{"--write-ids=0001:12G4"}, "The Board ID \"12G4\" is not valid: type 1 to 4 hexadecimal digits!"},
       {{"--write-ids=1234"}, "--write-ids=1234: the IDs are given as VVVV:BBBB"},
       {{"--write-ids=12345:0001"}, "The Vendor ID \"12345\" is not valid: type 1 to 4 hexadecimal digits!"},
-      {{"--list", "--device=-1"}, "--device=-1: the device is an index in the list, 0, 1, ..."},
-      {{"--list", "--device=x"}, "--device=x: the device is an index in the list, 0, 1, ..."},
+      {{"--list", "--device=-1"}, "--device=-1: the device is an index in the list (0, 1, ...), a list (0,2 or 0-2) or all"},
+      {{"--list", "--device=x"}, "--device=x: the device is an index in the list (0, 1, ...), a list (0,2 or 0-2) or all"},
+      {{"--read-ids", "--device=2-1"}, "--device=2-1: the device is an index in the list (0, 1, ...), a list (0,2 or 0-2) or all"},
+      {{"--read-ids", "--device=0,"}, "--device=0,: the device is an index in the list (0, 1, ...), a list (0,2 or 0-2) or all"},
+      {{"--read-ids", "--device=0-2,1"}, "--device=0-2,1: device 1 is listed twice"},
+      {{"--read-ids", "--device=0-99"}, "--device=0-99: more than 64 devices"},
+      {{"--list", "--device=0,1"}, "--device= with several devices is for the operations on boards, not --list or --inspect"},
+      {{"--save=same.bin", "--device=0,1"}, "--save=same.bin: with several devices the name needs {index}, {device} or {board-id}"},
+      {{"--program=a.bin", "--backup=old.bin", "--device=all"}, "--backup=old.bin: with several devices the name needs {index}, {device} or {board-id}"},
       {{"--list", "--eeprom=dsp"}, "--eeprom=dsp: the EEPROM is board or chdec"},
       // The dialog's edit would cut a tenth digit or read a sign.
       {{"--list", "--size=1234567890"}, "--size=1234567890: the size is 256, 512, 1k, 4M or a number of bytes of up to 9 digits"},
@@ -76,3 +92,11 @@ TEST(BatchOptions, UsageErrors) {
 }
 
 TEST(BatchOptions, VersionIsTheAboutBoxLine) { EXPECT_EQ(BatchVersion(), "Quillon Version 1.2.0.5"); }
+
+TEST(BatchOptions, PatternsTakeTheBoardsOwnNames) {
+  EXPECT_EQ(ExpandPattern("b{index}/{device}-{board-id}-{index}.bin", 2, "5231", "D331"), "b2/5231-D331-2.bin");
+  EXPECT_EQ(ExpandPattern("plain{x}.bin", 2, "5231", "D331"), "plain{x}.bin");
+  EXPECT_FALSE(HasPlaceholder("plain{x}.bin"));
+  EXPECT_TRUE(UsesBoardId("a{board-id}"));
+  EXPECT_FALSE(UsesBoardId("a{device}"));
+}

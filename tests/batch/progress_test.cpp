@@ -103,6 +103,23 @@ TEST(BatchConsole, ProgressOnlyOnATerminalAndWipedBeforeEveryLine) {
   }
 }
 
+TEST(BatchConsole, SeveralBoardsShareOneProgressLine) {
+  ManualClock clock;
+  std::ostringstream out, err;
+  CBatchConsole console(out, err, true, clock.Get());
+  console.ProgressRange(0, 4, 2);
+  console.ProgressRange(0, 10, 0);
+  console.ProgressPosition(0, 2);
+  console.ProgressPosition(5, 0);
+  console.EndProgress(2);  // board 2 is done: its part goes, board 0's stays
+  console.ProgressPosition(10, 0);
+  EXPECT_EQ(err.str(),
+            "\r\x1b[K[2] 0/4 bytes (0%), time left unknown"
+            "\r\x1b[K[0] 5/10 bytes (50%), 0:00 left | [2] 0/4 bytes (0%), time left unknown"
+            "\r\x1b[K"
+            "\r\x1b[K[0] 10/10 bytes (100%), 0:00 left");
+}
+
 TEST(BatchConsole, OneLineKeepsEachBreakAsOneSpace) {
   EXPECT_EQ(OneLine("a\r\nb\n\nc\rd"), "a b  c d");
   EXPECT_EQ(OneLine("no break"), "no break");

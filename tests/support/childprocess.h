@@ -13,5 +13,4 @@ struct ChildResult {
 // collects both of its output streams. Each platform supplies its own.
 // `output`, when given, is the shell's redirection of standard output in
 // place of the collecting file (">&-", ">/dev/full"); `out` is then empty.
-ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
-                     const std::string& output = "");
+ChildResult RunChild(const std::string& program, const std::vector<std::string>& args, const std::string& output = "");

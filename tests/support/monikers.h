@@ -27,6 +27,4 @@ inline ComPtr<IBaseFilter> FilterAt(IComRuntime& com, const GUID& category, std:
   return filter;
 }
 
-inline ComPtr<IBaseFilter> FirstFilter(IComRuntime& com, const GUID& category) {
-  return FilterAt(com, category, 0);
-}
+inline ComPtr<IBaseFilter> FirstFilter(IComRuntime& com, const GUID& category) { return FilterAt(com, category, 0); }

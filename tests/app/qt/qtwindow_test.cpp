@@ -14,9 +14,9 @@
 
 #include "platform/qt/toolkit.h"
 #include "platform/qt/window.h"
-#include "tests/support/dialogrig.h"
 #include "tests/app/qt/qtrig.h"
-#include "tests/support/qtapp.h"
+#include "tests/support/dialogrig.h"
+#include "tests/support/qt/qtapp.h"
 
 namespace {
 

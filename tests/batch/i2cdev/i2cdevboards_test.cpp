@@ -114,7 +114,7 @@ TEST(I2cDevBoards, IdsAreReadAndUpdatedOnEveryChip) {
 
 // A class-1 board finds its START block through the board-access set with
 // wide addressing, whose 16-bit addresses a 24C02 takes one byte of.
-TEST(I2cDevBoards, AClass1BoardOnA24C02ProgramsItsStartBlockWhereTheChipHasIt) {
+TEST(I2cDevBoards, AClass1BoardOnA24C02ProgramsItsStartBlockWhereTheChipHasItAndUpdatesItsIds) {
   ModelBoard board(EepromModel::k24C02, "0x5231");
   const Bytes defaults = sim::Bench::DefaultBoards()[0].boardEeprom;
   // The default image's START block, moved from 64 (where the programming
@@ -136,6 +136,14 @@ TEST(I2cDevBoards, AClass1BoardOnA24C02ProgramsItsStartBlockWhereTheChipHasIt) {
   EXPECT_EQ(board.eeprom->memory, expected);
   ASSERT_EQ(board.Run({"--size=256", "--read-ids"}), 0) << board.Said();
   EXPECT_TRUE(Contains(board.out.str(), "Vendor ID 5A4E, Board ID D331")) << board.Said();
+
+  ASSERT_EQ(board.Run({"--size=256", "--write-ids=1234:ABCD", "--override-pci"}), 0) << board.Said();
+  const Bytes ids{0x34, 0x12, 0xCD, 0xAB};
+  EXPECT_TRUE(std::equal(ids.begin(), ids.end(), board.eeprom->memory.begin() + 12));
+  EXPECT_TRUE(std::equal(expected.begin() + 40, expected.end(), board.eeprom->memory.begin() + 40))
+      << "only the header changed";
+  ASSERT_EQ(board.Run({"--size=256", "--read-ids"}), 0) << board.Said();
+  EXPECT_TRUE(Contains(board.out.str(), "Vendor ID 1234, Board ID ABCD")) << board.Said();
 }
 
 TEST(I2cDevBoards, AChipThatStaysBusyFailsTheWriteAndNothingFollows) {

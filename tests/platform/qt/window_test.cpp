@@ -20,8 +20,8 @@
 
 #include "platform/qt/filedialog.h"
 #include "platform/qt/toolkit.h"
+#include "tests/support/qt/qtapp.h"
 #include "tests/support/testdialog.h"
-#include "tests/support/qtapp.h"
 
 using namespace testdialog;
 

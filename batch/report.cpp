@@ -1,0 +1,85 @@
+#include "batch/report.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+nlohmann::json Texts(const std::vector<std::string>& texts) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const std::string& text : texts) list.push_back(text);
+  return list;
+}
+
+}  // namespace
+
+const char* OutcomeName(int status) {
+  switch (status) {
+    case 0: return "succeeded";
+    case 2: return "usage error";
+    case 3: return "cancelled";
+    default: return "failed";
+  }
+}
+
+CBoardReport::CBoardReport(CBatchConsole& console, int device, int index, bool json)
+    : m_console(console), m_nDevice(device), m_nIndex(index), m_bJson(json), m_start(console.Now()) {}
+
+std::string CBoardReport::Prefix() const {
+  return m_nDevice == CBatchConsole::kOneBoard ? "" : "[" + std::to_string(m_nDevice) + "] ";
+}
+
+void CBoardReport::Status(const std::string& text) {
+  if (m_bJson) {
+    m_statusLines.push_back(text);
+    return;
+  }
+  m_console.Output(Prefix() + text);
+}
+
+void CBoardReport::Output(const std::string& text) {
+  if (m_bJson) {
+    m_output.push_back(text);
+    return;
+  }
+  m_console.Output(Prefix() + text);
+}
+
+void CBoardReport::Message(const std::string& caption, const std::string& text) {
+  Note(caption, OneLine(text));
+}
+
+void CBoardReport::Note(const std::string& caption, const std::string& text) {
+  m_messages.push_back(caption + ": " + text);
+  m_console.Note(Prefix() + caption, text);
+}
+
+void CBoardReport::Error(const std::string& text) { m_console.Error(text); }
+
+void CBoardReport::Finish(const Ending& ending) {
+  m_console.EndProgress(m_nDevice);
+  if (!m_bJson) return;
+  nlohmann::json line;
+  line["index"] = m_nIndex;
+  line["deviceId"] = ending.deviceId.empty() ? nlohmann::json() : nlohmann::json(ending.deviceId);
+  line["operation"] = ending.operation;
+  line["outcome"] = OutcomeName(ending.status);
+  line["status"] = ending.status;
+  line["bytes"] = ending.bytes ? nlohmann::json(*ending.bytes) : nlohmann::json();
+  line["file"] = ending.file.empty() ? nlohmann::json() : nlohmann::json(ending.file);
+  line["statusLines"] = Texts(m_statusLines);
+  line["output"] = Texts(m_output);
+  line["messages"] = Texts(m_messages);
+  if (ending.mismatch) {
+    line["mismatch"] = {{"address", ending.mismatch->address},
+                        {"expected", ending.mismatch->expected},
+                        {"found", ending.mismatch->found},
+                        {"count", ending.mismatch->count}};
+  } else {
+    line["mismatch"] = nullptr;
+  }
+  line["durationMs"] =
+      std::chrono::duration_cast<std::chrono::milliseconds>(m_console.Now() - m_start).count();
+  // File names and driver texts may hold bytes that are not UTF-8: they
+  // become U+FFFD rather than end the run.
+  m_console.Output(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}

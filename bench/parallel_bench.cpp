@@ -1,0 +1,59 @@
+// Several boards in one batch run: each board has its own channel and
+// pauses, so three boards programmed and verified together should take
+// about as long as the slowest of them alone. The aim is 1.05 at most.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <sstream>
+
+#include "batch/batch.h"
+#include "bench/benchrig.h"
+
+namespace {
+
+// One batch run of `args` on a bench of the default boards with the real
+// pause; its wall time in seconds, or a negative number when it failed.
+double TimedRun(const std::vector<std::string>& args) {
+  sim::Bench bench;
+  for (const sim::BoardConfig& board : sim::Bench::DefaultBoards()) bench.AddBoard(board);
+  bench.GetLog().SetRecording(false);
+  MemoryFileSystem files;
+  for (std::size_t i = 0; i < bench.BoardCount(); ++i) {
+    std::vector<std::uint8_t> image = bench.GetBoard(i).Config().boardEeprom;
+    image.resize(256);
+    files.files["/image" + std::to_string(i) + ".bin"] = image;
+  }
+  std::ostringstream out, err;
+  CBatchConsole console(out, err, false, [] { return std::chrono::steady_clock::now(); });
+  CBatchFrontEnd frontEnd("quillon", console);
+  std::vector<std::string> all = {"--size=256", "--verify", "--program=/image{index}.bin"};
+  all.insert(all.end(), args.begin(), args.end());
+  if (frontEnd.Parse(all)) return -1;
+  RealPause pause;
+  const auto start = std::chrono::steady_clock::now();
+  const int status = frontEnd.Run(bench.Com(), files, pause);
+  const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+  return status == kBatchSucceeded ? wall.count() : -1;
+}
+
+void BM_ThreeBoardsAtOnce(benchmark::State& state) {
+  for (auto _ : state) {
+    double slowest = 0;
+    for (const char* device : {"--device=0", "--device=1", "--device=2"}) {
+      const double alone = TimedRun({device});
+      if (alone < 0) state.SkipWithError("a run of one board failed");
+      slowest = std::max(slowest, alone);
+    }
+    const double together = TimedRun({"--device=0-2"});
+    if (together < 0) state.SkipWithError("the run of three boards failed");
+    state.SetIterationTime(together);
+    state.counters["slowest_alone_s"] = slowest;
+    state.counters["ratio"] = together / slowest;
+  }
+}
+
+// One run: each takes seconds of real pauses.
+BENCHMARK(BM_ThreeBoardsAtOnce)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+}  // namespace

@@ -1,0 +1,123 @@
+// Several boards in one run (--device=LIST) and the JSON report, through
+// the real program on a folder bench and, for the requests each board
+// gets, in this process on a bench with a log.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "batchrig.h"
+#include "platform/sim/bench.h"
+#include "programrun.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Lines = std::vector<std::string>;
+
+Bytes Head(const Bytes& bytes, std::size_t n) { return Bytes(bytes.begin(), bytes.begin() + static_cast<long>(n)); }
+
+Lines Sorted(Lines lines) {
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+class ParallelBoards : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(sim::Bench::OpenDir(folder.Bench(), &error)) << error;
+  }
+  BenchFolder folder;
+};
+
+}  // namespace
+
+TEST_F(ParallelBoards, EachBoardSavesItsOwnFileAndAFailureStopsOnlyItsBoard) {
+  nlohmann::json description = folder.Description();
+  description["boards"][1]["faults"]["failKinds"] = {"BoardRead"};
+  folder.Describe(description);
+
+  const ProgramResult r = folder.Batch({"--device=all", "--size=256", "--save=" + folder.Path("b{index}-{device}")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(folder.Read(folder.Path("b0-5231.bin")), Head(folder.BoardImage(0), 256));
+  EXPECT_EQ(folder.Read(folder.Path("b2-4146.bin")), Head(folder.BoardImage(2), 256));
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("b1-5208.bin")));
+
+  const Lines out = BatchRig::Lines(r.out);
+  ASSERT_EQ(out.size(), 9u) << r.out;
+  // The boards' lines come as they happen; each board's own are in order.
+  EXPECT_EQ(Sorted(Lines(out.begin(), out.begin() + 6)),
+            Sorted({"[0] Reading from Board-EEPROM...", "[0] Board EEPROM content successfully stored to file!",
+                    "[1] Reading from Board-EEPROM...", "[1] Reading out Board EEPROM content failed!!!",
+                    "[2] Reading from Board-EEPROM...", "[2] Board EEPROM content successfully stored to file!"}));
+  EXPECT_EQ(Lines(out.begin() + 6, out.end()),
+            (Lines{"[0] 5231: succeeded (exit 0), " + folder.Path("b0-5231.bin"),
+                   "[1] 5208: failed (exit 1), " + folder.Path("b1-5208.bin"),
+                   "[2] 4146: succeeded (exit 0), " + folder.Path("b2-4146.bin")}));
+  EXPECT_EQ(BatchRig::Lines(r.err), Lines{"[1] quillon: ReadBoardEEPROM: Access-read to Board-EEPROM failed"});
+}
+
+TEST_F(ParallelBoards, JsonLinesParseBackWithTheirKeys) {
+  Bytes image = Head(folder.BoardImage(2), 256);
+  image[200] ^= 0x0F;
+  folder.Write(folder.Path("image.bin"), image);
+  const ProgramResult r =
+      folder.Batch({"--json", "--device=0,2", "--size=256", "--compare=" + folder.Path("image.bin")});
+  EXPECT_EQ(r.status, 1);  // board 0 refuses the class-2 image, board 2 differs
+  std::map<int, nlohmann::json> byIndex;
+  for (const std::string& line : BatchRig::Lines(r.out)) {
+    const nlohmann::json object = nlohmann::json::parse(line);
+    byIndex[object.at("index").get<int>()] = object;
+  }
+  ASSERT_EQ(byIndex.size(), 2u) << r.out;
+  const nlohmann::json& refused = byIndex[0];
+  EXPECT_EQ(refused["deviceId"], "5231");
+  EXPECT_EQ(refused["operation"], "compare");
+  EXPECT_EQ(refused["outcome"], "failed");
+  EXPECT_EQ(refused["status"], 1);
+  EXPECT_EQ(refused["messages"], nlohmann::json::array({"Error: This is not a valid BSL file, flashing canceled!"}));
+  EXPECT_TRUE(refused["mismatch"].is_null());
+  EXPECT_TRUE(refused["bytes"].is_null());
+
+  const nlohmann::json& differs = byIndex[2];
+  EXPECT_EQ(differs["deviceId"], "4146");
+  EXPECT_EQ(differs["file"], folder.Path("image.bin"));
+  EXPECT_EQ(differs["statusLines"], nlohmann::json::array({"Comparing the Board-EEPROM with the file...",
+                                                           "Board-EEPROM content differs from the file!"}));
+  EXPECT_EQ(differs["mismatch"], (nlohmann::json{{"address", 200}, {"expected", image[200]},
+                                                 {"found", image[200] ^ 0x0F}, {"count", 1}}));
+  EXPECT_GE(differs["durationMs"].get<int>(), 0);
+  for (const char* key : {"index", "deviceId", "operation", "outcome", "status", "bytes", "file", "statusLines",
+                          "output", "messages", "mismatch", "durationMs"})
+    EXPECT_TRUE(differs.contains(key)) << key;
+
+  // One board, its result in "output" and no status line of its own.
+  const ProgramResult ids = folder.Batch({"--json", "--device=2", "--read-ids"});
+  EXPECT_EQ(ids.status, 0);
+  const nlohmann::json object = nlohmann::json::parse(ids.out);
+  EXPECT_EQ(object["index"], 2);
+  EXPECT_EQ(object["output"], nlohmann::json::array({"Vendor ID 7A19, Board ID 4146"}));
+  EXPECT_EQ(object["outcome"], "succeeded");
+}
+
+TEST(ParallelBoardsRequests, EachRunTalksToItsOwnBoardOnly) {
+  BatchRig rig(DefaultBoards());
+  for (std::size_t i = 0; i < 3; ++i) rig.files.files["/image" + std::to_string(i) + ".bin"] = Head(rig.bench.GetBoard(i).BoardEeprom(), 256);
+  EXPECT_EQ(rig.Run({"--device=1,2", "--size=256", "--program=/image{index}.bin"}), kBatchSucceeded) << rig.err.str();
+  std::set<int> boards;
+  for (const sim::LogEntry& entry : rig.bench.GetLog().Requests()) boards.insert(entry.board);
+  EXPECT_EQ(boards, (std::set<int>{1, 2}));
+
+  // One board alone, not the first: nothing reaches board 0 either (no
+  // firmware read of the first device at start-up).
+  rig.bench.GetLog().Clear();
+  EXPECT_EQ(rig.Run({"--device=2", "--size=256", "--save=/two.bin"}), kBatchSucceeded) << rig.err.str();
+  for (const sim::LogEntry& entry : rig.bench.GetLog().Requests()) EXPECT_EQ(entry.board, 2);
+}
+
+TEST(ParallelBoardsRequests, AListBeyondTheBenchIsAUsageErrorBeforeAnyWork) {
+  BatchRig rig(DefaultBoards());
+  EXPECT_EQ(rig.Run({"--device=1-3", "--size=256", "--save=/b{index}.bin"}), kBatchUsageError);
+  EXPECT_EQ(rig.ErrLines().front(), "quillon: --device=3: the list holds 3 devices, indexes 0 to 2");
+  EXPECT_TRUE(rig.files.files.empty());
+}
