@@ -399,10 +399,16 @@ std::optional<int> CBatchFrontEnd::Parse(const std::vector<std::string>& args) {
 
 std::optional<int> CBatchFrontEnd::RunWithoutBoard(IFileSystem& files) {
   if (m_request.operation != BatchOperation::Inspect) return std::nullopt;
-  const ImageReport report = InspectImageFile(files, m_request.file);
-  if (!report.refusal.empty()) m_console.Message(m_appName, report.refusal);
-  for (const std::string& line : report.lines) m_console.Output(line);
-  return report.accepted ? kBatchSucceeded : kBatchFailed;
+  const ImageReport image = InspectImageFile(files, m_request.file);
+  CBoardReport report(m_console, CBatchConsole::kOneBoard, CBoardReport::kNoDevice, m_request.json);
+  if (!image.refusal.empty()) report.Message(m_appName, image.refusal);
+  for (const std::string& line : image.lines) report.Output(line);
+  CBoardReport::Ending ending;
+  ending.operation = OperationName(m_request.operation);
+  ending.status = image.accepted ? kBatchSucceeded : kBatchFailed;
+  ending.file = m_request.file;
+  report.Finish(ending);
+  return ending.status;
 }
 
 int CBatchFrontEnd::UsageError(const std::string& text) { return ReportUsageError(m_console, m_appName, text); }

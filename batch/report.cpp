@@ -59,7 +59,7 @@ void CBoardReport::Finish(const Ending& ending) {
   m_console.EndProgress(m_nDevice);
   if (!m_bJson) return;
   nlohmann::json line;
-  line["index"] = m_nIndex;
+  line["index"] = m_nIndex == kNoDevice ? nlohmann::json() : nlohmann::json(m_nIndex);
   line["deviceId"] = ending.deviceId.empty() ? nlohmann::json() : nlohmann::json(ending.deviceId);
   line["operation"] = ending.operation;
   line["outcome"] = OutcomeName(ending.status);

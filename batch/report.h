@@ -13,6 +13,8 @@
 // the end with everything the run said and how it ended.
 class CBoardReport {
  public:
+  static constexpr int kNoDevice = -1;  // `index` of a run without a board (--inspect)
+
   // `device` kOneBoard: a run of one board, no index shown (its device
   // index still goes into the JSON object, as `index`).
   CBoardReport(CBatchConsole& console, int device, int index, bool json);

@@ -49,7 +49,8 @@ void BM_I2cProgramSchedule(benchmark::State& state, Case c) {
     auto dsp = std::make_shared<EepromModel>(EepromModel::k24C256, 0x51, *board.clock);
     auto chdec = std::make_shared<ChannelDecoderModel>();
     ChannelDecoderModel* gate = chdec.get();
-    board.wires->devices = {eeprom, chdec, std::make_shared<GatedDevice>(dsp, [gate] { return gate->DspSwitchedIn(); })};
+    board.wires->devices = {eeprom, chdec,
+                            std::make_shared<GatedDevice>(dsp, [gate] { return gate->DspSwitchedIn(); })};
     MemoryFileSystem files;
     files.files["image.bin"] = c.dsp ? ChdecImage(c.bytes) : Bytes(c.bytes, 0x3C);
     std::vector<std::string> args{"--program=image.bin", "--no-verify"};

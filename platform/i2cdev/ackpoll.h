@@ -11,7 +11,8 @@ namespace i2cdev {
 constexpr std::uint32_t kWriteCycleLimitUs = 25000;
 constexpr std::uint32_t kPollIntervalUs = 500;
 
-// Polls `device` with one-byte reads until it acknowledges: 0 once it
+// Polls `device` with one-byte reads, one every 0.5 ms (or back to back
+// when a poll itself takes longer), until it acknowledges: 0 once it
 // does, ETIMEDOUT when it still did not after the limit, or the errno of a
 // bus failure that is not a missing acknowledge.
 int WaitUntilWritten(II2cBus& bus, IBusClock& clock, std::uint16_t device);

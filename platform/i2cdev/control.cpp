@@ -37,8 +37,7 @@ class CWatchedBus : public II2cBus {
 
 }  // namespace
 
-CI2cKsControl::CI2cKsControl(int nAdapter, std::shared_ptr<const BusServices> pServices,
-                             std::uint32_t nBoardEepromSize)
+CI2cKsControl::CI2cKsControl(int nAdapter, std::shared_ptr<const BusServices> pServices, std::uint32_t nBoardEepromSize)
     : m_nAdapter(nAdapter), m_pServices(std::move(pServices)) {
   m_boardEeprom = BoardEepromGeometry(nBoardEepromSize, m_pServices->nBoardPageBytes, &m_strBoardRefusal);
 }
@@ -47,8 +46,8 @@ HRESULT CI2cKsControl::QueryInterface(const IID& iid, void** object) {
   return QuerySelf<IKsControl>(this, IID_IKsControl, iid, object);
 }
 
-HRESULT CI2cKsControl::KsProperty(void* property, std::uint32_t propertyLength, void* data,
-                                  std::uint32_t dataLength, std::uint32_t* bytesReturned) {
+HRESULT CI2cKsControl::KsProperty(void* property, std::uint32_t propertyLength, void* data, std::uint32_t dataLength,
+                                  std::uint32_t* bytesReturned) {
   if (bytesReturned) *bytesReturned = 0;
   proto::Request request;
   HRESULT hr = proto::Decode(property, propertyLength, data, dataLength, &request);

@@ -17,8 +17,8 @@ class CI2cKsControl : public RefCounted<IKsControl> {
  public:
   CI2cKsControl(int nAdapter, std::shared_ptr<const BusServices> pServices, std::uint32_t nBoardEepromSize);
   HRESULT QueryInterface(const IID& iid, void** object) override;
-  HRESULT KsProperty(void* property, std::uint32_t propertyLength, void* data,
-                     std::uint32_t dataLength, std::uint32_t* bytesReturned) override;
+  HRESULT KsProperty(void* property, std::uint32_t propertyLength, void* data, std::uint32_t dataLength,
+                     std::uint32_t* bytesReturned) override;
 
  private:
   HRESULT OpenBus();

@@ -22,8 +22,7 @@ struct Eeprom {
   std::uint16_t base;
 };
 
-i2c_msg Message(std::uint16_t address, std::uint16_t flags, std::uint8_t* buffer,
-                std::uint32_t length) {
+i2c_msg Message(std::uint16_t address, std::uint16_t flags, std::uint8_t* buffer, std::uint32_t length) {
   return i2c_msg{address, flags, static_cast<std::uint16_t>(length), buffer};
 }
 
@@ -45,16 +44,16 @@ std::string Hex(unsigned value) {
 
 // Sub-address out, repeated START, bytes in: one transfer, so that nothing
 // else on the bus can move the device's address pointer in between.
-HRESULT ReadAt(II2cBus& bus, std::uint16_t address, std::vector<std::uint8_t> sub,
-               std::uint8_t* buffer, std::uint32_t length) {
+HRESULT ReadAt(II2cBus& bus, std::uint16_t address, std::vector<std::uint8_t> sub, std::uint8_t* buffer,
+               std::uint32_t length) {
   if (length > kMaxMessage) return E_INVALIDARG;
   if (length == 0) return S_OK;  // adapters refuse empty reads; nothing to deliver
   return Transfer(bus, {Message(address, 0, sub.data(), static_cast<std::uint32_t>(sub.size())),
                         Message(address, I2C_M_RD, buffer, length)});
 }
 
-HRESULT WriteAt(II2cBus& bus, std::uint16_t address, std::vector<std::uint8_t> bytes,
-                const std::uint8_t* data, std::uint32_t length) {
+HRESULT WriteAt(II2cBus& bus, std::uint16_t address, std::vector<std::uint8_t> bytes, const std::uint8_t* data,
+                std::uint32_t length) {
   bytes.insert(bytes.end(), data, data + length);
   if (bytes.size() > kMaxMessage) return E_INVALIDARG;
   return Transfer(bus, {Message(address, 0, bytes.data(), static_cast<std::uint32_t>(bytes.size()))});
@@ -77,13 +76,12 @@ std::uint64_t LittleEndian(const std::vector<std::uint8_t>& bytes) {
 bool RefuseOutside(const Eeprom& chip, std::uint64_t address, std::uint32_t length, std::string* why) {
   if (address + length <= chip.geometry.size) return false;
   Refuse(why, "bytes " + std::to_string(address) + " to " + std::to_string(address + length - 1) +
-                  " lie outside the EEPROM of " + std::to_string(chip.geometry.size) + " bytes at " +
-                  Hex(chip.base));
+                  " lie outside the EEPROM of " + std::to_string(chip.geometry.size) + " bytes at " + Hex(chip.base));
   return true;
 }
 
-HRESULT ReadEeprom(const BusAccess& access, const Eeprom& chip, std::uint64_t address,
-                   std::uint8_t* buffer, std::uint32_t length, std::string* why) {
+HRESULT ReadEeprom(const BusAccess& access, const Eeprom& chip, std::uint64_t address, std::uint8_t* buffer,
+                   std::uint32_t length, std::string* why) {
   if (RefuseOutside(chip, address, length, why)) return E_INVALIDARG;
   // Reads run on across pages; some chips do not run on into the next
   // block's device address, so a read stops at each block.
@@ -102,8 +100,8 @@ HRESULT ReadEeprom(const BusAccess& access, const Eeprom& chip, std::uint64_t ad
 
 // A write wraps inside its page on the chip, so it goes page by page, and
 // each page is stored before the next is sent.
-HRESULT WriteEeprom(const BusAccess& access, const Eeprom& chip, std::uint64_t address,
-                    const std::uint8_t* data, std::uint32_t length, std::string* why) {
+HRESULT WriteEeprom(const BusAccess& access, const Eeprom& chip, std::uint64_t address, const std::uint8_t* data,
+                    std::uint32_t length, std::string* why) {
   if (RefuseOutside(chip, address, length, why)) return E_INVALIDARG;
   const std::uint32_t page = chip.geometry.pageBytes;
   for (std::uint32_t done = 0; done < length;) {
@@ -114,9 +112,8 @@ HRESULT WriteEeprom(const BusAccess& access, const Eeprom& chip, std::uint64_t a
     if (hr != S_OK) return hr;
     const int error = WaitUntilWritten(access.bus, access.clock, where.device);
     if (error == ETIMEDOUT) {
-      *why = "the EEPROM at " + Hex(where.device) + " was still busy " +
-             std::to_string(kWriteCycleLimitUs / 1000) + " ms after a page write at byte " +
-             std::to_string(at);
+      *why = "the EEPROM at " + Hex(where.device) + " was still busy " + std::to_string(kWriteCycleLimitUs / 1000) +
+             " ms after a page write at byte " + std::to_string(at);
     }
     if (error != 0) return HresultFromErrno(error);
     done += piece;

@@ -98,6 +98,15 @@ TEST_F(ParallelBoards, JsonLinesParseBackWithTheirKeys) {
   EXPECT_EQ(object["index"], 2);
   EXPECT_EQ(object["output"], nlohmann::json::array({"Vendor ID 7A19, Board ID 4146"}));
   EXPECT_EQ(object["outcome"], "succeeded");
+
+  // No board: the inspection's lines in "output", no index.
+  const ProgramResult inspect = folder.Run({"--batch", "--json", "--inspect=" + folder.Path("image.bin")});
+  EXPECT_EQ(inspect.status, 0);
+  const nlohmann::json inspected = nlohmann::json::parse(inspect.out);
+  EXPECT_TRUE(inspected["index"].is_null());
+  EXPECT_EQ(inspected["operation"], "inspect");
+  EXPECT_EQ(inspected["file"], folder.Path("image.bin"));
+  EXPECT_EQ(inspected["output"].size(), 6u) << inspect.out;
 }
 
 TEST(ParallelBoardsRequests, EachRunTalksToItsOwnBoardOnly) {

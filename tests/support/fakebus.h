@@ -21,8 +21,7 @@ struct SentMessage {
     return a.addr == b.addr && a.flags == b.flags && a.len == b.len && a.bytes == b.bytes;
   }
   friend std::ostream& operator<<(std::ostream& out, const SentMessage& m) {
-    out << "{addr 0x" << std::hex << m.addr << " flags " << m.flags << std::dec << " len " << m.len
-        << " bytes";
+    out << "{addr 0x" << std::hex << m.addr << " flags " << m.flags << std::dec << " len " << m.len << " bytes";
     for (auto b : m.bytes) out << ' ' << std::hex << int(b) << std::dec;
     return out << '}';
   }
@@ -85,11 +84,11 @@ class FakeWires {
   // 100 kHz, nine clocks per byte (eight bits and the acknowledge).
   static constexpr std::uint64_t kByteUs = 90;
 
-  int openError = 0;                  // errno of every Open; 0: opens
-  std::vector<int> transferErrors;    // errno of the coming transfers in order; then 0
+  int openError = 0;                // errno of every Open; 0: opens
+  std::vector<int> transferErrors;  // errno of the coming transfers in order; then 0
   std::vector<SentTransfer> transfers;
   std::vector<std::shared_ptr<BusDevice>> devices{std::make_shared<RampDevice>()};
-  VirtualClock* clock = nullptr;      // charged with the bus time when set
+  VirtualClock* clock = nullptr;  // charged with the bus time when set
   int opens = 0;
   int closes = 0;
 

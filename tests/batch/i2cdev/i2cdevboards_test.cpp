@@ -192,8 +192,8 @@ TEST(I2cDevBoards, TheDspEepromAnswersBehindTheChannelDecodersGate) {
     EXPECT_EQ(write.length, 64u);
   }
   const std::size_t written = 64 * board.dsp->pageWrites.size();
-  EXPECT_TRUE(std::equal(board.dsp->memory.begin(), board.dsp->memory.begin() + static_cast<long>(written),
-                         image.begin()));
+  EXPECT_TRUE(
+      std::equal(board.dsp->memory.begin(), board.dsp->memory.begin() + static_cast<long>(written), image.begin()));
   EXPECT_EQ(board.eeprom->pageWrites.size(), 0u) << "nothing reached the board EEPROM";
   EXPECT_FALSE(board.chdec->DspSwitchedIn());
 }

@@ -82,4 +82,15 @@ TEST(Models, AWriteAcrossPagesIsCutAtEachPageAndEveryByteLandsWhereItIsNamed) {
   }
 }
 
+TEST(Models, TheChipIsPolledEveryHalfMillisecondUntilItHasStoredThePage) {
+  ModelRig rig(EepromModel::k24C32);
+  ASSERT_EQ(rig.Write(0x100, {0xA5}), S_OK);
+  // The write (4 bytes on the wires) ends at 360 us; the chip answers again
+  // 5 ms later. Polls start every 500 us from there, each 90 us to its
+  // address byte: the eleventh, at 5,360 us, is the first answered.
+  ASSERT_EQ(rig.wires->transfers.size(), 1u + 11u);
+  EXPECT_EQ(rig.clock->NowUs(), 360u + 10 * 500u + 180u);
+  EXPECT_EQ(rig.eeprom->memory[0x100], 0xA5);
+}
+
 }  // namespace
