@@ -6,7 +6,8 @@
 //                      (the boards' own driver on Windows)
 //   --i2c-page=BYTES   with i2c: the board EEPROM's page, for a chip whose page its size does not tell
 //   --sim=DIR          a persistent simulated bench in DIR (created when missing)
-//   --toolkit=NAME     the window toolkit: qt (default) or headless (no display: the automatic mode)
+//   --toolkit=NAME     the window toolkit: qt (default), win32 (default on Windows) or headless (no
+//                      display: the automatic mode)
 //   --trace=FILE       every driver request and its result, written to FILE as it happens
 //   --batch            no window: one operation as the further options say (--batch --help)
 #include <algorithm>
@@ -39,6 +40,9 @@
 #endif
 #if QUILLON_WITH_KS
 #include "platform/win/runtime.h"
+#endif
+#if QUILLON_WITH_WIN32UI
+#include "platform/win32ui/windowsystem.h"
 #endif
 
 namespace {
@@ -118,6 +122,11 @@ const Provider<WindowOpen> kToolkits[] = {
 #else
     {"qt", nullptr},
 #endif
+#if QUILLON_WITH_WIN32UI
+    {"win32", &ui::OpenWin32WindowSystem},
+#else
+    {"win32", nullptr},
+#endif
     {"headless", &OpenHeadless},
 };
 
@@ -185,7 +194,7 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv, std::strin
       // "--sim DIR" would make DIR the image to program.
       *error = arg + " takes its value in the same token: " + arg +
                (arg == "--backend"    ? "=sim|i2c|ks"
-                : arg == "--toolkit"  ? "=qt|headless"
+                : arg == "--toolkit"  ? "=qt|win32|headless"
                 : arg == "--sim"      ? "=DIR"
                 : arg == "--i2c-page" ? "=BYTES"
                                       : "=FILE");
@@ -260,7 +269,7 @@ int RunBatch(const ProgramOptions& options, const std::string& appName, const st
 
 std::string WindowUsage(const std::string& appName) {
   return "usage: " + appName +
-         " [--backend=sim|i2c|ks] [--toolkit=qt|headless] [--sim=DIR] [--trace=FILE] [IMAGE.bin]\n"
+         " [--backend=sim|i2c|ks] [--toolkit=qt|win32|headless] [--sim=DIR] [--trace=FILE] [IMAGE.bin]\n"
          "       " + appName + " --batch OPERATION [SETTING...]   (" + appName + " --batch --help tells more)\n";
 }
 
@@ -278,7 +287,7 @@ std::optional<int> AnswerWithoutWindow(const ProgramOptions& options, const std:
                 "  --backend=sim|i2c|ks  the simulated bench (default), the boards of i2c-dev, or those of\n"
                 "                     the boards' own driver on Windows (the 32-bit program)\n"
                 "  --i2c-page=BYTES   with --backend=i2c: the board EEPROM's page (default: from its size)\n"
-                "  --toolkit=qt|headless  the window, or none: then only an IMAGE.bin does anything\n"
+                "  --toolkit=qt|win32|headless  the window, or none: then only an IMAGE.bin does anything\n"
                 "  --sim=DIR          a persistent simulated bench in DIR\n"
                 "  --trace=FILE       every driver request and its result, written to FILE\n"
                 "  --help, --version  this text; the version\n",

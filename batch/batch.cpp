@@ -80,7 +80,7 @@ class CBatchRun {
       : m_request(request),
         m_nDevice(device),
         m_appName(appName),
-        m_console(report),
+        m_report(report),
         m_files(*services.files),
         m_app(Serve(services)),
         m_dlg("", nullptr, m_app) {
@@ -110,7 +110,7 @@ class CBatchRun {
     const int usage = CheckSettings();
     if (usage != kBatchSucceeded) return usage;
     const int status = ApplySettings() && Name() ? Operate() : kBatchFailed;
-    m_console.EndProgress();
+    m_report.EndProgress();
     return status;
   }
 
@@ -144,10 +144,10 @@ class CBatchRun {
   }
 
   int Answer(const std::string& text, const std::string& caption, unsigned type) {
-    m_console.Message(caption, text);
+    m_report.Message(caption, text);
     if ((type & ui::kMessageBoxButtonsMask) != ui::MB_OKCANCEL) return ui::IDOK;
     if (m_request.yes) return ui::IDOK;
-    m_console.Note(m_appName, "answered Cancel (--yes answers OK)");
+    m_report.Note(m_appName, "answered Cancel (--yes answers OK)");
     return ui::IDCANCEL;
   }
 
@@ -155,21 +155,21 @@ class CBatchRun {
   void Hear(const ui::ControlChange& change) {
     if (change.dialog != IDD_QUILLON_DIALOG) return;
     if (change.id == IDC_STATUS && change.what == ui::ChangeKind::Text) {
-      m_console.Status(change.text);
+      m_report.Status(change.text);
     } else if (change.id == IDC_PROGRESS && change.what == ui::ChangeKind::Range) {
-      m_console.ProgressRange(change.value, change.upper);
+      m_report.ProgressRange(change.value, change.upper);
     } else if (change.id == IDC_PROGRESS && change.what == ui::ChangeKind::Position) {
-      m_console.ProgressPosition(change.value);
+      m_report.ProgressPosition(change.value);
     }
   }
 
   int Fail(const std::string& text) {
-    m_console.EndProgress();
-    m_console.Note(m_appName, text);
+    m_report.EndProgress();
+    m_report.Note(m_appName, text);
     return kBatchFailed;
   }
 
-  int Usage(const std::string& text) { return ReportUsageError(m_console, m_appName, text); }
+  int Usage(const std::string& text) { return ReportUsageError(m_report, m_appName, text); }
 
   // A click or choice that the dialog refused (a disabled control).
   bool Did(bool done, const std::string& what) {
@@ -287,7 +287,7 @@ class CBatchRun {
       const int chipClass = ChipClassFromDeviceId(device.strDeviceId, kNoChipClass);
       const std::string firmware =
           m_window->IsVisible(IDC_FIRMWARE_VERSION) ? m_window->GetText(IDC_FIRMWARE_VERSION) : "-";
-      m_console.Output(m_window->GetItemText(IDC_CAPTURE_FILTER, i) + ", device " + device.strDeviceId +
+      m_report.Output(m_window->GetItemText(IDC_CAPTURE_FILTER, i) + ", device " + device.strDeviceId +
                        ", chip class " + (chipClass == kNoChipClass ? "unknown" : std::to_string(chipClass)) +
                        ", firmware " + firmware);
     }
@@ -297,7 +297,7 @@ class CBatchRun {
   // The IDs as the read after the settings left them.
   int ReadIds() {
     if (m_dlg.LastOutcome() != Outcome::Succeeded) return kBatchFailed;
-    m_console.Output("Vendor ID " + m_dlg.VendorIdText() + ", Board ID " + m_dlg.BoardIdText());
+    m_report.Output("Vendor ID " + m_dlg.VendorIdText() + ", Board ID " + m_dlg.BoardIdText());
     return kBatchSucceeded;
   }
 
@@ -321,7 +321,7 @@ class CBatchRun {
     if (!Did(m_window->Click(button), button == IDC_SAVE_TO_FILE ? "\"Save to file ...\"" : "\"Write to EEPROM ...\""))
       return kBatchFailed;
     m_dlg.JoinWorker();
-    m_console.EndProgress();
+    m_report.EndProgress();
     if (button == IDC_WRITE_EEPROM) SayMismatch();
     return StatusOf(m_dlg.LastOutcome());
   }
@@ -330,7 +330,7 @@ class CBatchRun {
   void SayMismatch() {
     const CQuillonDlg::VerifyMismatch& mismatch = m_dlg.LastVerifyMismatch();
     if (mismatch.count == 0) return;
-    m_console.Note(m_appName, "verification: first difference at " + Hex(mismatch.address, 6) + ", expected " +
+    m_report.Note(m_appName, "verification: first difference at " + Hex(mismatch.address, 6) + ", expected " +
                                   Hex(mismatch.expected, 2) + ", found " + Hex(mismatch.found, 2) + "; " +
                                   std::to_string(mismatch.count) +
                                   (mismatch.count == 1 ? " byte differs" : " bytes differ"));
@@ -340,7 +340,7 @@ class CBatchRun {
   int Compare() {
     const Outcome outcome =
         CompareEepromWithFile(m_dlg.TakeJobSettings(), m_dlg.OperationServices(), m_file);
-    m_console.EndProgress();
+    m_report.EndProgress();
     SayMismatch();
     return StatusOf(outcome);
   }
@@ -368,7 +368,7 @@ class CBatchRun {
   const BatchRequest& m_request;
   const int m_nDevice;
   const std::string& m_appName;
-  CBoardReport& m_console;
+  CBoardReport& m_report;
   std::string m_file;    // the operation's file, placeholders filled in
   std::string m_backup;
   IFileSystem& m_files;

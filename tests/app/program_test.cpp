@@ -62,8 +62,8 @@ TEST_F(Program, RefusesToStartOnABadChoiceOfProvider) {
   };
   std::vector<Case> cases = {
       {{"--toolkit=headless", "--backend=usb"}, 2, "quillon: --backend=usb: the backend is sim, i2c or ks"},
-      {{"--toolkit=gtk"}, 2, "quillon: --toolkit=gtk: the toolkit is qt or headless"},
-      {{"--toolkit="}, 2, "quillon: --toolkit=: the toolkit is qt or headless"},
+      {{"--toolkit=gtk"}, 2, "quillon: --toolkit=gtk: the toolkit is qt, win32 or headless"},
+      {{"--toolkit="}, 2, "quillon: --toolkit=: the toolkit is qt, win32 or headless"},
       {{"--toolkit=headless", "--backend=i2c", sim},
        2,
        "quillon: --sim= is for the simulated bench, not --backend=i2c"},
@@ -71,6 +71,9 @@ TEST_F(Program, RefusesToStartOnABadChoiceOfProvider) {
   };
 #if !QUILLON_WITH_QT
   cases.push_back({{"--toolkit=qt", sim}, 2, "quillon: --toolkit=qt: this build has no such toolkit"});
+#endif
+#ifndef _WIN32
+  cases.push_back({{"--toolkit=win32", sim}, 2, "quillon: --toolkit=win32: this build has no such toolkit"});
 #endif
 #if !QUILLON_WITH_I2CDEV
   cases.push_back(

@@ -1,0 +1,72 @@
+#include <windows.h>
+#include <commdlg.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/win32ui/system.h"
+#include "platform/win32ui/text_sdk.h"
+
+namespace ui::win32 {
+namespace {
+
+UINT IconStyle(BoxIcon icon) {
+  switch (icon) {
+    case BoxIcon::Error:
+      return MB_ICONERROR;
+    case BoxIcon::Question:
+      return MB_ICONQUESTION;
+    case BoxIcon::Warning:
+      return MB_ICONEXCLAMATION;
+    case BoxIcon::Information:
+      return MB_ICONINFORMATION;
+    case BoxIcon::None:
+      break;
+  }
+  return 0;
+}
+
+// "Description|*.ext||" as the system takes it: parts ended by NULs, the
+// list by one more.
+std::wstring SystemFilter(const std::string& filter) {
+  std::wstring parts = Wide(filter);
+  std::replace(parts.begin(), parts.end(), L'|', L'\0');
+  parts.push_back(L'\0');
+  return parts;
+}
+
+}  // namespace
+
+bool SystemDialog::ShowMessageBox(const std::string& text, const std::string& caption, BoxButtons buttons, BoxIcon icon) {
+  const UINT style = (buttons == BoxButtons::OkCancel ? MB_OKCANCEL : MB_OK) | IconStyle(icon);
+  return MessageBoxW(static_cast<HWND>(m_window), Wide(text).c_str(), Wide(caption).c_str(), style) == IDOK;
+}
+
+FileChoice SystemDialog::FileDialog(bool open, const std::string& filter, const std::string& defaultExtension,
+                                    std::string* path) {
+  const std::wstring filters = SystemFilter(filter);
+  std::wstring extension = Wide(defaultExtension);
+  if (!extension.empty() && extension.front() == L'.') extension.erase(0, 1);
+  // Room for the long paths the system allows.
+  std::vector<wchar_t> file(32768, L'\0');
+  OPENFILENAMEW request{};
+  request.lStructSize = sizeof request;
+  request.hwndOwner = static_cast<HWND>(m_window);
+  request.lpstrFilter = filter.empty() ? nullptr : filters.c_str();
+  request.nFilterIndex = 1;
+  request.lpstrFile = file.data();
+  request.nMaxFile = static_cast<DWORD>(file.size());
+  request.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
+  // No question before a file is replaced, and an open needs no existing file.
+  request.Flags = OFN_EXPLORER | OFN_HIDEREADONLY;
+  const BOOL chosen = open ? GetOpenFileNameW(&request) : GetSaveFileNameW(&request);
+  if (!chosen) return CommDlgExtendedError() == 0 ? FileChoice::Cancelled : FileChoice::Failed;
+  if (path) *path = Utf8(std::wstring(file.data()));
+  return FileChoice::Ok;
+}
+
+void ShowErrorBox(const std::string& caption, const std::string& text) {
+  MessageBoxW(nullptr, Wide(text).c_str(), Wide(caption).c_str(), MB_OK | MB_ICONERROR);
+}
+
+}  // namespace ui::win32

@@ -1,0 +1,30 @@
+#include "platform/win32ui/windowsystem.h"
+
+#include "platform/win32ui/system.h"
+#include "platform/win32ui/toolkit.h"
+
+namespace ui {
+namespace {
+
+class Win32WindowSystem : public IWindowSystem {
+ public:
+  IUiToolkit& Toolkit() override { return m_toolkit; }
+  void ShowStartError(const std::string& caption, const std::string& text) override {
+    win32::ShowErrorBox(caption, text);
+  }
+
+ private:
+  Win32Toolkit m_toolkit;
+};
+
+}  // namespace
+
+std::unique_ptr<IWindowSystem> OpenWin32WindowSystem(int&, char**, std::string* error) {
+  if (!win32::InitialiseControls()) {
+    *error = "the window's common controls could not be loaded";
+    return nullptr;
+  }
+  return std::make_unique<Win32WindowSystem>();
+}
+
+}  // namespace ui
