@@ -29,6 +29,20 @@ class NoPause : public IPause {
   void Sleep(std::uint32_t) override {}
 };
 
+// Really sleeps, and adds up what it was asked to sleep.
+class CountingPause : public IPause {
+ public:
+  void Sleep(std::uint32_t milliseconds) override {
+    m_total += milliseconds;
+    m_real.Sleep(milliseconds);
+  }
+  std::uint64_t Total() const { return m_total; }
+
+ private:
+  RealPause m_real;
+  std::uint64_t m_total = 0;
+};
+
 // The main dialog on a simulated bench with a window toolkit and a pause of
 // the caller's choice, initialised as the program does it; the window never
 // comes up, so the IDs are not read.

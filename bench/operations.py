@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Whole operations as a script runs them: each one a batch process on a
 folder bench, beside a bare loop of the same number of 10 ms pauses run as a
-process too. Prints wall time, wall / pauses and wall / floor per operation,
-and the start-up cost of --list.
+process too, at the same time, so that both meet the same load of the
+machine. Prints wall time, wall / pauses and wall / floor per operation (the
+median of three runs for the shorter ones), and the start-up cost of --list.
 
 usage: operations.py QUILLON FLOOR [NAME_PATTERN]"""
 import math
@@ -12,6 +13,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 from pathlib import Path
 
@@ -19,6 +21,8 @@ CHUNK = 241  # the 5231's device-access chunk
 K, M = 1024, 4 * 1024 * 1024
 # The ID read of a 5231: its head in 2 chunks, then its START block in 4.
 IDS_5231 = 2 + 4
+# Shorter operations run this often; the run of the median ratio is shown.
+REPEATS, MANY_PAUSES = 3, 5000
 
 
 def wall(command):
@@ -28,6 +32,26 @@ def wall(command):
     if result.returncode != 0:
         sys.exit(f"{' '.join(command)}: exit {result.returncode}: {result.stderr.decode().strip()}")
     return elapsed
+
+
+def side_by_side(first, second):
+    """The wall times of two commands started together."""
+    took, faults = {}, []
+
+    def run(key, command):
+        try:
+            took[key] = wall(command)
+        except SystemExit as fault:
+            faults.append(str(fault))
+
+    threads = [threading.Thread(target=run, args=(i, c)) for i, c in enumerate((first, second))]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    if faults:
+        sys.exit("; ".join(faults))
+    return took[0], took[1]
 
 
 def images(bench):
@@ -84,11 +108,13 @@ def main():
             if not pattern.search(name):
                 continue
             bench = Path(tmp) / "run"
-            shutil.rmtree(bench, ignore_errors=True)
-            shutil.copytree(pristine, bench)
             args = [a.replace(str(pristine), str(bench)) for a in args]
-            took = wall([quillon, "--batch", "--sim=" + str(bench), *args])
-            bare = wall([floor, str(pauses)])
+            runs = []
+            for _ in range(REPEATS if pauses < MANY_PAUSES else 1):
+                shutil.rmtree(bench, ignore_errors=True)
+                shutil.copytree(pristine, bench)
+                runs.append(side_by_side([quillon, "--batch", "--sim=" + str(bench), *args], [floor, str(pauses)]))
+            took, bare = sorted(runs, key=lambda run: run[0] / run[1])[len(runs) // 2]
             print(f"{name:<48} {pauses:>7} {took:>7.3f} s {bare:>7.3f} s {took / (pauses * 0.010):>12.4f} "
                   f"{took / bare:>11.4f}")
 

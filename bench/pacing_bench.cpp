@@ -16,20 +16,6 @@
 
 namespace {
 
-// Really sleeps, and adds up what it was asked to sleep.
-class CountingPause : public IPause {
- public:
-  void Sleep(std::uint32_t milliseconds) override {
-    m_total += milliseconds;
-    m_real.Sleep(milliseconds);
-  }
-  std::uint64_t Total() const { return m_total; }
-
- private:
-  RealPause m_real;
-  std::uint64_t m_total = 0;
-};
-
 struct Case {
   const char* deviceId;
   bool i2cPath;  // a bench of the video category

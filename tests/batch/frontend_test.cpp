@@ -278,11 +278,11 @@ TEST(BatchFrontEnd, SettingsTheDialogRefusesAreUsageErrors) {
 TEST(BatchFrontEnd, EachOperationSendsOnlyWhatItNeeds) {
   struct Case {
     std::vector<std::string> args;
-    int board;            // the board the operation works on
+    int board;            // the board the operation works on; -1 none
     std::uint64_t pauses; // of 10 ms each
   };
   const Case cases[] = {
-      {{"--list"}, 0, 0},
+      {{"--list"}, -1, 0},                               // the firmware read alone
       {{"--save=/s.bin"}, 0, 5},                         // 241-byte chunks
       {{"--device=1", "--save=/s.bin"}, 1, 1024},        // one byte each
       {{"--device=1", "--size=256", "--save=/s.bin"}, 1, 256},
@@ -294,6 +294,9 @@ TEST(BatchFrontEnd, EachOperationSendsOnlyWhatItNeeds) {
       {{"--device=1", "--program=/img1k.bin", "--no-verify"}, 1, 1024},
       {{"--device=1", "--program=/img1k.bin", "--verify"}, 1, 2 * 1024},
       {{"--device=2", "--size=256", "--program=/img256.bin"}, 2, 2 * 256},
+      // No boot script in the file: the chip's first 100 bytes show one, and
+      // the image goes to 0xC0; only what was written is read back.
+      {{"--device=1", "--program=/config.bin", "--verify"}, 1, 100 + 2 * 256},
       // A class-1 image may go to the START block the ID read finds.
       {{"--program=/img5231.bin"}, 0, 2 + 4 + 5 + 5},
   };
@@ -304,6 +307,7 @@ TEST(BatchFrontEnd, EachOperationSendsOnlyWhatItNeeds) {
     rig.files.files["/img256.bin"] = Head(rig.bench.GetBoard(2).BoardEeprom(), 256);
     rig.files.files["/img256.bin"][0x40] ^= 0xFF;
     rig.files.files["/img5231.bin"] = Head(rig.bench.GetBoard(0).BoardEeprom(), 1024);
+    rig.files.files["/config.bin"] = Bytes(256, 0x44);
     std::vector<std::string> args = c.args;
     args.push_back("--yes");
     EXPECT_EQ(rig.Run(args), kBatchSucceeded) << rig.err.str();

@@ -119,10 +119,26 @@ TEST_F(BatchProgram, AClosedStandardOutputNeverLandsInTheSavedFile) {
   EXPECT_EQ(folder.Read(saved), image);
 }
 
-TEST_F(BatchProgram, AFailedWriteToStandardOutputFailsTheRun) {
-  const ProgramResult r = folder.Batch({"--read-ids"}, ">/dev/full");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "quillon: standard output: No space left on device\n");
+TEST_F(BatchProgram, AFailedWriteToAStandardStreamFailsTheRun) {
+  Bytes image = folder.BoardImage(0);
+  image.resize(1024);
+  folder.Write(folder.Path("image.bin"), image);
+  struct Case {
+    std::vector<std::string> args;
+    std::string streams;  // after "2>&1" to the collecting pipe
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--read-ids"}, ">/dev/full", "quillon: standard output: No space left on device\n"},
+      // Its one line on the error stream is the reboot reminder.
+      {{"--program=" + folder.Path("image.bin")}, ">/dev/null 2>/dev/full", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.streams);
+    const ProgramResult r = folder.Batch(c.args, c.streams);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.err);
+  }
 }
 
 TEST_F(BatchProgram, ABackupThatIsTheImageIsAUsageErrorAndTouchesNothing) {

@@ -1,0 +1,113 @@
+// A 4 MiB erase of a 5231 on a folder bench, from the click of "Erase" to
+// its end, with the real 10 ms pause. The image file is the EEPROM, so
+// each chunk changes its 241 bytes in place: the ratio of wall time to the
+// pauses made should be at most 1.02, and what the process wrote about the
+// 4 MiB of the image (/proc/self/io: wchar what it handed to the system,
+// write_bytes what that put on the disk). Without the pause, the time per
+// request is the erase's own cost, the file write included; the same erase
+// on a bench in memory shows what the folder adds.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "app/resource.h"
+#include "bench/benchrig.h"
+#include "platform/file.h"
+#include "platform/headless/toolkit.h"
+#include "platform/headless/window.h"
+
+namespace {
+
+std::map<std::string, double> ProcessIo() {
+  std::map<std::string, double> io;
+  std::ifstream in("/proc/self/io");
+  std::string key;
+  double value = 0;
+  while (in >> key >> value) io[key] = value;
+  return io;
+}
+
+// A folder bench of the default boards whose first board (5231) has a
+// 4 MiB EEPROM.
+std::string MakeBench() {
+  std::string dir = (std::filesystem::temp_directory_path() / "quillon-erase-XXXXXX").string();
+  if (!mkdtemp(dir.data())) return "";
+  std::string error;
+  if (!sim::Bench::OpenDir(dir, &error)) return "";
+  std::ofstream(dir + "/board0-5231.bin", std::ios::binary) << std::string(4 * 1024 * 1024, '\0');
+  return dir;
+}
+
+// The default boards in memory, the first with a 4 MiB EEPROM.
+std::unique_ptr<sim::Bench> MemoryBench() {
+  auto bench = sim::Bench::Default();
+  bench->GetBoard(0).BoardEeprom().assign(4 * 1024 * 1024, 0);
+  return bench;
+}
+
+struct Case {
+  bool folder;
+  bool realPause;
+};
+
+void BM_Erase4MiB(benchmark::State& state, Case c) {
+  const bool realPause = c.realPause;
+  for (auto _ : state) {
+    const std::string dir = c.folder ? MakeBench() : "";
+    std::string error;
+    std::unique_ptr<sim::Bench> bench = !c.folder ? MemoryBench() : dir.empty() ? nullptr : sim::Bench::OpenDir(dir, &error);
+    if (!bench) {
+      state.SkipWithError(("no folder bench: " + error).c_str());
+      break;
+    }
+    bench->GetLog().SetRecording(false);
+    CountingPause counting;
+    NoPause none;
+    IPause& pause = realPause ? static_cast<IPause&>(counting) : none;
+    ui::HeadlessToolkit toolkit;
+    StdFileSystem files;
+    CWinApp app(PlatformServices{&toolkit, &bench->Com(), &files, &pause});
+    app.SetAppName("quillon");
+    CQuillonDlg dlg("", nullptr, app);
+    ui::HeadlessWindow* window = dlg.Create() ? toolkit.Window(IDD_QUILLON_DIALOG) : nullptr;
+    if (!window || !window->Click(IDC_RADIO_4MBYTE)) {
+      state.SkipWithError("dialog did not start");
+      break;
+    }
+    const std::uint64_t pausedBefore = counting.Total();
+    const std::size_t requestsBefore = bench->GetLog().RequestCount();
+    const auto ioBefore = ProcessIo();
+    const auto start = std::chrono::steady_clock::now();
+    window->Click(IDC_ERASE);
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+    auto ioAfter = ProcessIo();
+
+    const double paused = static_cast<double>(counting.Total() - pausedBefore) / 1000.0;
+    const auto requests = static_cast<double>(bench->GetLog().RequestCount() - requestsBefore);
+    state.SetIterationTime(wall.count());
+    if (realPause) {
+      state.counters["pauses_s"] = paused;
+      state.counters["ratio"] = wall.count() / paused;
+    } else {
+      state.counters["us_per_request"] = wall.count() * 1e6 / requests;
+    }
+    state.counters["wchar_MiB"] = (ioAfter["wchar:"] - ioBefore.at("wchar:")) / (1024.0 * 1024.0);
+    state.counters["write_bytes_MiB"] = (ioAfter["write_bytes:"] - ioBefore.at("write_bytes:")) / (1024.0 * 1024.0);
+    bench.reset();
+    std::error_code ignored;
+    if (c.folder) std::filesystem::remove_all(dir, ignored);
+  }
+}
+
+// One run each: with the pause it spends about three minutes in it.
+BENCHMARK_CAPTURE(BM_Erase4MiB, folder_own_cost, Case{true, false})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Erase4MiB, memory_own_cost, Case{false, false})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Erase4MiB, folder_real_pause, Case{true, true})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Erase4MiB, memory_real_pause, Case{false, true})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+}  // namespace
