@@ -447,6 +447,9 @@ int CBatchFrontEnd::RunBoards(const PlatformServices& services) {
     boards.front()->report.Finish(boards.front()->run.Ending(kBatchFailed));
     return kBatchFailed;
   }
+  if (m_request.allDevices && static_cast<std::size_t>(count) > kMaxParallelBoards)
+    return UsageError("--device=all: the list holds " + std::to_string(count) + " devices, more than " +
+                      std::to_string(kMaxParallelBoards) + " at once");
   if (m_request.allDevices)
     for (int device = 1; device < count; ++device) devices.push_back(device);
   for (int device : devices)

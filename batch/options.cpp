@@ -27,9 +27,6 @@ const std::map<std::string, BatchSize> kSizes = {
     {"256", BatchSize::Radio256}, {"512", BatchSize::Radio512}, {"1k", BatchSize::Radio1k},
     {"4M", BatchSize::Radio4M}};
 
-// More boards than a PC can hold.
-constexpr std::size_t kMaxBoards = 64;
-
 // The custom size edit takes nine characters; more would be cut silently.
 constexpr std::size_t kMaxDigits = 9;
 
@@ -159,7 +156,7 @@ class Parser {
         if (std::find(m_request.devices.begin(), m_request.devices.end(), device) != m_request.devices.end())
           return Fail(arg + ": device " + std::to_string(device) + " is listed twice");
         // A run of threads per board: a range beyond any bench is a typing error.
-        if (m_request.devices.size() >= kMaxBoards) return Fail(arg + ": more than " + std::to_string(kMaxBoards) + " devices");
+        if (m_request.devices.size() >= kMaxParallelBoards) return Fail(arg + ": more than " + std::to_string(kMaxParallelBoards) + " devices");
         m_request.devices.push_back(device);
       }
     } while (from != std::string::npos);

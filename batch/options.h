@@ -27,6 +27,10 @@ struct BatchRequest {
   bool version = false;
 };
 
+// More boards than a PC holds; each saving board keeps one temporary file
+// in the signal cleanup's 16 slots.
+constexpr std::size_t kMaxParallelBoards = 12;
+
 // More than one board: one run each, at the same time.
 inline bool IsParallel(const BatchRequest& request) { return request.allDevices || request.devices.size() > 1; }
 

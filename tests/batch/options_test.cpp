@@ -66,7 +66,7 @@ TEST(BatchOptions, UsageErrors) {
       {{"--read-ids", "--device=2-1"}, "--device=2-1: the device is an index in the list (0, 1, ...), a list (0,2 or 0-2) or all"},
       {{"--read-ids", "--device=0,"}, "--device=0,: the device is an index in the list (0, 1, ...), a list (0,2 or 0-2) or all"},
       {{"--read-ids", "--device=0-2,1"}, "--device=0-2,1: device 1 is listed twice"},
-      {{"--read-ids", "--device=0-99"}, "--device=0-99: more than 64 devices"},
+      {{"--read-ids", "--device=0-99"}, "--device=0-99: more than 12 devices"},
       {{"--list", "--device=0,1"}, "--device= with several devices is for the operations on boards, not --list or --inspect"},
       {{"--save=same.bin", "--device=0,1"}, "--save=same.bin: with several devices the name needs {index}, {device} or {board-id}"},
       {{"--program=a.bin", "--backup=old.bin", "--device=all"}, "--backup=old.bin: with several devices the name needs {index}, {device} or {board-id}"},

@@ -129,4 +129,9 @@ TEST(ParallelBoardsRequests, AListBeyondTheBenchIsAUsageErrorBeforeAnyWork) {
   EXPECT_EQ(rig.Run({"--device=1-3", "--size=256", "--save=/b{index}.bin"}), kBatchUsageError);
   EXPECT_EQ(rig.ErrLines().front(), "quillon: --device=3: the list holds 3 devices, indexes 0 to 2");
   EXPECT_TRUE(rig.files.files.empty());
+
+  BatchRig many(std::vector<sim::BoardConfig>(13, DefaultBoards()[2]));
+  EXPECT_EQ(many.Run({"--device=all", "--size=256", "--save=/b{index}.bin"}), kBatchUsageError);
+  EXPECT_EQ(many.ErrLines().front(), "quillon: --device=all: the list holds 13 devices, more than 12 at once");
+  EXPECT_TRUE(many.files.files.empty());
 }
