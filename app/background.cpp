@@ -65,8 +65,12 @@ unsigned CQuillonDlg::WorkerThreadProc(void* param) {
   const std::string path = job.strFileName;
   const JobSettings settings = job.settings;
   const JobServices services = dlg.OperationServices();
-  dlg.m_lastOutcome = job.bWriteToEeprom ? ProgramEepromFromFile(settings, services, path)
+  bool boardWritten = false;
+  dlg.m_lastOutcome = job.bWriteToEeprom ? ProgramEepromFromFile(settings, services, path, &boardWritten)
                                          : SaveEepromToFile(settings, services, path);
+  // The image may have moved the IDs or the START block: a later write must
+  // not go where the last ID read found them.
+  if (boardWritten) dlg.ForgetBoardIds();
   dlg.EnableControls(TRUE);
   dlg.GetDlgItem(IDC_ERASE)->EnableWindow(TRUE);
   // The dialog may end from here on; the worker touches it no more after.

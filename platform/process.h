@@ -7,5 +7,6 @@
 // - SIGINT, SIGTERM and SIGHUP (unless ignored from the start) remove the
 //   temporary files of saves in progress and end the process with status
 //   128 + the signal's number; the files replaced by those saves stay as
-//   they were.
+//   they were;
+// - a write to a pipe without a reader fails instead of ending the process.
 void PrepareProcess();

@@ -46,7 +46,7 @@ Outcome FailBoardTransfer(IFeedback& feedback, const char* status) {
   return Outcome::Failed;
 }
 
-Outcome ProgramBoard(const BoardTarget& board, bool verify, IFile& file) {
+Outcome ProgramBoard(const BoardTarget& board, bool verify, IFile& file, bool* written) {
   IFeedback& feedback = board.link.feedback;
   BoardImagePlan plan;
   Outcome placed = PlanBoardImage(board, file, &plan);
@@ -56,6 +56,7 @@ Outcome ProgramBoard(const BoardTarget& board, bool verify, IFile& file) {
   feedback.SetProgressRange(0, board.size);
   feedback.SetStatusText("Programming the Board-EEPROM...");
   feedback.EnableTransferButtons(false);
+  if (written) *written = true;
   if (!WriteBoardEEPROM(board, plan.image.data(), plan.length, plan.placement.start))
     return FailBoardTransfer(feedback, "Writing to Board-EEPROM failed!!!");
 
@@ -83,7 +84,8 @@ Outcome ProgramBoard(const BoardTarget& board, bool verify, IFile& file) {
 }  // namespace
 
 Outcome ProgramEepromFromFile(const JobSettings& settings, const JobServices& services,
-                              const std::string& path) {
+                              const std::string& path, bool* boardWritten) {
+  if (boardWritten) *boardWritten = false;
   std::unique_ptr<IFile> file = services.files.OpenRead(path);
   if (!file) {
     services.feedback.ShowError("File can't be opened");
@@ -91,5 +93,5 @@ Outcome ProgramEepromFromFile(const JobSettings& settings, const JobServices& se
   }
   const BoardTarget board = BoardTargetOf(settings, services.feedback, services.pause);
   if (settings.kind == EepromKind::ChannelDecoder) return ProgramChannelDecoder(board.link, *file);
-  return ProgramBoard(board, settings.verify, *file);
+  return ProgramBoard(board, settings.verify, *file, boardWritten);
 }

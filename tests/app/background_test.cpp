@@ -192,7 +192,8 @@ TEST(AutomaticMode, ProgramsTheCommandLineImageAndEnds) {
   const std::vector<std::uint8_t>& eeprom = rig.bench.GetBoard(0).BoardEeprom();
   EXPECT_EQ(std::vector<std::uint8_t>(eeprom.begin(), eeprom.begin() + 1024), changed);
   EXPECT_EQ(rig.MessageTexts().back(), "Please reboot the system to apply the new settings!");
-  for (int id : OperationControls()) EXPECT_TRUE(rig.Window().IsEnabled(id)) << id;
+  // "Write" of the IDs waits for a read of what the image put there.
+  for (int id : OperationControls()) EXPECT_EQ(rig.Window().IsEnabled(id), id != IDC_WRITE_IDS) << id;
 }
 
 TEST(AutomaticMode, WithoutADeviceItDoesNotStartAndTheDialogStays) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "board/bslimage.h"
 #include "tests/support/dialogrig.h"
 #include "tests/support/simrig.h"
 
@@ -215,6 +216,46 @@ TEST(BoardSafety, IdsBelongToTheCurrentBoard) {
   ASSERT_TRUE(w.Click(IDC_READ_IDS));
   EXPECT_EQ(w.GetText(IDC_VENDOR_ID), "3E7C");
   EXPECT_TRUE(w.IsEnabled(IDC_WRITE_IDS));
+}
+
+// After a whole class-1 image the chip's START block is where that image
+// put it; a configuration-only image must not go to where it used to be.
+TEST(BoardSafety, AWrittenImageOutdatesTheIdRead) {
+  Bytes whole(256, 0x11);
+  std::memcpy(&whole[100], "START", 5);
+  struct Case {
+    const char* name;
+    Bytes first;
+    Outcome firstOutcome;
+    int startOffset;  // what the dialog then holds
+    bool writeIds;    // "Write" of the Device ID group
+  };
+  const Case cases[] = {
+      {"whole image with its START block at 100", whole, Outcome::Succeeded, kStartBlockUnknown, false},
+      {"refused image: nothing written", Bytes(64, 0x22), Outcome::Failed, static_cast<int>(kChipStartBlock), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DialogRig rig({Board("5231", CLSID_DeviceControlCategory)});
+    rig.Start();
+    ASSERT_EQ(rig.dlg.Ids().startOffset, static_cast<int>(kChipStartBlock));
+    Program(c.first)(rig);
+    ASSERT_EQ(rig.dlg.LastOutcome(), c.firstOutcome);
+    EXPECT_EQ(rig.dlg.Ids().startOffset, c.startOffset);
+    EXPECT_EQ(rig.Window().IsEnabled(IDC_WRITE_IDS), c.writeIds);
+    EXPECT_EQ(rig.Window().GetText(IDC_VENDOR_ID).empty(), !c.writeIds);
+
+    const Bytes before = rig.bench.GetBoard(0).BoardEeprom();
+    Program(StartImage())(rig);
+    const Bytes after = rig.bench.GetBoard(0).BoardEeprom();
+    if (c.startOffset == kStartBlockUnknown) {
+      EXPECT_EQ(rig.dlg.LastOutcome(), Outcome::Failed);
+      EXPECT_TRUE(after == before);
+    } else {
+      EXPECT_EQ(rig.dlg.LastOutcome(), Outcome::Succeeded);
+      EXPECT_TRUE(after == Placed(before, kChipStartBlock, StartImage()));
+    }
+  }
 }
 
 // A silent probe, then a failed restore before the mode-0 preparation: the

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/support/dialogrig.h"
 
 namespace {
@@ -77,8 +79,16 @@ TEST(Initialisation, TheWindowIsUpBeforeTheIdRead) {
 
   rig.Window().Appear();
   rig.dlg.JoinWorker();
-  EXPECT_EQ(rig.Window().GetText(IDC_VENDOR_ID), "3E7C");
-  EXPECT_EQ(rig.Window().GetText(IDC_BOARD_ID), "5208");
+  // Shown, until the image written after it made them stale.
+  const auto shown = [&rig](int id, const std::string& text) {
+    const std::vector<ui::ControlChange> changes = rig.toolkit.Changes();
+    return std::any_of(changes.begin(), changes.end(), [&](const ui::ControlChange& c) {
+      return c.id == id && c.what == ui::ChangeKind::Text && c.text == text;
+    });
+  };
+  EXPECT_TRUE(shown(IDC_VENDOR_ID, "3E7C"));
+  EXPECT_TRUE(shown(IDC_BOARD_ID, "5208"));
+  EXPECT_EQ(rig.Window().GetText(IDC_VENDOR_ID), "");
   const std::vector<sim::LogEntry> requests = rig.bench.GetLog().Requests();
   ASSERT_GT(requests.size(), 256u);
   // The ID read: a device enumeration, then bytes 0..255 one by one.

@@ -23,17 +23,19 @@ using Bytes = std::vector<std::uint8_t>;
 
 // The real program, started with its standard output on a pipe that the
 // caller reads line by line, and its error stream and input on /dev/null.
-// The signals the test sends have their default action in it, whatever the
-// test was started with.
+// The signals the test sends, and SIGPIPE, have their default action in it,
+// whatever the test was started with. With `readerGone` nobody reads that
+// pipe.
 class RunningProgram {
  public:
-  explicit RunningProgram(const std::vector<std::string>& args) {
+  explicit RunningProgram(const std::vector<std::string>& args, bool readerGone = false) {
     int fds[2];
     if (::pipe(fds) != 0) return;
+    if (readerGone) ::close(std::exchange(fds[0], -1));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    if (fds[0] >= 0) posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addclose(&actions, fds[1]);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
@@ -41,7 +43,7 @@ class RunningProgram {
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
     sigemptyset(&defaults);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, signal);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&defaults, signal);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     std::vector<std::string> all = {QUILLON_BINARY};
@@ -53,7 +55,7 @@ class RunningProgram {
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     ::close(fds[1]);
-    m_out = ::fdopen(fds[0], "r");
+    if (fds[0] >= 0) m_out = ::fdopen(fds[0], "r");
   }
   ~RunningProgram() {
     if (m_pid > 0) {
@@ -226,4 +228,17 @@ TEST_F(BatchProgram, AnInterruptedSaveLeavesTheEarlierFileAndNoTemporaryFile) {
         EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
     }
   }
+}
+
+TEST_F(BatchProgram, AReaderThatWentAwayFailsTheRunAndLeavesNoTemporaryFile) {
+  RunningProgram program(
+      {"--batch", folder.SimOption(), "--size=256", "--device=0,1", "--save=" + folder.Path("saved{index}.bin")}, true);
+  EXPECT_EQ(program.Wait(), 1);
+  for (std::size_t board : {0u, 1u}) {
+    Bytes image = folder.BoardImage(board);
+    image.resize(256);
+    EXPECT_EQ(folder.Read(folder.Path("saved" + std::to_string(board) + ".bin")), image) << board;
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path("")))
+    EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 }

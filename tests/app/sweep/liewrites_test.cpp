@@ -25,7 +25,8 @@ TEST(WriteThatLies, VerificationCatchesItOnEveryPath) {
     EXPECT_TRUE(rig.bench.GetBoard(0).BoardEeprom() == before);
     EXPECT_EQ(rig.bench.LiveControlRefs(), 0);
     EXPECT_EQ(bufferhandle::LiveCount(), 0u);
-    for (int id : OperationControls()) EXPECT_TRUE(rig.Window().IsEnabled(id)) << "control " << id;
+    for (int id : OperationControls())
+      EXPECT_EQ(rig.Window().IsEnabled(id), id != IDC_WRITE_IDS) << "control " << id;
     EXPECT_TRUE(rig.Window().IsEnabled(IDOK));
   }
 }

@@ -79,14 +79,19 @@ Expected BoardSave(const Failure& f) {
   return Failing({BoardReadFailure(f)}, "Reading out Board EEPROM content failed!!!", 0);
 }
 
+// Once the write has begun, "Write" of the IDs waits for a new ID read.
 Expected BoardProgram(const Failure& f) {
+  Expected e;
   if (!f.k)
-    return Succeeding({"Please reboot the system to apply the new settings!"},
-                      "Board-EEPROM content successfully written to EEPROM!");
+    e = Succeeding({"Please reboot the system to apply the new settings!"},
+                   "Board-EEPROM content successfully written to EEPROM!");
   // The verification's read-back comes after the last write.
-  if (IsBoardWrite(f.Request()) || f.FollowedBy(IsBoardWrite))
-    return Failing({BoardWriteFailure(f)}, "Writing to Board-EEPROM failed!!!", 0);
-  return Failing({BoardReadFailure(f)}, "Reading Board-EEPROM failed!!!", 0);
+  else if (IsBoardWrite(f.Request()) || f.FollowedBy(IsBoardWrite))
+    e = Failing({BoardWriteFailure(f)}, "Writing to Board-EEPROM failed!!!", 0);
+  else
+    e = Failing({BoardReadFailure(f)}, "Reading Board-EEPROM failed!!!", 0);
+  e.writeIdsEnabled = false;
+  return e;
 }
 
 // A class-0 configuration region: the chip's first 100 bytes are read for
