@@ -175,6 +175,7 @@ TEST_F(ImageChecks, InspectSaysWhatEachKindOfImageIsWithoutABoard) {
   EXPECT_TRUE(Has(huge.out, "board EEPROM: refused, larger than the largest board EEPROM (4 MByte)")) << huge.out;
 }
 
+#ifndef _WIN32  // Windows has no display variables to take away.
 TEST_F(ImageChecks, TheWindowProgramAnswersWithoutADisplay) {
   const auto noDisplay = [](std::vector<std::string> args) {
     args.insert(args.begin(), {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", QUILLON_BINARY});
@@ -185,7 +186,7 @@ TEST_F(ImageChecks, TheWindowProgramAnswersWithoutADisplay) {
   EXPECT_EQ(version.out, "Quillon Version 1.2.0.5\n");
   const ProgramResult help = noDisplay({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: quillon [--backend=sim|i2c] [--toolkit=qt|win32|headless] [--sim=DIR] [--trace=FILE] [IMAGE.bin]\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.out.rfind("usage: quillon [--backend=sim|i2c|ks] [--toolkit=qt|win32|headless] [--sim=DIR] [--trace=FILE] [IMAGE.bin]\n", 0), 0u) << help.out;
 #if QUILLON_WITH_QT
   const ProgramResult window = noDisplay({folder.SimOption()});
   EXPECT_EQ(window.status, 2);
@@ -200,3 +201,4 @@ TEST_F(ImageChecks, TheWindowProgramAnswersWithoutADisplay) {
         << split.err;
   }
 }
+#endif
