@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "app/quillonapp.h"
+#include "app/quillondlg.h"
 #include "batch/batch.h"
 #include "driver/requesttrace.h"
 #include "platform/commandline.h"
@@ -235,6 +237,32 @@ class TraceFile {
   std::unique_ptr<CRequestTraceWriter> m_writer;
 };
 
+// Why --trace= must not be opened, or empty. Opening truncates: never a
+// file the run reads or writes, nor one of the bench's; a FIFO would hold
+// the run until someone reads it.
+std::string TraceTargetFault(const ProgramOptions& options, IFileSystem& files) {
+  namespace fs = std::filesystem;
+  const std::string& trace = options.trace;
+  std::error_code ec;
+  if (fs::is_fifo(fs::status(trace, ec))) return "is a FIFO, not a regular file";
+  for (const std::string& arg : options.rest) {
+    std::string named;
+    for (const char* option : {"--program=", "--save=", "--backup=", "--compare=", "--inspect="})
+      if (StartsWith(arg, option)) named = arg.substr(std::string(option).size());
+    if (!StartsWith(arg, "-")) named = arg;  // the image of the automatic mode
+    if (!named.empty() && (files.SameFile(trace, named) ||
+                           files.SameFile(trace, ui::WithDefaultExtension(named, CQuillonDlg::kImageExtension))))
+      return "names " + named + ", which the run uses; the trace would replace it";
+  }
+  if (options.simDir) {
+    const fs::path bench = fs::weakly_canonical(*options.simDir, ec);
+    const fs::path target = fs::weakly_canonical(fs::absolute(trace, ec), ec);
+    if (!bench.empty() && std::mismatch(bench.begin(), bench.end(), target.begin(), target.end()).first == bench.end())
+      return "lies in the bench folder " + *options.simDir + "; the trace would replace its files";
+  }
+  return "";
+}
+
 std::shared_ptr<IComRuntime> OpenBackend(const ProgramOptions& options, std::string* error) {
   const Provider<BackendOpen>* backend = Find(kBackends, options.backend);
   if (!backend || !backend->open) {
@@ -367,6 +395,14 @@ int main(int systemArgc, char** systemArgv) {
     if (!windows) return status;
   }
   TraceFile trace;
+  if (error.empty() && !options.trace.empty()) {
+    StdFileSystem files;
+    const std::string fault = TraceTargetFault(options, files);
+    if (!fault.empty()) {
+      std::fprintf(stderr, "%s: --trace=%s: %s\n", appName.c_str(), options.trace.c_str(), fault.c_str());
+      return kBatchUsageError;
+    }
+  }
   if (error.empty() && !options.trace.empty() && !trace.Open(options.trace)) {
     std::fprintf(stderr, "%s: --trace=%s: the file can't be created\n", appName.c_str(), options.trace.c_str());
     return kBatchFailed;
