@@ -2,7 +2,8 @@
 //
 // Options are switches of one token each, so that the image path stays the
 // first argument that is not a switch:
-//   --backend=NAME     where the boards are: sim (default, the simulated bench) or i2c (i2c-dev)
+//   --backend=NAME     where the boards are: sim (default, the simulated bench), i2c (i2c-dev) or ks
+//                      (the boards' own driver on Windows)
 //   --i2c-page=BYTES   with i2c: the board EEPROM's page, for a chip whose page its size does not tell
 //   --sim=DIR          a persistent simulated bench in DIR (created when missing)
 //   --toolkit=NAME     the window toolkit: qt (default), win32 (default on Windows) or headless (no
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -20,8 +22,10 @@
 #include <vector>
 
 #include "app/quillonapp.h"
+#include "app/quillondlg.h"
 #include "batch/batch.h"
 #include "driver/requesttrace.h"
+#include "platform/commandline.h"
 #include "platform/dialog/windowsystem.h"
 #include "platform/file.h"
 #include "platform/headless/windowsystem.h"
@@ -35,6 +39,9 @@
 #endif
 #if QUILLON_WITH_QT
 #include "platform/qt/windowsystem.h"
+#endif
+#if QUILLON_WITH_KS
+#include "platform/win/runtime.h"
 #endif
 #if QUILLON_WITH_WIN32UI
 #include "platform/win32ui/windowsystem.h"
@@ -75,6 +82,12 @@ std::shared_ptr<IComRuntime> OpenI2c(const ProgramOptions& options, std::string*
 }
 #endif
 
+#if QUILLON_WITH_KS
+std::shared_ptr<IComRuntime> OpenKs(const ProgramOptions&, std::string* error) {
+  return win::CreateKsRuntime(error);
+}
+#endif
+
 // A window toolkit for the program's length; null with *error set when it
 // has nowhere to show a window.
 using WindowOpen = std::unique_ptr<ui::IWindowSystem> (*)(int& argc, char** argv, std::string* error);
@@ -97,6 +110,11 @@ const Provider<BackendOpen> kBackends[] = {
     {"i2c", &OpenI2c},
 #else
     {"i2c", nullptr},
+#endif
+#if QUILLON_WITH_KS
+    {"ks", &OpenKs},
+#else
+    {"ks", nullptr},
 #endif
 };
 
@@ -177,7 +195,7 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv, std::strin
                error->empty()) {
       // "--sim DIR" would make DIR the image to program.
       *error = arg + " takes its value in the same token: " + arg +
-               (arg == "--backend"    ? "=sim|i2c"
+               (arg == "--backend"    ? "=sim|i2c|ks"
                 : arg == "--toolkit"  ? "=qt|win32|headless"
                 : arg == "--sim"      ? "=DIR"
                 : arg == "--i2c-page" ? "=BYTES"
@@ -219,6 +237,32 @@ class TraceFile {
   std::unique_ptr<CRequestTraceWriter> m_writer;
 };
 
+// Why --trace= must not be opened, or empty. Opening truncates: never a
+// file the run reads or writes, nor one of the bench's; a FIFO would hold
+// the run until someone reads it.
+std::string TraceTargetFault(const ProgramOptions& options, IFileSystem& files) {
+  namespace fs = std::filesystem;
+  const std::string& trace = options.trace;
+  std::error_code ec;
+  if (fs::is_fifo(fs::status(trace, ec))) return "is a FIFO, not a regular file";
+  for (const std::string& arg : options.rest) {
+    std::string named;
+    for (const char* option : {"--program=", "--save=", "--backup=", "--compare=", "--inspect="})
+      if (StartsWith(arg, option)) named = arg.substr(std::string(option).size());
+    if (!StartsWith(arg, "-")) named = arg;  // the image of the automatic mode
+    if (!named.empty() && (files.SameFile(trace, named) ||
+                           files.SameFile(trace, ui::WithDefaultExtension(named, CQuillonDlg::kImageExtension))))
+      return "names " + named + ", which the run uses; the trace would replace it";
+  }
+  if (options.simDir) {
+    const fs::path bench = fs::weakly_canonical(*options.simDir, ec);
+    const fs::path target = fs::weakly_canonical(fs::absolute(trace, ec), ec);
+    if (!bench.empty() && std::mismatch(bench.begin(), bench.end(), target.begin(), target.end()).first == bench.end())
+      return "lies in the bench folder " + *options.simDir + "; the trace would replace its files";
+  }
+  return "";
+}
+
 std::shared_ptr<IComRuntime> OpenBackend(const ProgramOptions& options, std::string* error) {
   const Provider<BackendOpen>* backend = Find(kBackends, options.backend);
   if (!backend || !backend->open) {
@@ -253,7 +297,7 @@ int RunBatch(const ProgramOptions& options, const std::string& appName, const st
 
 std::string WindowUsage(const std::string& appName) {
   return "usage: " + appName +
-         " [--backend=sim|i2c] [--toolkit=qt|win32|headless] [--sim=DIR] [--trace=FILE] [IMAGE.bin]\n"
+         " [--backend=sim|i2c|ks] [--toolkit=qt|win32|headless] [--sim=DIR] [--trace=FILE] [IMAGE.bin]\n"
          "       " + appName + " --batch OPERATION [SETTING...]   (" + appName + " --batch --help tells more)\n";
 }
 
@@ -268,7 +312,8 @@ std::optional<int> AnswerWithoutWindow(const ProgramOptions& options, const std:
   if (options.help) {
     std::printf("%s\nThe window: saves, programs, erases and verifies the EEPROMs of the boards.\n"
                 "An IMAGE.bin programs the first board without user action and closes the window.\n"
-                "  --backend=sim|i2c  the simulated bench (default) or the boards of i2c-dev\n"
+                "  --backend=sim|i2c|ks  the simulated bench (default), the boards of i2c-dev, or those of\n"
+                "                     the boards' own driver on Windows (the 32-bit program)\n"
                 "  --i2c-page=BYTES   with --backend=i2c: the board EEPROM's page (default: from its size)\n"
                 "  --toolkit=qt|win32|headless  the window, or none: then only an IMAGE.bin does anything\n"
                 "  --sim=DIR          a persistent simulated bench in DIR\n"
@@ -330,8 +375,14 @@ int RunWindow(ui::IWindowSystem& windows, int argc, char** argv, const std::stri
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int systemArgc, char** systemArgv) {
   PrepareProcess();
+  std::vector<std::string> args = ProgramArguments(systemArgc, systemArgv);
+  std::vector<char*> pointers;
+  for (std::string& arg : args) pointers.push_back(arg.data());
+  pointers.push_back(nullptr);
+  int argc = static_cast<int>(args.size());
+  char** argv = pointers.data();
   const std::string appName = AppNameFromPath(argc > 0 ? argv[0] : "quillon");
   std::string error;
   const ProgramOptions options = ParseProgramOptions(argc, argv, &error);
@@ -344,6 +395,14 @@ int main(int argc, char** argv) {
     if (!windows) return status;
   }
   TraceFile trace;
+  if (error.empty() && !options.trace.empty()) {
+    StdFileSystem files;
+    const std::string fault = TraceTargetFault(options, files);
+    if (!fault.empty()) {
+      std::fprintf(stderr, "%s: --trace=%s: %s\n", appName.c_str(), options.trace.c_str(), fault.c_str());
+      return kBatchUsageError;
+    }
+  }
   if (error.empty() && !options.trace.empty() && !trace.Open(options.trace)) {
     std::fprintf(stderr, "%s: --trace=%s: the file can't be created\n", appName.c_str(), options.trace.c_str());
     return kBatchFailed;

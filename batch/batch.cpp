@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "app/quillondlg.h"
@@ -72,16 +73,38 @@ std::string Hex(unsigned value, int digits) {
   return text;
 }
 
+// The files the boards of one run write, so that no two boards replace one
+// file with their own EEPROMs.
+class CWrittenFiles {
+ public:
+  explicit CWrittenFiles(IFileSystem& files) : m_files(files) {}
+
+  // The board that already writes `path`, or -1 once `device` has it.
+  int Claim(const std::string& path, int device) {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    for (const auto& [claimed, owner] : m_claims)
+      if (m_files.SameFile(claimed, path)) return owner;
+    m_claims.emplace_back(path, device);
+    return -1;
+  }
+
+ private:
+  IFileSystem& m_files;
+  std::mutex m_mutex;
+  std::vector<std::pair<std::string, int>> m_claims;
+};
+
 // One run: the dialog on the headless backend, driven as a user would.
 class CBatchRun {
  public:
   CBatchRun(const BatchRequest& request, int device, const std::string& appName, CBoardReport& report,
-            PlatformServices services)
+            PlatformServices services, CWrittenFiles* written = nullptr)
       : m_request(request),
         m_nDevice(device),
         m_appName(appName),
         m_report(report),
         m_files(*services.files),
+        m_written(written),
         m_app(Serve(services)),
         m_dlg("", nullptr, m_app) {
     m_app.SetAppName(appName);
@@ -109,7 +132,8 @@ class CBatchRun {
   int Work() {
     const int usage = CheckSettings();
     if (usage != kBatchSucceeded) return usage;
-    const int status = ApplySettings() && Name() ? Operate() : kBatchFailed;
+    const int named = ApplySettings() ? Name() : kBatchFailed;
+    const int status = named == kBatchSucceeded ? Operate() : named;
     m_report.EndProgress();
     return status;
   }
@@ -226,14 +250,27 @@ class CBatchRun {
   }
 
   // The file names of this board, its placeholders filled in.
-  bool Name() {
+  int Name() {
     const std::string deviceId = m_dlg.CurrentDevice() ? m_dlg.CurrentDevice()->strDeviceId : "";
     const std::string boardId = m_dlg.BoardIdText();
     if ((UsesBoardId(m_request.file) || UsesBoardId(m_request.backup)) && m_dlg.LastOutcome() != Outcome::Succeeded)
-      return !Fail("{board-id}: the IDs of device " + std::to_string(m_nDevice) + " could not be read");
+      return Fail("{board-id}: the IDs of device " + std::to_string(m_nDevice) + " could not be read");
     m_file = ExpandPattern(m_request.file, m_nDevice, deviceId, boardId);
     m_backup = ExpandPattern(m_request.backup, m_nDevice, deviceId, boardId);
-    return true;
+    if (m_request.operation == BatchOperation::Save && !ClaimWritten("--save=", m_request.file, m_file))
+      return kBatchUsageError;
+    if (!m_backup.empty() && !ClaimWritten("--backup=", m_request.backup, m_backup)) return kBatchUsageError;
+    return kBatchSucceeded;
+  }
+
+  bool ClaimWritten(const std::string& option, const std::string& pattern, const std::string& path) {
+    if (!m_written) return true;
+    const std::string named = ui::WithDefaultExtension(path, CQuillonDlg::kImageExtension);
+    const int owner = m_written->Claim(named, m_nDevice);
+    if (owner < 0) return true;
+    Usage(option + pattern + ": devices " + std::to_string(owner) + " and " + std::to_string(m_nDevice) +
+          " both name " + named + "; device " + std::to_string(m_nDevice) + " was not touched");
+    return false;
   }
 
   std::string Named(const std::string& path) const {
@@ -372,6 +409,7 @@ class CBatchRun {
   std::string m_file;    // the operation's file, placeholders filled in
   std::string m_backup;
   IFileSystem& m_files;
+  CWrittenFiles* m_written;  // null for a run of one board
   ui::HeadlessToolkit m_toolkit;
   CWinApp m_app;
   CQuillonDlg m_dlg;
@@ -430,18 +468,19 @@ int CBatchFrontEnd::Run(IComRuntime& com, IFileSystem& files, IPause& pause) {
 // boards' pauses overlap. The first run's dialog tells how many devices
 // there are before any other starts.
 int CBatchFrontEnd::RunBoards(const PlatformServices& services) {
+  CWrittenFiles written(*services.files);
   std::vector<int> devices = m_request.allDevices ? std::vector<int>{0} : m_request.devices;
   struct Board {
     Board(CBatchConsole& console, const BatchRequest& request, int device, const std::string& appName,
-          const PlatformServices& services)
-        : report(console, device, device, request.json), run(request, device, appName, report, services) {}
+          const PlatformServices& services, CWrittenFiles& written)
+        : report(console, device, device, request.json), run(request, device, appName, report, services, &written) {}
     CBoardReport report;
     CBatchRun run;
     int status = kBatchFailed;
     CBoardReport::Ending ending;
   };
   std::vector<std::unique_ptr<Board>> boards;
-  boards.push_back(std::make_unique<Board>(m_console, m_request, devices.front(), m_appName, services));
+  boards.push_back(std::make_unique<Board>(m_console, m_request, devices.front(), m_appName, services, written));
   const int count = boards.front()->run.Open();
   if (count == 0) {
     boards.front()->report.Finish(boards.front()->run.Ending(kBatchFailed));
@@ -456,7 +495,7 @@ int CBatchFrontEnd::RunBoards(const PlatformServices& services) {
     if (device >= count) return UsageError(DeviceOutOfRange(device, count));
 
   for (std::size_t i = 1; i < devices.size(); ++i)
-    boards.push_back(std::make_unique<Board>(m_console, m_request, devices[i], m_appName, services));
+    boards.push_back(std::make_unique<Board>(m_console, m_request, devices[i], m_appName, services, written));
   std::vector<std::thread> threads;
   for (std::size_t i = 0; i < boards.size(); ++i) {
     Board& board = *boards[i];

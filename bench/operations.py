@@ -25,22 +25,23 @@ IDS_5231 = 2 + 4
 REPEATS, MANY_PAUSES = 3, 5000
 
 
-def wall(command):
+def wall(command, status=0):
     start = time.perf_counter()
     result = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     elapsed = time.perf_counter() - start
-    if result.returncode != 0:
+    if result.returncode != status:
         sys.exit(f"{' '.join(command)}: exit {result.returncode}: {result.stderr.decode().strip()}")
     return elapsed
 
 
-def side_by_side(first, second):
-    """The wall times of two commands started together."""
+def side_by_side(first, second, status):
+    """The wall times of two commands started together; the first is to
+    exit with `status`."""
     took, faults = {}, []
 
     def run(key, command):
         try:
-            took[key] = wall(command)
+            took[key] = wall(command, status if key == 0 else 0)
         except SystemExit as fault:
             faults.append(str(fault))
 
@@ -67,24 +68,27 @@ def images(bench):
 
 
 def operations(bench):
-    """Name, arguments, and the pauses the operation itself must make."""
+    """Name, arguments, the pauses the operation itself must make, and its
+    exit status."""
     f = lambda name: str(bench / name)
     chunks_4m = math.ceil(M / CHUNK)
     return [
-        ("save 1 KiB, 5208", ["--device=1", "--save=" + f("out.bin")], K),
-        ("program+verify 1 KiB, 5208", ["--device=1", "--program=" + f("5208-1k.bin"), "--verify"], 2 * K),
+        ("save 1 KiB, 5208", ["--device=1", "--save=" + f("out.bin")], K, 0),
+        ("program+verify 1 KiB, 5208", ["--device=1", "--program=" + f("5208-1k.bin"), "--verify"], 2 * K, 0),
         # the probe of the chip's first 100 bytes, the 256 bytes, their read-back
         ("class-0 image at 0xC0, program+verify, 5208",
-         ["--device=1", "--program=" + f("5208-config.bin"), "--verify", "--yes"], 100 + 2 * 256),
-        ("save 1 KiB, 5231", ["--save=" + f("out.bin")], math.ceil(K / CHUNK)),
+         ["--device=1", "--program=" + f("5208-config.bin"), "--verify", "--yes"], 100 + 2 * 256, 0),
+        ("save 1 KiB, 5231", ["--save=" + f("out.bin")], math.ceil(K / CHUNK), 0),
         ("program+verify 1 KiB, 5231", ["--program=" + f("5231-1k.bin"), "--verify"],
-         IDS_5231 + 2 * math.ceil(K / CHUNK)),
-        ("save DSP 32 KiB, 5231", ["--eeprom=chdec", "--save=" + f("out.bin")], 1 + 512),
-        ("save 4 MiB, 5231", ["--size=4M", "--save=" + f("out.bin")], chunks_4m),
+         IDS_5231 + 2 * math.ceil(K / CHUNK), 0),
+        # the probe, then 64-byte pages
+        ("save DSP 32 KiB, 5231", ["--eeprom=chdec", "--save=" + f("out.bin")], 1 + 512, 0),
+        ("save 4 MiB, 5231", ["--size=4M", "--save=" + f("out.bin")], chunks_4m, 0),
         ("program+verify 4 MiB, 5231", ["--size=4M", "--program=" + f("5231-4M.bin"), "--verify"],
-         IDS_5231 + 2 * chunks_4m),
-        # from 65535 up to 65535 + size, both ends included
-        ("erase 4 MiB, 5231", ["--size=4M", "--erase"], math.ceil((M + 1) / CHUNK)),
+         IDS_5231 + 2 * chunks_4m, 0),
+        # From 65535 upward: the chunk at 4194106 would pass the 4 MiB limit,
+        # and the erase ends there, failed.
+        ("erase 4 MiB, 5231 (fails at the 4 MiB limit)", ["--size=4M", "--erase"], (4194106 - 65535) // CHUNK, 1),
     ]
 
 
@@ -104,7 +108,7 @@ def main():
 
         print(f"\n{'operation (batch, folder bench)':<48} {'pauses':>7} {'wall':>9} {'floor':>9} "
               f"{'wall/pauses':>12} {'wall/floor':>11}")
-        for name, args, pauses in operations(pristine):
+        for name, args, pauses, status in operations(pristine):
             if not pattern.search(name):
                 continue
             bench = Path(tmp) / "run"
@@ -113,7 +117,8 @@ def main():
             for _ in range(REPEATS if pauses < MANY_PAUSES else 1):
                 shutil.rmtree(bench, ignore_errors=True)
                 shutil.copytree(pristine, bench)
-                runs.append(side_by_side([quillon, "--batch", "--sim=" + str(bench), *args], [floor, str(pauses)]))
+                runs.append(side_by_side([quillon, "--batch", "--sim=" + str(bench), *args], [floor, str(pauses)],
+                                         status))
             took, bare = sorted(runs, key=lambda run: run[0] / run[1])[len(runs) // 2]
             print(f"{name:<48} {pauses:>7} {took:>7.3f} s {bare:>7.3f} s {took / (pauses * 0.010):>12.4f} "
                   f"{took / bare:>11.4f}")

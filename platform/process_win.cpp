@@ -30,4 +30,8 @@ void PrepareProcess() {
     }
   }
   SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+  // The lines are the same bytes as elsewhere: UTF-8, ended by \n alone.
+  SetConsoleOutputCP(CP_UTF8);
+  _setmode(1, _O_BINARY);
+  _setmode(2, _O_BINARY);
 }

@@ -1,6 +1,35 @@
 #include <windows.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/winpath.h"
+
+namespace {
+
+// The common faults in the words the C library gives them, so that a line
+// reads the same on every system; the others in the system's own words.
+int ErrnoOf(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+      return EACCES;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_WRITE_PROTECT:
+      return EROFS;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
 
 std::wstring WidePath(const std::string& path) {
   if (path.empty()) return std::wstring();
@@ -20,6 +49,7 @@ std::string NarrowPath(const std::wstring& path) {
 }
 
 std::string WinReason(const std::string& path, unsigned long error) {
+  if (const int number = ErrnoOf(error)) return path + ": " + std::strerror(number);
   wchar_t* text = nullptr;
   const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                      FORMAT_MESSAGE_IGNORE_INSERTS,

@@ -11,7 +11,8 @@
 # *_win.*. Tests mirror the source folders: tests/X includes what X may, the
 # test providers sim and headless, tests/support and its own folder; a
 # subfolder named after a provider (tests/app/qt, tests/platform/i2cdev) may
-# use that provider, and tests/platform may use driver/ to speak to one.
+# use that provider, tests/platform may use driver/ to speak to one, and an
+# e2e/ folder of end-to-end tests may use every layer.
 # bench/ and fuzz/ are harnesses and are not checked.
 #
 # Usage: scripts/check-layers.sh [FILE...]   (default: every tracked source)
@@ -84,8 +85,10 @@ check_file() {
     tests:*)
       [ -n "${below[$self]:-}" ] || { fail "$file" 0 "tests/$self mirrors no source folder"; return; }
       tests_own=$self allowed="${below[$self]}" provider="$test_providers"
-      # A provider's tests speak to it as the driver does.
+      # A provider's tests speak to it as the driver does; end-to-end tests
+      # (an e2e/ folder) run the whole program on it.
       [ "$self" = platform ] && allowed="$allowed driver"
+      [[ "$file" == */e2e/* ]] && allowed="${below[app]} batch"
       local sub=${file#tests/$self/}
       sub=${sub%%/*}
       if [[ "$file" == tests/$self/*/* ]] && ! has "$platform_own" "$sub"; then

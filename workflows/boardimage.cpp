@@ -9,6 +9,8 @@
 #include "driver/feedback.h"
 #include "platform/file.h"
 
+const char kEmptyImageText[] = "Nothing to write: the image file is empty!\nDownload canceled!";
+
 namespace {
 
 bool ReadWholeFile(IFile& file, std::uint8_t* buffer, std::uint32_t length) {
@@ -40,7 +42,7 @@ Outcome PlanBoardImage(const BoardTarget& board, IFile& file, BoardImagePlan* pl
     return Outcome::Failed;
   }
   if (fileLength == 0) {
-    feedback.ShowError("Nothing to write: the image file is empty!\nDownload canceled!");
+    feedback.ShowError(kEmptyImageText);
     return Outcome::Failed;
   }
   plan->length = static_cast<std::uint32_t>(fileLength);

@@ -9,6 +9,8 @@ class IFile;
 class IFeedback;
 struct BoardTarget;
 
+extern const char kEmptyImageText[];
+
 // A board image file checked and placed as programming places it.
 struct BoardImagePlan {
   std::vector<std::uint8_t> image;  // the file's bytes, in a buffer of the selected size

@@ -14,6 +14,7 @@
 #include "driver/devicerecord.h"
 #include "platform/bytes.h"
 #include "platform/file.h"
+#include "workflows/boardimage.h"
 
 namespace {
 
@@ -98,6 +99,10 @@ class Inspector {
   }
 
   void Size() {
+    if (m_length == 0) {
+      Say("board EEPROM: refused: " + Quoted(kEmptyImageText));
+      return;
+    }
     if (m_length > kLargestBoardEeprom) {
       Say("board EEPROM: refused, larger than the largest board EEPROM (4 MByte)");
       return;
@@ -154,6 +159,7 @@ std::string KindOf(const ChDecHeader& header, const std::vector<std::uint8_t>& i
   std::uint8_t marker = 0;
   if (header.verdict == ChDecHeaderVerdict::Accepted) return "a channel decoder image";
   if (length > kLargestBoardEeprom) return "no image: larger than any EEPROM";
+  if (length == 0) return "no image: empty";
   if ((length >= 4 && HasBslSignature(image.data())) || FindStartMarker(image.data(), length, &marker))
     return "a chip class 1 board image";
   if (HasIdEntryWord(image.data(), length)) return "a chip class 0 board image with a boot script";
@@ -209,7 +215,7 @@ ImageReport InspectImageFile(IFileSystem& files, const std::string& path) {
   InspectChannelDecoder(header, &report);
   Inspector inspector(image, &report);
   inspector.Size();
-  if (image.size() <= kLargestBoardEeprom) {
+  if (!image.empty() && image.size() <= kLargestBoardEeprom) {
     inspector.Class0();
     inspector.Class1();
     inspector.Class2();

@@ -34,13 +34,16 @@ constexpr std::uint8_t kSelectorC = 1;
 const std::array<const char*, 7> kNames = {"I2CRead",  "I2CWrite",        "DeviceEnum", "BoardRead",
                                            "BoardWrite", "FirmwareVersion", "Malformed"};
 
-// A request's pointer field: the handle must resolve to the whole length.
-// An empty transfer touches nothing, so it may go without a buffer.
-bool ResolveField(const std::uint8_t* block, std::size_t offset, std::uint32_t length,
+// A request's pointer field: it must resolve to the whole length. An empty
+// transfer touches nothing, so it may go without a buffer.
+bool ResolveField(std::uint8_t* block, std::size_t offset, std::uint32_t length, const FieldResolver& resolve,
                   std::uint8_t** out) {
-  const bufferhandle::Handle handle = bytes::GetU32le(block + offset);
-  *out = static_cast<std::uint8_t*>(bufferhandle::Resolve(handle, length));
+  *out = resolve(block + offset, length);
   return *out != nullptr || length == 0;
+}
+
+std::uint8_t* ByHandle(std::uint8_t* field, std::uint32_t length) {
+  return static_cast<std::uint8_t*>(bufferhandle::Resolve(bytes::GetU32le(field), length));
 }
 
 bool Blocks(std::uint32_t propertyLength, std::uint32_t wantProperty, std::uint32_t dataLength,
@@ -52,41 +55,41 @@ bool Blocks(std::uint32_t propertyLength, std::uint32_t wantProperty, std::uint3
 // that the property block names at `readBuffer` (its length at
 // `readBuffer` + 4); a write takes its data from the WriteBlock in the data
 // block only, whatever the read fields of the property say.
-HRESULT DecodeTransfer(const std::uint8_t* p, const std::uint8_t* data, std::uint32_t flags,
-                       std::size_t readBuffer, Kind readKind, Kind writeKind, Request* r) {
+HRESULT DecodeTransfer(std::uint8_t* p, std::uint8_t* data, std::uint32_t flags, std::size_t readBuffer,
+                       Kind readKind, Kind writeKind, const FieldResolver& resolve, Request* r) {
   if (flags == kGet) {
     r->kind = readKind;
     r->readLength = bytes::GetU32le(p + readBuffer + 4);
-    return ResolveField(p, readBuffer, r->readLength, &r->readBuffer) ? S_OK : E_INVALIDARG;
+    return ResolveField(p, readBuffer, r->readLength, resolve, &r->readBuffer) ? S_OK : E_INVALIDARG;
   }
   r->kind = writeKind;
   r->writeLength = bytes::GetU32le(data + 4);
   std::uint8_t* write = nullptr;
-  if (!ResolveField(data, 0, r->writeLength, &write)) return E_INVALIDARG;
+  if (!ResolveField(data, 0, r->writeLength, resolve, &write)) return E_INVALIDARG;
   r->writeBuffer = write;
   return S_OK;
 }
 
-HRESULT DecodeI2C(const std::uint8_t* p, std::uint32_t propertyLength, std::uint8_t* data,
-                  std::uint32_t dataLength, std::uint32_t id, std::uint32_t flags, Request* out) {
+HRESULT DecodeI2C(std::uint8_t* p, std::uint32_t propertyLength, std::uint8_t* data, std::uint32_t dataLength,
+                  std::uint32_t id, std::uint32_t flags, const FieldResolver& resolve, Request* out) {
   if (id != 0 || (flags != kGet && flags != kSet)) return E_INVALIDARG;
   if (!Blocks(propertyLength, kTransferPropertyLength, dataLength, kTransferDataLength)) return E_INVALIDARG;
   const std::uint32_t subLength = bytes::GetU32le(p + 32);
   if (subLength < 1 || subLength > 2) return E_INVALIDARG;
   std::uint8_t* sub = nullptr;
-  if (!ResolveField(p, 28, subLength, &sub) || !sub) return E_INVALIDARG;
+  if (!ResolveField(p, 28, subLength, resolve, &sub) || !sub) return E_INVALIDARG;
 
   Request r;
   r.deviceAddress = p[24];
   r.address.assign(sub, sub + subLength);
-  if (DecodeTransfer(p, data, flags, 36, Kind::I2CRead, Kind::I2CWrite, &r) != S_OK) return E_INVALIDARG;
+  if (DecodeTransfer(p, data, flags, 36, Kind::I2CRead, Kind::I2CWrite, resolve, &r) != S_OK) return E_INVALIDARG;
   *out = std::move(r);
   return S_OK;
 }
 
-HRESULT DecodeBoardAccess(const std::uint8_t* p, std::uint32_t propertyLength, std::uint8_t* data,
+HRESULT DecodeBoardAccess(std::uint8_t* p, std::uint32_t propertyLength, std::uint8_t* data,
                           std::uint32_t dataLength, std::uint32_t id, std::uint32_t flags,
-                          Request* out) {
+                          const FieldResolver& resolve, Request* out) {
   if (propertyLength < kEnumPropertyLength) return E_INVALIDARG;
   if (bytes::GetU32le(p + 24) != kSelectorA || bytes::GetU16le(p + 28) != kSelectorB) return E_INVALIDARG;
 
@@ -94,7 +97,7 @@ HRESULT DecodeBoardAccess(const std::uint8_t* p, std::uint32_t propertyLength, s
   if (id == 0) {
     if (flags != kGet) return E_INVALIDARG;
     if (!Blocks(propertyLength, kEnumPropertyLength, dataLength, kEnumDataLength)) return E_INVALIDARG;
-    if (!ResolveField(p, 32, 1, &r.deviceCount)) return E_INVALIDARG;
+    if (!ResolveField(p, 32, 1, resolve, &r.deviceCount)) return E_INVALIDARG;
     r.kind = Kind::DeviceEnum;
     r.enumDataByte = data[0];
     *out = std::move(r);
@@ -106,9 +109,9 @@ HRESULT DecodeBoardAccess(const std::uint8_t* p, std::uint32_t propertyLength, s
   const std::uint32_t addressLength = bytes::GetU32le(p + 36);
   if (addressLength != 2 && addressLength != 4) return E_INVALIDARG;
   std::uint8_t* address = nullptr;
-  if (!ResolveField(p, 32, addressLength, &address)) return E_INVALIDARG;
+  if (!ResolveField(p, 32, addressLength, resolve, &address)) return E_INVALIDARG;
   r.address.assign(address, address + addressLength);
-  if (DecodeTransfer(p, data, flags, 40, Kind::BoardRead, Kind::BoardWrite, &r) != S_OK) return E_INVALIDARG;
+  if (DecodeTransfer(p, data, flags, 40, Kind::BoardRead, Kind::BoardWrite, resolve, &r) != S_OK) return E_INVALIDARG;
   *out = std::move(r);
   return S_OK;
 }
@@ -145,15 +148,20 @@ bool KindFromName(const char* name, Kind* kind) {
 
 HRESULT Decode(void* property, std::uint32_t propertyLength, void* data, std::uint32_t dataLength,
                Request* out) {
+  return Decode(property, propertyLength, data, dataLength, out, ByHandle);
+}
+
+HRESULT Decode(void* property, std::uint32_t propertyLength, void* data, std::uint32_t dataLength, Request* out,
+               const FieldResolver& resolve) {
   if (!property || !data || !out) return E_POINTER;
   if (propertyLength < kHeaderLength) return E_INVALIDARG;
-  const auto* p = static_cast<const std::uint8_t*>(property);
+  auto* p = static_cast<std::uint8_t*>(property);
   auto* d = static_cast<std::uint8_t*>(data);
   const GUID set = GUID::FromBytes(p);
   const std::uint32_t id = bytes::GetU32le(p + 16);
   const std::uint32_t flags = bytes::GetU32le(p + 20);
-  if (set == kI2CTransferSet) return DecodeI2C(p, propertyLength, d, dataLength, id, flags, out);
-  if (set == kBoardAccessSet) return DecodeBoardAccess(p, propertyLength, d, dataLength, id, flags, out);
+  if (set == kI2CTransferSet) return DecodeI2C(p, propertyLength, d, dataLength, id, flags, resolve, out);
+  if (set == kBoardAccessSet) return DecodeBoardAccess(p, propertyLength, d, dataLength, id, flags, resolve, out);
   if (set == kFirmwareVersionSet) return DecodeFirmwareVersion(propertyLength, d, dataLength, id, flags, out);
   return E_INVALIDARG;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/hresult.h"
@@ -43,5 +44,14 @@ struct Request {
 // for a missing block. A transfer of 0 bytes may carry handle 0.
 HRESULT Decode(void* property, std::uint32_t propertyLength, void* data,
                std::uint32_t dataLength, Request* out);
+
+// How one 4-byte pointer field of a block becomes memory of `length` bytes:
+// null when it does not. The field lies inside the property or data block.
+using FieldResolver = std::function<std::uint8_t*(std::uint8_t* field, std::uint32_t length)>;
+
+// The same check with the pointer fields read by `resolve`, for a side of
+// the channel whose fields hold something other than buffer handles.
+HRESULT Decode(void* property, std::uint32_t propertyLength, void* data, std::uint32_t dataLength, Request* out,
+               const FieldResolver& resolve);
 
 }  // namespace proto

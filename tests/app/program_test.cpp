@@ -61,7 +61,7 @@ TEST_F(Program, RefusesToStartOnABadChoiceOfProvider) {
     std::string why;  // empty: only that a line names the program
   };
   std::vector<Case> cases = {
-      {{"--toolkit=headless", "--backend=usb"}, 2, "quillon: --backend=usb: the backend is sim or i2c"},
+      {{"--toolkit=headless", "--backend=usb"}, 2, "quillon: --backend=usb: the backend is sim, i2c or ks"},
       {{"--toolkit=gtk"}, 2, "quillon: --toolkit=gtk: the toolkit is qt, win32 or headless"},
       {{"--toolkit="}, 2, "quillon: --toolkit=: the toolkit is qt, win32 or headless"},
       {{"--toolkit=headless", "--backend=i2c", sim},

@@ -280,6 +280,7 @@ TEST(BatchFrontEnd, EachOperationSendsOnlyWhatItNeeds) {
     std::vector<std::string> args;
     int board;            // the board the operation works on; -1 none
     std::uint64_t pauses; // of 10 ms each
+    int status = kBatchSucceeded;
   };
   const Case cases[] = {
       {{"--list"}, -1, 0},                               // the firmware read alone
@@ -299,6 +300,9 @@ TEST(BatchFrontEnd, EachOperationSendsOnlyWhatItNeeds) {
       {{"--device=1", "--program=/config.bin", "--verify"}, 1, 100 + 2 * 256},
       // A class-1 image may go to the START block the ID read finds.
       {{"--program=/img5231.bin"}, 0, 2 + 4 + 5 + 5},
+      // From 65535 upward in 241-byte chunks, until the chunk at 4194106
+      // would pass the 4 MiB limit.
+      {{"--size=4M", "--erase"}, 0, (4194106 - 65535) / 241, kBatchFailed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -310,7 +314,7 @@ TEST(BatchFrontEnd, EachOperationSendsOnlyWhatItNeeds) {
     rig.files.files["/config.bin"] = Bytes(256, 0x44);
     std::vector<std::string> args = c.args;
     args.push_back("--yes");
-    EXPECT_EQ(rig.Run(args), kBatchSucceeded) << rig.err.str();
+    EXPECT_EQ(rig.Run(args), c.status) << rig.err.str();
     EXPECT_EQ(rig.bench.VirtualMilliseconds(), 10 * c.pauses);
     for (const sim::LogEntry& request : rig.bench.GetLog().Requests()) {
       if (request.board == c.board) continue;

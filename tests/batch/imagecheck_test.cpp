@@ -170,11 +170,20 @@ TEST_F(ImageChecks, InspectSaysWhatEachKindOfImageIsWithoutABoard) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "");
   EXPECT_EQ(missing.err, "quillon: " + folder.Path("none.bin") + ": No such file or directory\nquillon: File can't be opened\n");
-  const ProgramResult huge = folder.Run({"--batch", "--inspect=" + Image("huge.bin", Bytes(4 * 1024 * 1024 + 1, 0))});
-  EXPECT_EQ(huge.status, 1);
-  EXPECT_TRUE(Has(huge.out, "board EEPROM: refused, larger than the largest board EEPROM (4 MByte)")) << huge.out;
+  // Refused for every target, as programming refuses them.
+  const std::pair<Bytes, std::string> refused[] = {
+      {Bytes(4 * 1024 * 1024 + 1, 0), "board EEPROM: refused, larger than the largest board EEPROM (4 MByte)"},
+      {Bytes(), "board EEPROM: refused: \"Nothing to write: the image file is empty! Download canceled!\""},
+  };
+  for (const auto& [image, line] : refused) {
+    const ProgramResult r = folder.Run({"--batch", "--inspect=" + Image("refused.bin", image)});
+    EXPECT_EQ(r.status, 1) << line;
+    EXPECT_TRUE(Has(r.out, line)) << r.out;
+    EXPECT_FALSE(Has(r.out, "written from address 0")) << r.out;
+  }
 }
 
+#ifndef _WIN32  // Windows has no display variables to take away.
 TEST_F(ImageChecks, TheWindowProgramAnswersWithoutADisplay) {
   const auto noDisplay = [](std::vector<std::string> args) {
     args.insert(args.begin(), {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", QUILLON_BINARY});
@@ -185,7 +194,7 @@ TEST_F(ImageChecks, TheWindowProgramAnswersWithoutADisplay) {
   EXPECT_EQ(version.out, "Quillon Version 1.2.0.5\n");
   const ProgramResult help = noDisplay({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: quillon [--backend=sim|i2c] [--toolkit=qt|win32|headless] [--sim=DIR] [--trace=FILE] [IMAGE.bin]\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.out.rfind("usage: quillon [--backend=sim|i2c|ks] [--toolkit=qt|win32|headless] [--sim=DIR] [--trace=FILE] [IMAGE.bin]\n", 0), 0u) << help.out;
 #if QUILLON_WITH_QT
   const ProgramResult window = noDisplay({folder.SimOption()});
   EXPECT_EQ(window.status, 2);
@@ -200,3 +209,4 @@ TEST_F(ImageChecks, TheWindowProgramAnswersWithoutADisplay) {
         << split.err;
   }
 }
+#endif

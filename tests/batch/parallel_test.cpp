@@ -57,6 +57,43 @@ TEST_F(ParallelBoards, EachBoardSavesItsOwnFileAndAFailureStopsOnlyItsBoard) {
   EXPECT_EQ(BatchRig::Lines(r.err), Lines{"[1] quillon: ReadBoardEEPROM: Access-read to Board-EEPROM failed"});
 }
 
+// Two boards of one kind: a name from {device} is the same for both, and
+// only one of them may write it.
+TEST_F(ParallelBoards, TwoBoardsNeverWriteOneFile) {
+  nlohmann::json description = folder.Description();
+  nlohmann::json twin = description["boards"][0];
+  twin["boardImage"] = "twin.bin";
+  twin["dspImage"] = "twin-dsp.bin";
+  description["boards"].push_back(twin);
+  folder.Describe(description);
+  folder.Write(folder.Bench() + "/twin.bin", Head(folder.BoardImage(0), 1024));
+  folder.Write(folder.Bench() + "/twin-dsp.bin", Bytes(32768, 0xFF));
+  Bytes image = Head(folder.BoardImage(0), 1024);
+  image[100] ^= 0xFF;  // outside the header and the START block
+  folder.Write(folder.Path("image.bin"), image);
+
+  const std::vector<std::vector<std::string>> runs = {
+      {"--save=" + folder.Path("x{device}")},
+      {"--program=" + folder.Path("image.bin"), "--backup=" + folder.Path("x{device}")},
+  };
+  for (const std::vector<std::string>& operation : runs) {
+    SCOPED_TRACE(operation.front());
+    std::filesystem::remove(folder.Path("x5231.bin"));
+    const Bytes before = Head(folder.BoardImage(0), 1024);
+    std::vector<std::string> args = {"--device=0,3", "--size=1k"};
+    args.insert(args.end(), operation.begin(), operation.end());
+    const ProgramResult r = folder.Batch(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("both name " + folder.Path("x5231.bin")), std::string::npos) << r.err;
+    // One board's EEPROM in the file; at most one board programmed.
+    EXPECT_EQ(folder.Read(folder.Path("x5231.bin")), before);
+    const bool programmed = operation.size() == 2;
+    EXPECT_EQ((Head(folder.BoardImage(0), 1024) == image) + (Head(folder.BoardImage(3), 1024) == image),
+              programmed ? 1 : 0);
+    folder.Write(folder.Bench() + "/twin.bin", before);
+  }
+}
+
 TEST_F(ParallelBoards, JsonLinesParseBackWithTheirKeys) {
   Bytes image = Head(folder.BoardImage(2), 256);
   image[200] ^= 0x0F;

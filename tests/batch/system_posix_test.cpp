@@ -242,3 +242,33 @@ TEST_F(BatchProgram, AReaderThatWentAwayFailsTheRunAndLeavesNoTemporaryFile) {
   for (const auto& entry : std::filesystem::directory_iterator(folder.Path("")))
     EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 }
+
+// Opening the trace empties it: a file the run or its bench uses keeps its
+// bytes, and a FIFO nobody reads does not hold the run.
+TEST_F(BatchProgram, ATraceInPlaceOfAFileTheRunUsesIsRefused) {
+  const Bytes image(256, 0x11);
+  folder.Write(folder.Path("image.bin"), image);
+  ASSERT_EQ(::mkfifo(folder.Path("fifo").c_str(), 0644), 0);
+  const std::string bench = folder.Bench() + "/";
+  const std::string boardImage = bench + folder.Description()["boards"][0]["boardImage"].get<std::string>();
+  const Bytes description = folder.Read(bench + "bench.json");
+  const Bytes board = folder.Read(boardImage);
+  struct Case {
+    std::string trace, fault;
+  };
+  const Case cases[] = {
+      {folder.Path("image.bin"), "names " + folder.Path("image") + ", which the run uses; the trace would replace it"},
+      {bench + "bench.json", "lies in the bench folder " + folder.Bench() + "; the trace would replace its files"},
+      {boardImage, "lies in the bench folder " + folder.Bench() + "; the trace would replace its files"},
+      {folder.Path("fifo"), "is a FIFO, not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.trace);
+    const ProgramResult r = folder.Batch({"--trace=" + c.trace, "--size=256", "--program=" + folder.Path("image")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "quillon: --trace=" + c.trace + ": " + c.fault + "\n");
+    EXPECT_EQ(folder.Read(folder.Path("image.bin")), image);
+    EXPECT_EQ(folder.Read(bench + "bench.json"), description);
+    EXPECT_TRUE(folder.Read(boardImage) == board);
+  }
+}
