@@ -45,9 +45,10 @@ bool HasStyle(HWND window, LONG style) { return window && (GetWindowLongW(window
 // than breaking onto a line that the box cuts off: the dialog's font is
 // another where the system lacks the template's.
 void FitLabel(HWND dialog, HWND label, const ControlTemplate& control) {
+  // A line of the dialog's font is 8 dialog units high.
+  if (control.rect.height >= 16) return;
   RECT box{0, 0, control.rect.width, control.rect.height};
   MapDialogRect(dialog, &box);
-  if (box.bottom >= 2 * GetSystemMetrics(SM_CYMENU)) return;
   const std::wstring text = Wide(control.text);
   HDC dc = GetDC(label);
   const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(dialog, WM_GETFONT, 0, 0)));

@@ -81,6 +81,20 @@ TEST_F(Win32WindowTest, BuildsTheTemplateInDialogUnits) {
   EXPECT_EQ(m_window->GetPos(kProgress), 0);
 }
 
+// Where the system lacks the template's font, a one-line label too narrow
+// for its text runs on; one of two lines keeps its box.
+TEST_F(Win32WindowTest, OneLineLabelsRunOnPastTheirBox) {
+  ui::DialogTemplate dialog = Template();
+  dialog.controls.push_back({300, ui::ControlKind::Static, "Capture filter:", {5, 120, 10, 8}, ui::kStyleNone, {}, 0});
+  dialog.controls.push_back({301, ui::ControlKind::Static, "Capture filter:", {5, 130, 10, 16}, ui::kStyleNone, {}, 0});
+  Events events;
+  const std::unique_ptr<ui::IDialogWindow> window = s_system->Toolkit().CreateDialogWindow(dialog, events, nullptr);
+  ASSERT_NE(window, nullptr);
+  void* handle = static_cast<ui::Win32Window*>(window.get())->Handle();
+  EXPECT_GT(probe::PixelRect(handle, 300)[2], probe::MappedRect(handle, 5, 120, 10, 8)[2]);
+  EXPECT_EQ(probe::PixelRect(handle, 301), probe::MappedRect(handle, 5, 130, 10, 16));
+}
+
 TEST_F(Win32WindowTest, ControlsAnswerOnlyForTheirKind) {
   // Positions: AddString sorts in a sorted list, InsertString never does.
   EXPECT_EQ(m_window->AddString(kKind, "Gamma"), 2);
