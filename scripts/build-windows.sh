@@ -59,6 +59,12 @@ for arch in "${arches[@]}"; do
     -DGTest_DIR="$root/$arch/deps/lib/cmake/GTest" \
     -Dnlohmann_json_DIR="$root/$arch/deps/share/cmake/nlohmann_json" >/dev/null
   cmake --build "$root/$arch/quillon" -j"$(nproc)"
+  # The programs and a README for Windows users.
+  version=$(sed -n 's/^project(quillon VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+  package=$root/quillon-$version-windows-$arch.zip
+  rm -f "$package"
+  zip -q -j "$package" "$root/$arch/quillon/app/quillon.exe" "$root/$arch/quillon/app/quillonw.exe" \
+    packaging/windows/README.txt
 done
 [ "$run_tests" -eq 1 ] || exit 0
 
