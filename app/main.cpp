@@ -11,8 +11,10 @@
 //   --trace=FILE       every driver request and its result, written to FILE as it happens
 //   --batch            no window: one operation as the further options say (--batch --help)
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -303,6 +305,13 @@ std::string WindowUsage(const std::string& appName) {
 
 // What can be said without a window: help, version, usage errors and the
 // want of a display.
+// Whether the text reached standard output, as batch mode checks its lines.
+int Delivered(const std::string& appName) {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return kBatchSucceeded;
+  std::fprintf(stderr, "%s: standard output: %s\n", appName.c_str(), std::strerror(errno));
+  return kBatchFailed;
+}
+
 std::optional<int> AnswerWithoutWindow(const ProgramOptions& options, const std::string& appName,
                                        const std::string& error) {
   if (!error.empty()) {
@@ -320,11 +329,11 @@ std::optional<int> AnswerWithoutWindow(const ProgramOptions& options, const std:
                 "  --trace=FILE       every driver request and its result, written to FILE\n"
                 "  --help, --version  this text; the version\n",
                 WindowUsage(appName).c_str());
-    return kBatchSucceeded;
+    return Delivered(appName);
   }
   if (options.version) {
     std::printf("%s\n", BatchVersion().c_str());
-    return kBatchSucceeded;
+    return Delivered(appName);
   }
   return std::nullopt;
 }

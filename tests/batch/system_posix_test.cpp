@@ -141,6 +141,12 @@ TEST_F(BatchProgram, AFailedWriteToAStandardStreamFailsTheRun) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, c.err);
   }
+  // The window program's answers that need no window.
+  for (const char* option : {"--help", "--version"}) {
+    const ProgramResult r = folder.Run({option}, ">/dev/full");
+    EXPECT_EQ(r.status, 1) << option;
+    EXPECT_EQ(r.err, "quillon: standard output: No space left on device\n") << option;
+  }
 }
 
 TEST_F(BatchProgram, ABackupThatIsTheImageIsAUsageErrorAndTouchesNothing) {
