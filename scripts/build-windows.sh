@@ -73,6 +73,8 @@ export WINEPREFIX=$root/wineprefix WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 wineboot -i >/dev/null 2>&1
+# Windows without an X display: the tests of the window build real dialogs.
+wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
 status=0
 for arch in "${arches[@]}"; do
   log=$root/$arch/wine-tests.log
