@@ -30,6 +30,7 @@
 #include "platform/commandline.h"
 #include "platform/dialog/windowsystem.h"
 #include "platform/file.h"
+#include "platform/guardedfiles.h"
 #include "platform/headless/windowsystem.h"
 #include "platform/pause.h"
 #include "platform/process.h"
@@ -256,12 +257,8 @@ std::string TraceTargetFault(const ProgramOptions& options, IFileSystem& files) 
                            files.SameFile(trace, ui::WithDefaultExtension(named, CQuillonDlg::kImageExtension))))
       return "names " + named + ", which the run uses; the trace would replace it";
   }
-  if (options.simDir) {
-    const fs::path bench = fs::weakly_canonical(*options.simDir, ec);
-    const fs::path target = fs::weakly_canonical(fs::absolute(trace, ec), ec);
-    if (!bench.empty() && std::mismatch(bench.begin(), bench.end(), target.begin(), target.end()).first == bench.end())
-      return "lies in the bench folder " + *options.simDir + "; the trace would replace its files";
-  }
+  if (options.simDir && LiesInFolder(trace, *options.simDir))
+    return "lies in the bench folder " + *options.simDir + "; the trace would replace its files";
   return "";
 }
 
@@ -279,7 +276,9 @@ int RunBatchOn(CBatchConsole& console, CBatchFrontEnd& frontEnd, const ProgramOp
   if (!optionError.empty()) return frontEnd.UsageError(optionError);
   if (const std::optional<int> status = frontEnd.Parse(options.rest)) return *status;
   // The dialog's messages name no file; this line says which and why.
-  StdFileSystem files([&console, &appName](const std::string& fault) { console.Note(appName, fault); });
+  const auto say = [&console, &appName](const std::string& fault) { console.Note(appName, fault); };
+  StdFileSystem machine(say);
+  GuardedFileSystem files(machine, options.simDir.value_or(""), say);
   if (const std::optional<int> status = frontEnd.RunWithoutBoard(files)) return *status;
   std::string error;
   const std::shared_ptr<IComRuntime> com = OpenBackend(options, &error);
@@ -370,7 +369,8 @@ int RunWindow(ui::IWindowSystem& windows, int argc, char** argv, const std::stri
   const std::shared_ptr<IComRuntime> com = OpenBackend(options, &error);
   if (!com) return RefuseToStart(windows, appName, error);
 
-  StdFileSystem files;
+  StdFileSystem machine;
+  GuardedFileSystem files(machine, options.simDir.value_or(""));
   RealPause pause;
   PlatformServices services;
   services.ui = &windows.Toolkit();
