@@ -11,8 +11,10 @@
 //   --trace=FILE       every driver request and its result, written to FILE as it happens
 //   --batch            no window: one operation as the further options say (--batch --help)
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -28,6 +30,7 @@
 #include "platform/commandline.h"
 #include "platform/dialog/windowsystem.h"
 #include "platform/file.h"
+#include "platform/guardedfiles.h"
 #include "platform/headless/windowsystem.h"
 #include "platform/pause.h"
 #include "platform/process.h"
@@ -254,12 +257,8 @@ std::string TraceTargetFault(const ProgramOptions& options, IFileSystem& files) 
                            files.SameFile(trace, ui::WithDefaultExtension(named, CQuillonDlg::kImageExtension))))
       return "names " + named + ", which the run uses; the trace would replace it";
   }
-  if (options.simDir) {
-    const fs::path bench = fs::weakly_canonical(*options.simDir, ec);
-    const fs::path target = fs::weakly_canonical(fs::absolute(trace, ec), ec);
-    if (!bench.empty() && std::mismatch(bench.begin(), bench.end(), target.begin(), target.end()).first == bench.end())
-      return "lies in the bench folder " + *options.simDir + "; the trace would replace its files";
-  }
+  if (options.simDir && LiesInFolder(trace, *options.simDir))
+    return "lies in the bench folder " + *options.simDir + "; the trace would replace its files";
   return "";
 }
 
@@ -277,7 +276,9 @@ int RunBatchOn(CBatchConsole& console, CBatchFrontEnd& frontEnd, const ProgramOp
   if (!optionError.empty()) return frontEnd.UsageError(optionError);
   if (const std::optional<int> status = frontEnd.Parse(options.rest)) return *status;
   // The dialog's messages name no file; this line says which and why.
-  StdFileSystem files([&console, &appName](const std::string& fault) { console.Note(appName, fault); });
+  const auto say = [&console, &appName](const std::string& fault) { console.Note(appName, fault); };
+  StdFileSystem machine(say);
+  GuardedFileSystem files(machine, options.simDir.value_or(""), say);
   if (const std::optional<int> status = frontEnd.RunWithoutBoard(files)) return *status;
   std::string error;
   const std::shared_ptr<IComRuntime> com = OpenBackend(options, &error);
@@ -303,6 +304,13 @@ std::string WindowUsage(const std::string& appName) {
 
 // What can be said without a window: help, version, usage errors and the
 // want of a display.
+// Whether the text reached standard output, as batch mode checks its lines.
+int Delivered(const std::string& appName) {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return kBatchSucceeded;
+  std::fprintf(stderr, "%s: standard output: %s\n", appName.c_str(), std::strerror(errno));
+  return kBatchFailed;
+}
+
 std::optional<int> AnswerWithoutWindow(const ProgramOptions& options, const std::string& appName,
                                        const std::string& error) {
   if (!error.empty()) {
@@ -320,11 +328,11 @@ std::optional<int> AnswerWithoutWindow(const ProgramOptions& options, const std:
                 "  --trace=FILE       every driver request and its result, written to FILE\n"
                 "  --help, --version  this text; the version\n",
                 WindowUsage(appName).c_str());
-    return kBatchSucceeded;
+    return Delivered(appName);
   }
   if (options.version) {
     std::printf("%s\n", BatchVersion().c_str());
-    return kBatchSucceeded;
+    return Delivered(appName);
   }
   return std::nullopt;
 }
@@ -361,7 +369,8 @@ int RunWindow(ui::IWindowSystem& windows, int argc, char** argv, const std::stri
   const std::shared_ptr<IComRuntime> com = OpenBackend(options, &error);
   if (!com) return RefuseToStart(windows, appName, error);
 
-  StdFileSystem files;
+  StdFileSystem machine;
+  GuardedFileSystem files(machine, options.simDir.value_or(""));
   RealPause pause;
   PlatformServices services;
   services.ui = &windows.Toolkit();

@@ -132,6 +132,8 @@ class CBatchRun {
   int Work() {
     const int usage = CheckSettings();
     if (usage != kBatchSucceeded) return usage;
+    // Before --list moves the selection through the others.
+    m_deviceId = m_dlg.CurrentDevice() ? m_dlg.CurrentDevice()->strDeviceId : "";
     const int named = ApplySettings() ? Name() : kBatchFailed;
     const int status = named == kBatchSucceeded ? Operate() : named;
     m_report.EndProgress();
@@ -145,7 +147,7 @@ class CBatchRun {
     CBoardReport::Ending ending;
     ending.operation = OperationName(m_request.operation);
     ending.status = status;
-    if (const DeviceRecord* device = m_dlg.CurrentDevice()) ending.deviceId = device->strDeviceId;
+    ending.deviceId = m_deviceId;
     if (!m_file.empty()) ending.file = Named(m_file);
     // Only a file the operation has just read or written whole, and only
     // for the JSON object: opening another would report its own faults.
@@ -406,6 +408,7 @@ class CBatchRun {
   const int m_nDevice;
   const std::string& m_appName;
   CBoardReport& m_report;
+  std::string m_deviceId;  // of the run's own device; empty while there is none
   std::string m_file;    // the operation's file, placeholders filled in
   std::string m_backup;
   IFileSystem& m_files;

@@ -22,7 +22,7 @@ root=$(cd "$root" && pwd)
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
-packages=(cmake make mingw-w64 wine wine64 wine32:i386 googletest nlohmann-json3-dev zip xvfb xauth)
+packages=(cmake make mingw-w64 wine wine64 wine32:i386 googletest nlohmann-json3-dev zip)
 missing=()
 for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -71,16 +71,10 @@ done
 export WINEPREFIX=$root/wineprefix WINEARCH=win64 WINEDEBUG=-all
 # No Mono or Gecko installers: nothing here needs them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
-# The window tests make real windows. Wine's desktop takes the display it
-# starts with, so the virtual display comes before the prefix's first process.
-rm -f "$root/display"
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$root/display" 2>/dev/null &
-xvfb=$!
-trap 'wineserver -k >/dev/null 2>&1 || true; kill $xvfb 2>/dev/null || true' EXIT
-for _ in $(seq 100); do [ -s "$root/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -n 1 "$root/display")
-wineserver -k >/dev/null 2>&1 || true
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 wineboot -i >/dev/null 2>&1
+# Windows without an X display: the tests of the window build real dialogs.
+wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
 status=0
 for arch in "${arches[@]}"; do
   log=$root/$arch/wine-tests.log

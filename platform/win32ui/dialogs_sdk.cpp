@@ -37,7 +37,8 @@ std::wstring SystemFilter(const std::string& filter) {
 
 }  // namespace
 
-bool SystemDialog::ShowMessageBox(const std::string& text, const std::string& caption, BoxButtons buttons, BoxIcon icon) {
+bool SystemDialog::ShowMessageBox(const std::string& text, const std::string& caption, BoxButtons buttons,
+                                  BoxIcon icon) {
   const UINT style = (buttons == BoxButtons::OkCancel ? MB_OKCANCEL : MB_OK) | IconStyle(icon);
   return MessageBoxW(static_cast<HWND>(m_window), Wide(text).c_str(), Wide(caption).c_str(), style) == IDOK;
 }

@@ -38,8 +38,7 @@ class SystemDialog {
  public:
   // On the calling thread, which becomes the window's. Null when the system
   // refuses the window.
-  static std::unique_ptr<SystemDialog> Create(const DialogTemplate& dialog, IWindowEvents& events,
-                                              SystemDialog* owner);
+  static std::unique_ptr<SystemDialog> Create(const DialogTemplate& dialog, IWindowEvents& events, SystemDialog* owner);
   ~SystemDialog();
   SystemDialog(const SystemDialog&) = delete;
   SystemDialog& operator=(const SystemDialog&) = delete;
@@ -76,8 +75,7 @@ class SystemDialog {
   // Modal over this window. True when the user chose OK. (Not MessageBox:
   // windows.h makes that name another.)
   bool ShowMessageBox(const std::string& text, const std::string& caption, BoxButtons buttons, BoxIcon icon);
-  FileChoice FileDialog(bool open, const std::string& filter, const std::string& defaultExtension,
-                        std::string* path);
+  FileChoice FileDialog(bool open, const std::string& filter, const std::string& defaultExtension, std::string* path);
 
   // For the window procedure: true when the message is handled here.
   bool Dispatch(void* window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
@@ -85,6 +83,8 @@ class SystemDialog {
  private:
   SystemDialog(const DialogTemplate& dialog, IWindowEvents& events, SystemDialog* owner)
       : m_template(dialog), m_events(events), m_owner(owner) {}
+  // The list entries, and labels fitted to the font.
+  void Initialise();
   void OnCommand(int id, unsigned code);
 
   const DialogTemplate m_template;

@@ -138,8 +138,7 @@ int Win32Window::AddString(int id, const std::string& text) {
 }
 
 int Win32Window::InsertString(int id, int index, const std::string& text) {
-  return WithControl(id, IsList, -1,
-                     [&](win32::SystemDialog& system) { return system.InsertString(id, index, text); });
+  return WithControl(id, IsList, -1, [&](win32::SystemDialog& system) { return system.InsertString(id, index, text); });
 }
 
 int Win32Window::GetCount(int id) {
@@ -184,8 +183,8 @@ int Win32Window::MessageBox(const std::string& text, const std::string& caption,
 }
 
 FileDialogResult Win32Window::FileDialog(const FileDialogRequest& request, std::string* path) {
-  const win32::FileChoice choice = OnUiThread(
-      [&] { return m_system->FileDialog(request.open, request.filter, request.defaultExtension, path); });
+  const win32::FileChoice choice =
+      OnUiThread([&] { return m_system->FileDialog(request.open, request.filter, request.defaultExtension, path); });
   return choice == win32::FileChoice::Ok          ? FileDialogResult::Ok
          : choice == win32::FileChoice::Cancelled ? FileDialogResult::Cancelled
                                                   : FileDialogResult::Failed;

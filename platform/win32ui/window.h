@@ -12,8 +12,7 @@ namespace ui {
 class Win32Window : public IDialogWindow, private win32::IWindowEvents {
  public:
   // Null when the system refuses the window.
-  static std::unique_ptr<Win32Window> Create(const DialogTemplate& dialog, IDialogEvents& events,
-                                             Win32Window* owner);
+  static std::unique_ptr<Win32Window> Create(const DialogTemplate& dialog, IDialogEvents& events, Win32Window* owner);
   ~Win32Window() override;
 
   // The system's window handle, for tests.

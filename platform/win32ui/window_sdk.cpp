@@ -41,6 +41,27 @@ std::string WindowText(HWND window) {
 
 bool HasStyle(HWND window, LONG style) { return window && (GetWindowLongW(window, GWL_STYLE) & style) != 0; }
 
+// A one-line label that the font makes wider than its box runs on, rather
+// than breaking onto a line that the box cuts off: the dialog's font is
+// another where the system lacks the template's.
+void FitLabel(HWND dialog, HWND label, const ControlTemplate& control) {
+  // A line of the dialog's font is 8 dialog units high.
+  if (control.rect.height >= 16) return;
+  RECT box{0, 0, control.rect.width, control.rect.height};
+  MapDialogRect(dialog, &box);
+  const std::wstring text = Wide(control.text);
+  HDC dc = GetDC(label);
+  const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
+  RECT needed{0, 0, 0, 0};
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed,
+            DT_CALCRECT | DT_SINGLELINE | ((control.style & kStyleNoPrefix) ? DT_NOPREFIX : 0));
+  SelectObject(dc, previous);
+  ReleaseDC(label, dc);
+  const int edges = (control.style & kStyleSunken) ? 2 * GetSystemMetrics(SM_CXEDGE) : 0;
+  if (needed.right + edges > box.right)
+    SetWindowPos(label, nullptr, 0, 0, needed.right + edges, box.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 bool IsPushButton(ControlKind kind) { return kind == ControlKind::PushButton || kind == ControlKind::DefPushButton; }
 
 }  // namespace
@@ -74,8 +95,7 @@ bool SystemDialog::Dispatch(void* window, unsigned message, std::uintptr_t wPara
   switch (message) {
     case WM_INITDIALOG:
       m_window = window;
-      for (const ControlTemplate& control : m_template.controls)
-        for (const std::string& entry : control.items) AddString(control.id, entry);
+      Initialise();
       return true;  // the system puts the focus on the first control
     case kCallMessage:
       (*reinterpret_cast<const std::function<void()>*>(lParam))();
@@ -100,6 +120,18 @@ bool SystemDialog::Dispatch(void* window, unsigned message, std::uintptr_t wPara
       return true;
     default:
       return false;
+  }
+}
+
+void SystemDialog::Initialise() {
+  HWND dialog = static_cast<HWND>(m_window);
+  // The children stand in template order, unnamed labels too.
+  HWND child = GetWindow(dialog, GW_CHILD);
+  for (const ControlTemplate& control : m_template.controls) {
+    for (const std::string& entry : control.items) AddString(control.id, entry);
+    if (!child) continue;
+    if (control.kind == ControlKind::Static) FitLabel(dialog, child, control);
+    child = GetWindow(child, GW_HWNDNEXT);
   }
 }
 
@@ -236,7 +268,8 @@ std::string SystemDialog::ItemText(int id, int index) const {
   const LRESULT length = Send(m_window, id, CB_GETLBTEXTLEN, static_cast<WPARAM>(index));
   if (index < 0 || length <= 0) return std::string();
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  const LRESULT copied = Send(m_window, id, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+  const LRESULT copied =
+      Send(m_window, id, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
   return copied < 0 ? std::string() : Utf8(text.data(), static_cast<int>(copied));
 }
 

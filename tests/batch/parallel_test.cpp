@@ -136,6 +136,17 @@ TEST_F(ParallelBoards, JsonLinesParseBackWithTheirKeys) {
   EXPECT_EQ(object["output"], nlohmann::json::array({"Vendor ID 7A19, Board ID 4146"}));
   EXPECT_EQ(object["outcome"], "succeeded");
 
+  // The device of the run, not the last one the list went through; none
+  // for an index beyond the bench.
+  const std::pair<std::vector<std::string>, nlohmann::json> devices[] = {
+      {{"--list"}, "5231"}, {{"--device=1", "--list"}, "5208"}, {{"--device=5", "--read-ids"}, nullptr}};
+  for (const auto& [args, deviceId] : devices) {
+    std::vector<std::string> all = {"--json"};
+    all.insert(all.end(), args.begin(), args.end());
+    const ProgramResult listed = folder.Batch(all);
+    EXPECT_EQ(nlohmann::json::parse(listed.out)["deviceId"], deviceId) << listed.out;
+  }
+
   // No board: the inspection's lines in "output", no index.
   const ProgramResult inspect = folder.Run({"--batch", "--json", "--inspect=" + folder.Path("image.bin")});
   EXPECT_EQ(inspect.status, 0);

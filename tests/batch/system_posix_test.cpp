@@ -141,6 +141,12 @@ TEST_F(BatchProgram, AFailedWriteToAStandardStreamFailsTheRun) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, c.err);
   }
+  // The window program's answers that need no window.
+  for (const char* option : {"--help", "--version"}) {
+    const ProgramResult r = folder.Run({option}, ">/dev/full");
+    EXPECT_EQ(r.status, 1) << option;
+    EXPECT_EQ(r.err, "quillon: standard output: No space left on device\n") << option;
+  }
 }
 
 TEST_F(BatchProgram, ABackupThatIsTheImageIsAUsageErrorAndTouchesNothing) {
@@ -270,5 +276,36 @@ TEST_F(BatchProgram, ATraceInPlaceOfAFileTheRunUsesIsRefused) {
     EXPECT_EQ(folder.Read(folder.Path("image.bin")), image);
     EXPECT_EQ(folder.Read(bench + "bench.json"), description);
     EXPECT_TRUE(folder.Read(boardImage) == board);
+  }
+}
+
+// The bench holds its files open as EEPROMs: a file put in place of one
+// would part the file from the EEPROM that the run then programs.
+TEST_F(BatchProgram, NoSaveOrBackupGoesIntoTheBenchFolder) {
+  const std::string bench = folder.Bench() + "/";
+  const std::string boardImage = bench + folder.Description()["boards"][0]["boardImage"].get<std::string>();
+  Bytes image = folder.BoardImage(0);
+  image.resize(1024);
+  image[100] ^= 0xFF;
+  folder.Write(folder.Path("image.bin"), image);
+  const Bytes description = folder.Read(bench + "bench.json");
+  const Bytes board = folder.BoardImage(0);
+  struct Case {
+    std::vector<std::string> args;
+    std::string target;
+  };
+  const Case cases[] = {
+      {{"--save=" + bench + "bench.json"}, bench + "bench.json"},
+      {{"--program=" + folder.Path("image.bin"), "--backup=" + boardImage}, boardImage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    const ProgramResult r = folder.Batch(c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.substr(0, r.err.find("\nquillon: File can't be created\n")),
+              "quillon: " + c.target + ": lies in the bench folder " + folder.Bench() +
+                  ", whose files are the boards' EEPROMs");
+    EXPECT_EQ(folder.Read(bench + "bench.json"), description);
+    EXPECT_TRUE(folder.BoardImage(0) == board);
   }
 }

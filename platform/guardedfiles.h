@@ -1,0 +1,34 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/file.h"
+
+// Whether `path` names `folder` or a place inside it, links followed where
+// they exist; false for an empty folder.
+bool LiesInFolder(const std::string& path, const std::string& folder);
+
+// The files of `files` but for one folder that is not the program's to
+// write in: a folder bench's, whose files are EEPROMs held open by the
+// bench. A file created or put in place there fails with a fault that
+// names the folder; reading goes through.
+class GuardedFileSystem : public IFileSystem {
+ public:
+  GuardedFileSystem(IFileSystem& files, std::string folder, std::function<void(const std::string&)> onFault = {});
+
+  std::unique_ptr<IFile> Create(const std::string& path) override;
+  std::unique_ptr<IFile> CreateTempNextTo(const std::string& target) override;
+  std::unique_ptr<IFile> OpenRead(const std::string& path) override { return m_files.OpenRead(path); }
+  bool Delete(const std::string& path) override { return m_files.Delete(path); }
+  bool Rename(const std::string& from, const std::string& to) override;
+  bool Exists(const std::string& path) override { return m_files.Exists(path); }
+  bool SameFile(const std::string& a, const std::string& b) override { return m_files.SameFile(a, b); }
+
+ private:
+  bool Refused(const std::string& path) const;
+
+  IFileSystem& m_files;
+  std::string m_folder;
+  std::function<void(const std::string&)> m_onFault;
+};

@@ -1,0 +1,46 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// What a test reads of the system's windows, in standard types: the tests
+// of the window see our names, which windows.h would redefine.
+namespace probe {
+
+std::string ClassOf(void* dialog, int id);
+std::string TextOf(void* window);
+std::string TextOf(void* dialog, int id);
+// The control's rectangle in the dialog's client area, and the template's
+// rectangle mapped from dialog units by the system, as x, y, w, h.
+std::vector<int> PixelRect(void* dialog, int id);
+std::vector<int> MappedRect(void* dialog, int x, int y, int width, int height);
+bool HasIcon(void* dialog, int id);
+bool HasWindowIcon(void* window);
+// The system menu's last entry.
+std::string LastSystemMenuEntry(void* window);
+
+// What the system tells the dialog.
+void Close(void* window);
+void SysCommand(void* window, unsigned command);
+void Command(void* window, int id);  // as the dialog manager sends for Enter and Escape
+void Click(void* dialog, int id);
+void ChooseEntry(void* dialog, int id, int index);  // a user's choice in a list
+void MoveFocus(void* dialog, int from, int to);
+
+// The next modal window that comes up on this thread: what it shows, then
+// a button pressed, after `fileName` has been typed where a file dialog
+// takes it.
+struct Modal {
+  std::string caption;
+  std::vector<std::string> texts;  // of its children
+  std::vector<int> buttons;        // identifiers of its push buttons
+  bool icon = false;
+  bool ownedBy = false;  // by the window given to Watch
+};
+class ModalWatch {
+ public:
+  ModalWatch(void* owner, int press, const std::string& fileName = std::string());
+  ~ModalWatch();
+  const std::vector<Modal>& Seen() const;
+};
+
+}  // namespace probe
