@@ -85,11 +85,7 @@ LRESULT CALLBACK MessageHook(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION && wParam == PM_REMOVE && g_watch && msg.message == g_watch->probeMessage) {
     HWND window = msg.hwnd;
     msg.message = WM_NULL;
-    Modal modal;
-    modal.caption = TextOf(window);
-    modal.ownedBy = GetWindow(window, GW_OWNER) == g_watch->owner;
-    EnumChildWindows(window, NoteChild, reinterpret_cast<LPARAM>(&modal));
-    g_watch->seen.push_back(modal);
+    g_watch->seen.push_back(Read(window, g_watch->owner));
     if (!g_watch->fileName.empty())
       EnumChildWindows(window, TypeFileName, reinterpret_cast<LPARAM>(g_watch->fileName.c_str()));
     PostMessageW(window, WM_COMMAND, MAKEWPARAM(g_watch->press, BN_CLICKED), 0);
@@ -162,6 +158,22 @@ void ChooseEntry(void* dialog, int id, int index) {
 void MoveFocus(void* dialog, int from, int to) {
   SetFocus(Item(dialog, from));
   SetFocus(Item(dialog, to));
+}
+
+Modal Read(void* window, void* owner) {
+  Modal modal;
+  modal.caption = TextOf(window);
+  modal.ownedBy = owner && GetWindow(static_cast<HWND>(window), GW_OWNER) == owner;
+  EnumChildWindows(static_cast<HWND>(window), NoteChild, reinterpret_cast<LPARAM>(&modal));
+  return modal;
+}
+
+bool CommonControlsSix() {
+  // The program's manifest redirects the DLL to the side-by-side assembly.
+  ACTCTX_SECTION_KEYED_DATA data{};
+  data.cbSize = sizeof data;
+  return FindActCtxSectionStringW(0, nullptr, ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION, L"comctl32.dll", &data) !=
+         FALSE;
 }
 
 ModalWatch::ModalWatch(void* owner, int press, const std::string& fileName) {

@@ -26,6 +26,10 @@ void Click(void* dialog, int id);
 void ChooseEntry(void* dialog, int id, int index);  // a user's choice in a list
 void MoveFocus(void* dialog, int from, int to);
 
+// Whether the common controls this program runs with are those of
+// version 6, which only a manifest gives.
+bool CommonControlsSix();
+
 // The next modal window that comes up on this thread: what it shows, then
 // a button pressed, after `fileName` has been typed where a file dialog
 // takes it.
@@ -36,6 +40,8 @@ struct Modal {
   bool icon = false;
   bool ownedBy = false;  // by the window given to Watch
 };
+Modal Read(void* window, void* owner = nullptr);
+
 class ModalWatch {
  public:
   ModalWatch(void* owner, int press, const std::string& fileName = std::string());

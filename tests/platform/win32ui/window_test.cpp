@@ -79,6 +79,10 @@ TEST_F(Win32WindowTest, BuildsTheTemplateInDialogUnits) {
   EXPECT_EQ(m_window->GetItemText(kKind, 2), "Zeta");
   EXPECT_EQ(m_window->GetCurSel(kKind), -1);
   EXPECT_EQ(m_window->GetPos(kProgress), 0);
+  // The icon control shows the program's icon; the manifest brings the
+  // common controls of version 6.
+  EXPECT_TRUE(probe::Read(Handle()).icon);
+  EXPECT_TRUE(probe::CommonControlsSix());
 }
 
 // Where the system lacks the template's font, a one-line label too narrow
@@ -138,6 +142,8 @@ TEST_F(Win32WindowTest, TellsTheDialogWhatTheUserDid) {
   probe::Command(Handle(), ui::IDCANCEL);  // Escape
   probe::Close(Handle());                  // the close box
   probe::Command(Handle(), ui::IDOK);      // Enter on the IDOK button's dialog
+  m_window->Enable(ui::IDOK, false);
+  probe::Command(Handle(), ui::IDOK);  // Enter while the IDOK button is off
   const std::vector<std::string> expected{"Clicked 200", "Clicked 230", "SelChange 202", "KillFocus 212",
                                           "Cancel",      "Cancel",      "Clicked 1"};
   EXPECT_EQ(m_events.seen, expected);
