@@ -75,6 +75,9 @@ trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 wineboot -i >/dev/null 2>&1
 # Windows without an X display: the tests of the window build real dialogs.
 wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+# The desktop that wineboot started keeps the driver it had: a new one.
+wineserver -k >/dev/null 2>&1 || true
+wineserver -w
 status=0
 for arch in "${arches[@]}"; do
   log=$root/$arch/wine-tests.log
