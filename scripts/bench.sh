@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release and runs them, printing one table and the
 # machine they ran on; then every whole operation as a batch process on a
-# folder bench beside a bare loop of its pauses (about 15 minutes, most of it
+# folder bench beside a bare loop of its pauses (about 15 minutes more, most of it
 # the 4 MiB runs). Extra arguments go to the benchmark programs (e.g.
 # --benchmark_filter=Request). QUILLON_BENCH_OPERATIONS: a pattern of the
 # whole operations to run ('' all, 'none' none, '1 KiB' the small ones).
