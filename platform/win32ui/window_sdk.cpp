@@ -62,6 +62,22 @@ void FitLabel(HWND dialog, HWND label, const ControlTemplate& control) {
     SetWindowPos(label, nullptr, 0, 0, needed.right + edges, box.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// Over its owner, or the middle of the screen's work area, and inside that
+// area: the template places the window at the origin.
+void Centre(HWND window, HWND owner) {
+  RECT area{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+  RECT around = area;
+  if (owner) GetWindowRect(owner, &around);
+  RECT own{};
+  GetWindowRect(window, &own);
+  const LONG width = own.right - own.left;
+  const LONG height = own.bottom - own.top;
+  const LONG x = std::max(area.left, std::min((around.left + around.right - width) / 2, area.right - width));
+  const LONG y = std::max(area.top, std::min((around.top + around.bottom - height) / 2, area.bottom - height));
+  SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 bool IsPushButton(ControlKind kind) { return kind == ControlKind::PushButton || kind == ControlKind::DefPushButton; }
 
 }  // namespace
@@ -169,6 +185,7 @@ int SystemDialog::RunModal() {
   if (m_bEnded) return m_nResult;
   HWND window = static_cast<HWND>(m_window);
   HWND owner = m_owner ? static_cast<HWND>(m_owner->Handle()) : nullptr;
+  if (!m_bShown) Centre(window, owner);
   if (owner) EnableWindow(owner, FALSE);
   ShowWindow(window, SW_SHOWNORMAL);
   UpdateWindow(window);

@@ -123,7 +123,13 @@ std::vector<int> MappedRect(void* dialog, int x, int y, int width, int height) {
   return {rect.left, rect.top, rect.right, rect.bottom};
 }
 
-bool HasIcon(void* dialog, int id) { return SendMessageW(Item(dialog, id), STM_GETICON, 0, 0) != 0; }
+std::vector<int> ScreenRect(void* window) {
+  RECT rect{};
+  GetWindowRect(static_cast<HWND>(window), &rect);
+  return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+bool Enabled(void* window) { return IsWindowEnabled(static_cast<HWND>(window)) != FALSE; }
 
 bool HasWindowIcon(void* window) {
   return SendMessageW(static_cast<HWND>(window), WM_GETICON, ICON_BIG, 0) != 0 &&

@@ -13,7 +13,9 @@ std::string TextOf(void* dialog, int id);
 // rectangle mapped from dialog units by the system, as x, y, w, h.
 std::vector<int> PixelRect(void* dialog, int id);
 std::vector<int> MappedRect(void* dialog, int x, int y, int width, int height);
-bool HasIcon(void* dialog, int id);
+// A window's rectangle on the screen, as x, y, w, h.
+std::vector<int> ScreenRect(void* window);
+bool Enabled(void* window);
 bool HasWindowIcon(void* window);
 // The system menu's last entry.
 std::string LastSystemMenuEntry(void* window);

@@ -217,6 +217,33 @@ TEST_F(Win32WindowTest, FileDialogsAddTheDefaultExtension) {
   EXPECT_EQ(m_window->FileDialog(request, &path), ui::FileDialogResult::Cancelled);
 }
 
+TEST_F(Win32WindowTest, AnOwnedDialogComesUpOverItsOwner) {
+  ui::DialogTemplate small = Template();
+  small.width = 100;
+  small.height = 50;
+  Events events;
+  const std::unique_ptr<ui::IDialogWindow> owned =
+      s_system->Toolkit().CreateDialogWindow(small, events, m_window.get());
+  ASSERT_NE(owned, nullptr);
+  void* handle = static_cast<ui::Win32Window*>(owned.get())->Handle();
+  std::vector<int> shown;
+  bool ownerEnabled = true;
+  events.react = [&](const std::string& event) {
+    if (event != "Shown") return;
+    shown = probe::ScreenRect(handle);
+    ownerEnabled = probe::Enabled(Handle());
+    owned->EndDialog(ui::IDOK);
+  };
+  EXPECT_EQ(owned->RunModal(), ui::IDOK);
+  const std::vector<int> owner = probe::ScreenRect(Handle());
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_NEAR(shown[0] + shown[2] / 2, owner[0] + owner[2] / 2, 1);
+  EXPECT_NEAR(shown[1] + shown[3] / 2, owner[1] + owner[3] / 2, 1);
+  // Modal: the owner is off while the dialog runs, and on again after.
+  EXPECT_FALSE(ownerEnabled);
+  EXPECT_TRUE(probe::Enabled(Handle()));
+}
+
 // A worker's calls run on the window's thread: a box it asks for belongs
 // there, where the watch sees it, and its end of the dialog ends the loop.
 TEST_F(Win32WindowTest, RunsTheWorkersCallsOnTheWindowsThread) {
