@@ -26,6 +26,7 @@
 #include "app/quillonapp.h"
 #include "app/quillondlg.h"
 #include "batch/batch.h"
+#include "batch/runfiles.h"
 #include "driver/requesttrace.h"
 #include "platform/commandline.h"
 #include "platform/dialog/windowsystem.h"
@@ -276,7 +277,10 @@ int RunBatchOn(CBatchConsole& console, CBatchFrontEnd& frontEnd, const ProgramOp
   if (!optionError.empty()) return frontEnd.UsageError(optionError);
   if (const std::optional<int> status = frontEnd.Parse(options.rest)) return *status;
   // The dialog's messages name no file; this line says which and why.
-  const auto say = [&console, &appName](const std::string& fault) { console.Note(appName, fault); };
+  // A board's run says its own faults; --inspect has none running.
+  const auto say = [&console, &appName](const std::string& fault) {
+    if (!CRunFiles::SayFault(fault)) console.Note(appName, fault);
+  };
   StdFileSystem machine(say);
   GuardedFileSystem files(machine, options.simDir.value_or(""), say);
   if (const std::optional<int> status = frontEnd.RunWithoutBoard(files)) return *status;

@@ -8,6 +8,7 @@
 #include "app/quillondlg.h"
 #include "app/resource.h"
 #include "batch/report.h"
+#include "batch/runfiles.h"
 #include "driver/devicepath.h"
 #include "platform/file.h"
 #include "platform/headless/toolkit.h"
@@ -105,6 +106,7 @@ class CBatchRun {
         m_report(report),
         m_files(*services.files),
         m_written(written),
+        m_runFiles(*services.files, report, appName),
         m_app(Serve(services)),
         m_dlg("", nullptr, m_app) {
     m_app.SetAppName(appName);
@@ -166,6 +168,7 @@ class CBatchRun {
  private:
   PlatformServices Serve(PlatformServices services) {
     services.ui = &m_toolkit;
+    services.files = &m_runFiles;
     return services;
   }
 
@@ -413,6 +416,7 @@ class CBatchRun {
   std::string m_backup;
   IFileSystem& m_files;
   CWrittenFiles* m_written;  // null for a run of one board
+  CRunFiles m_runFiles;
   ui::HeadlessToolkit m_toolkit;
   CWinApp m_app;
   CQuillonDlg m_dlg;

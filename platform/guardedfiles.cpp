@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 bool LiesInFolder(const std::string& path, const std::string& folder) {
   namespace fs = std::filesystem;

@@ -94,6 +94,21 @@ TEST_F(ParallelBoards, TwoBoardsNeverWriteOneFile) {
   }
 }
 
+// The file layer's reason belongs to the board whose operation met it.
+TEST_F(ParallelBoards, AFileFaultIsTheLineOfItsBoard) {
+  std::filesystem::create_directory(folder.Path("a0.bin"));
+  const std::string reason = "quillon: " + folder.Path("a0.bin") + ": is a folder, not a file";
+  const ProgramResult lines = folder.Batch({"--device=0,2", "--size=256", "--save=" + folder.Path("a{index}.bin")});
+  EXPECT_EQ(lines.status, 1);
+  EXPECT_NE(lines.err.find("[0] " + reason + "\n[0] quillon: File can't be created\n"), std::string::npos)
+      << lines.err;
+
+  const ProgramResult json = folder.Batch({"--json", "--size=256", "--save=" + folder.Path("a0.bin")});
+  EXPECT_EQ(json.status, 1);
+  EXPECT_EQ(nlohmann::json::parse(json.out)["messages"],
+            nlohmann::json::array({reason, "quillon: File can't be created"}));
+}
+
 TEST_F(ParallelBoards, JsonLinesParseBackWithTheirKeys) {
   Bytes image = Head(folder.BoardImage(2), 256);
   image[200] ^= 0x0F;
