@@ -64,10 +64,19 @@ void QtDialog::PressEnter() {
 
 void QtDialog::contextMenuEvent(QContextMenuEvent* event) { ShowMenu(event->globalPos()); }
 
+void QtDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (isMinimized()) TellShown();
+}
+
 void QtDialog::paintEvent(QPaintEvent* event) {
   QDialog::paintEvent(event);
-  if (m_bPainted) return;
-  m_bPainted = true;
+  TellShown();
+}
+
+void QtDialog::TellShown() {
+  if (m_bShownQueued) return;
+  m_bShownQueued = true;
   // Queued: the painted window reaches the screen first.
   QMetaObject::invokeMethod(this, [this] { m_events.OnShown(); }, Qt::QueuedConnection);
 }

@@ -19,7 +19,8 @@ namespace ui {
 // - The window manager gives no system menu, so its entries live in the
 //   window's context menu (also on Alt+Space).
 // - OnShown follows the first paint, from the event loop, so that what it
-//   runs cannot keep the window from appearing.
+//   runs cannot keep the window from appearing; a window shown minimised,
+//   which nothing paints, gets it at once.
 class QtDialog : public QDialog {
  public:
   QtDialog(IDialogEvents& events, QWidget* parent);
@@ -33,15 +34,18 @@ class QtDialog : public QDialog {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void PressEnter();
+  // Queues OnShown, once.
+  void TellShown();
 
   IDialogEvents& m_events;
   std::vector<std::pair<unsigned, QString>> m_menu;
-  bool m_bPainted = false;
+  bool m_bShownQueued = false;
 };
 
 }  // namespace ui

@@ -128,6 +128,17 @@ TEST(QtWindow, IsPaintedBeforeTheIdRead) {
   EXPECT_EQ(rig.bench.GetLog().RequestCount(), 257u);
 }
 
+// A window started minimised may never be painted; the IDs are read, and an
+// automatic start would follow, all the same.
+TEST(QtWindow, ShownMinimisedStillReadsTheIds) {
+  QtRig rig({SimBoard("One", "5208")});
+  ASSERT_TRUE(rig.dlg.Create());
+  dynamic_cast<ui::QtWindow*>(rig.dlg.Window())->Widget()->showMinimized();
+  ServeUntil([&] { return !rig.dlg.Window()->GetText(IDC_VENDOR_ID).empty(); });
+  EXPECT_EQ(rig.dlg.Window()->GetText(IDC_VENDOR_ID), "3E7C");
+  EXPECT_EQ(rig.bench.GetLog().RequestCount(), 257u);
+}
+
 TEST(QtWindow, ClicksReachTheirHandlers) {
   QtRig rig({SimBoard("One", "5208")});
   ASSERT_TRUE(rig.dlg.Create());
