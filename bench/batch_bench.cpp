@@ -20,16 +20,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A folder bench with the default boards, and image files that leave them
-// as they are.
+// A folder bench with the default boards, and beside it (never in it: its
+// files are the EEPROMs) image files that leave them as they are.
 class FolderBench {
  public:
   FolderBench() {
     std::random_device seed;
     m_root = fs::temp_directory_path() / ("quillon-bench-" + std::to_string(seed()));
-    fs::create_directories(m_root);
+    m_bench = m_root / "bench";
+    fs::create_directories(m_bench);
     std::string error;
-    m_ok = sim::Bench::OpenDir(m_root.string(), &error) != nullptr;
+    m_ok = sim::Bench::OpenDir(m_bench.string(), &error) != nullptr;
     Copy("board0-5231.bin", "5231-4M.bin", 4 * 1024 * 1024);
     Copy("board1-5208.bin", "5208-1k.bin", 1024);
   }
@@ -43,7 +44,7 @@ class FolderBench {
   // One batch run as the program makes it; the requests it sent, or -1.
   long Run(const std::vector<std::string>& args) {
     std::string error;
-    std::unique_ptr<sim::Bench> bench = sim::Bench::OpenDir(m_root.string(), &error);
+    std::unique_ptr<sim::Bench> bench = sim::Bench::OpenDir(m_bench.string(), &error);
     if (!bench) return -1;
     bench->GetLog().SetRecording(false);
     std::ostringstream out, err;
@@ -57,13 +58,14 @@ class FolderBench {
 
  private:
   void Copy(const std::string& from, const std::string& to, std::size_t length) {
-    std::ifstream in(m_root / from, std::ios::binary);
+    std::ifstream in(m_bench / from, std::ios::binary);
     std::string bytes(length, '\0');
     in.read(bytes.data(), static_cast<std::streamsize>(length));
     std::ofstream(m_root / to, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(length));
   }
 
   fs::path m_root;
+  fs::path m_bench;
   bool m_ok = false;
 };
 

@@ -55,22 +55,23 @@ def side_by_side(first, second, status):
     return took[0], took[1]
 
 
-def images(bench):
-    """Images that leave the boards as they are: each is what its board holds."""
+def images(bench, files):
+    """Images that leave the boards as they are: each is what its board holds.
+    They lie outside the bench folder, whose files are the EEPROMs."""
     b5231 = (bench / "board0-5231.bin").read_bytes()
     b5208 = (bench / "board1-5208.bin").read_bytes()
     config = b5208[0xC0:0xC0 + 256]  # no boot script: the 5208 places it at 0xC0
     assert all(config[i:i + 4] != b"\x00\x20\x01\x00" for i in range(0, len(config), 4))
-    files = {"5208-1k.bin": b5208[:K], "5208-config.bin": config, "5231-1k.bin": b5231[:K],
-             "5231-4M.bin": b5231[:M]}
-    for name, data in files.items():
-        (bench / name).write_bytes(data)
+    made = {"5208-1k.bin": b5208[:K], "5208-config.bin": config, "5231-1k.bin": b5231[:K],
+            "5231-4M.bin": b5231[:M]}
+    for name, data in made.items():
+        (files / name).write_bytes(data)
 
 
-def operations(bench):
+def operations(files):
     """Name, arguments, the pauses the operation itself must make, and its
     exit status."""
-    f = lambda name: str(bench / name)
+    f = lambda name: str(files / name)
     chunks_4m = math.ceil(M / CHUNK)
     return [
         ("save 1 KiB, 5208", ["--device=1", "--save=" + f("out.bin")], K, 0),
@@ -98,8 +99,10 @@ def main():
     with tempfile.TemporaryDirectory(prefix="quillon-bench-") as tmp:
         pristine = Path(tmp) / "pristine"
         pristine.mkdir()
+        files = Path(tmp) / "files"
+        files.mkdir()
         wall([quillon, "--batch", "--sim=" + str(pristine), "--list"])
-        images(pristine)
+        images(pristine, files)
 
         print(f"{'start-up (median of 21)':<48} {'wall':>9}")
         for name, args in [("--list, default bench", []), ("--list, folder bench", ["--sim=" + str(pristine)])]:
@@ -108,11 +111,10 @@ def main():
 
         print(f"\n{'operation (batch, folder bench)':<48} {'pauses':>7} {'wall':>9} {'floor':>9} "
               f"{'wall/pauses':>12} {'wall/floor':>11}")
-        for name, args, pauses, status in operations(pristine):
+        for name, args, pauses, status in operations(files):
             if not pattern.search(name):
                 continue
             bench = Path(tmp) / "run"
-            args = [a.replace(str(pristine), str(bench)) for a in args]
             runs = []
             for _ in range(REPEATS if pauses < MANY_PAUSES else 1):
                 shutil.rmtree(bench, ignore_errors=True)
