@@ -15,8 +15,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -25,9 +23,9 @@
 
 #include "app/quillonapp.h"
 #include "app/quillondlg.h"
+#include "app/tracefile.h"
 #include "batch/batch.h"
 #include "batch/runfiles.h"
-#include "driver/requesttrace.h"
 #include "platform/commandline.h"
 #include "platform/dialog/windowsystem.h"
 #include "platform/file.h"
@@ -217,52 +215,6 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv, std::strin
   return options;
 }
 
-// --trace=FILE for the length of the run.
-class TraceFile {
- public:
-  bool Open(const std::string& path) {
-    m_stream.open(path, std::ios::out | std::ios::trunc);
-    if (!m_stream) return false;
-    m_writer = std::make_unique<CRequestTraceWriter>(m_stream, [] { return std::chrono::steady_clock::now(); });
-    SetRequestTrace(m_writer.get());
-    return true;
-  }
-  ~TraceFile() { SetRequestTrace(nullptr); }
-  // Every line reached the file.
-  bool Complete() {
-    if (!m_writer) return true;
-    SetRequestTrace(nullptr);
-    m_stream.close();
-    return m_writer->Good() && !m_stream.fail();
-  }
-
- private:
-  std::ofstream m_stream;
-  std::unique_ptr<CRequestTraceWriter> m_writer;
-};
-
-// Why --trace= must not be opened, or empty. Opening truncates: never a
-// file the run reads or writes, nor one of the bench's; a FIFO would hold
-// the run until someone reads it.
-std::string TraceTargetFault(const ProgramOptions& options, IFileSystem& files) {
-  namespace fs = std::filesystem;
-  const std::string& trace = options.trace;
-  std::error_code ec;
-  if (fs::is_fifo(fs::status(trace, ec))) return "is a FIFO, not a regular file";
-  for (const std::string& arg : options.rest) {
-    std::string named;
-    for (const char* option : {"--program=", "--save=", "--backup=", "--compare=", "--inspect="})
-      if (StartsWith(arg, option)) named = arg.substr(std::string(option).size());
-    if (!StartsWith(arg, "-")) named = arg;  // the image of the automatic mode
-    if (!named.empty() && (files.SameFile(trace, named) ||
-                           files.SameFile(trace, ui::WithDefaultExtension(named, CQuillonDlg::kImageExtension))))
-      return "names " + named + ", which the run uses; the trace would replace it";
-  }
-  if (options.simDir && LiesInFolder(trace, *options.simDir))
-    return "lies in the bench folder " + *options.simDir + "; the trace would replace its files";
-  return "";
-}
-
 std::shared_ptr<IComRuntime> OpenBackend(const ProgramOptions& options, std::string* error) {
   const Provider<BackendOpen>* backend = Find(kBackends, options.backend);
   if (!backend || !backend->open) {
@@ -407,10 +359,10 @@ int main(int systemArgc, char** systemArgv) {
     windows = OpenWindowSystem(argc, argv, options, appName, &status);
     if (!windows) return status;
   }
-  TraceFile trace;
+  CTraceFile trace;
   if (error.empty() && !options.trace.empty()) {
     StdFileSystem files;
-    const std::string fault = TraceTargetFault(options, files);
+    const std::string fault = TraceTargetFault(options.trace, options.rest, options.simDir, files);
     if (!fault.empty()) {
       std::fprintf(stderr, "%s: --trace=%s: %s\n", appName.c_str(), options.trace.c_str(), fault.c_str());
       return kBatchUsageError;
