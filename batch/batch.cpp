@@ -14,7 +14,7 @@
 #include "platform/headless/toolkit.h"
 #include "platform/headless/window.h"
 #include "workflows/compare.h"
-#include "workflows/inspect.h"
+#include "workflows/imagereport.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "workflows/inspect.h"
+#include "workflows/imagereport.h"
 
 #include <algorithm>
 #include <cstdio>
