@@ -33,7 +33,7 @@ seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
 quillon_on() {
   what=$1
   shift
-  quillon --batch --backend=i2c --i2c-bus="$bus" --board="$board" --size="$size" "$@" >/tmp/out 2>&1
+  quillon --batch --backend=i2c --i2c-bus="$bus" --board="$board" --size="$size" "$@" </dev/null >/tmp/out 2>&1
   status=$?
   cat /tmp/out
   [ "$status" -eq 0 ] || fail "bus $bus: $what exited $status"
@@ -63,9 +63,9 @@ round_trip() {
     "first save equal to the chip, second to the image"
 }
 
-for module in $(cat /modules); do
+while read -r module; do
   insmod "/lib/modules/$module" || fail "insmod $module"
-done
+done </modules
 [ "$failed" -eq 0 ] || finish
 ls /dev/i2c-* >/dev/null 2>&1 || { fail "no /dev/i2c-N after loading the modules"; finish; }
 echo "kernel-i2c: adapters: $(cat /sys/bus/i2c/devices/i2c-*/name | tr '\n' ';')"

@@ -25,7 +25,7 @@ apt_get() { DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=
 # The emulator, the cross compiler and cpio, and the armhf package lists that
 # the kernel and busybox come from. Nothing of armhf is installed.
 setup() {
-  local packages=(qemu-system-arm g++-arm-linux-gnueabihf cpio cmake make nlohmann-json3-dev)
+  local packages=(qemu-system-arm qemu-system-x86 g++-arm-linux-gnueabihf g++ cpio cmake make nlohmann-json3-dev)
   local missing=() update=no p
   if ! dpkg --print-foreign-architectures | grep -qx armhf; then
     $sudo dpkg --add-architecture armhf
@@ -145,13 +145,15 @@ boot() {
   done
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  tr -d '\r' <"$log"
+  # Without the firmware's terminal codes.
+  tr -d '\r' <"$log" | sed 's/\x1bc//g; s/\x1b\[[0-9;?]*[a-zA-Z]//g'
   [ -z "$why" ] || die "$why ($log)"
   grep -q '^kernel-i2c: end, 0 failed' "$log" || die "a round trip failed ($log)"
 }
 
 # round_trips DIR SIZE...: one case per size, the chip on bus 0, 1, ...: a
-# random first content for the emulator's chip and a random image to program.
+# random first content for the emulator's chip (initial-N.bin) and a random
+# image to program (image-N.bin).
 round_trips() {
   local dir=$1 bus=0 size
   shift
@@ -160,7 +162,6 @@ round_trips() {
   : >"$dir/cases"
   for size; do
     head -c "$size" /dev/urandom >"$dir/images/initial-$bus.bin"
-    cp "$dir/images/initial-$bus.bin" "$dir/chip-$bus.bin"
     head -c "$size" /dev/urandom >"$dir/images/image-$bus.bin"
     # A Corvel board: its image is written from address 0 as it is.
     echo "$bus $size 4102" >>"$dir/cases"
@@ -168,7 +169,16 @@ round_trips() {
   done
 }
 
-# The chips as the emulator holds them at the end must be the images.
+# qemu_trace DIR: sets trace to the options that, with
+# QUILLON_KERNEL_I2C_QEMU_TRACE=1, log every I2C event the emulator sees to
+# DIR/qemu-trace.log.
+qemu_trace() {
+  trace=()
+  [ "${QUILLON_KERNEL_I2C_QEMU_TRACE:-0}" = 0 ] || trace=(-trace 'i2c_*' -D "$1/qemu-trace.log")
+}
+
+# The chips as the emulator holds them in chip-N.bin at the end must be the
+# images.
 check_chips() {
   local dir=$1 image bus
   for image in "$dir"/images/image-*.bin; do
@@ -187,15 +197,15 @@ arm() {
   busybox=$(fetch busybox-static:armhf)/bin/busybox
   build_program "$dir/build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/armhf-linux.cmake"
   round_trips "$dir" 4096 32768
+  cp "$dir/images/initial-0.bin" "$dir/chip-0.bin"
+  cp "$dir/images/initial-1.bin" "$dir/chip-1.bin"
   local mods
   mods=$(modules "$kernel" i2c-imx i2c-dev)
   mapfile -t mods <<<"$mods"
   initramfs "$dir/initramfs.gz" "$busybox" "$dir/build/install/bin/quillon" "$dir/cases" "${mods[@]}"
   say "arm: ready in $((SECONDS - started)) s; booting"
-  local trace=()
-  # QUILLON_KERNEL_I2C_QEMU_TRACE=FILE: every I2C event the emulator sees.
-  [ -z "${QUILLON_KERNEL_I2C_QEMU_TRACE:-}" ] || trace=(-trace 'i2c_*' -D "$QUILLON_KERNEL_I2C_QEMU_TRACE")
   started=$SECONDS
+  qemu_trace "$dir"
   # QEMU 7.2's writable EEPROM model speaks two address bytes at every size.
   boot "$dir/console.log" qemu-system-arm -M sabrelite -kernel "$kernel"/boot/vmlinuz-* \
     -dtb "$kernel"/usr/lib/linux-image-*/imx6q-sabrelite.dtb -initrd "$dir/initramfs.gz" \
@@ -208,6 +218,42 @@ arm() {
   say "arm: guest run $((SECONDS - started)) s"
 }
 
+# The SMBus case: the x86 q35 machine's ICH9 SMBus controller (i2c-i801),
+# which has no plain I2C transfers, and the first of its eight 256-byte SPD
+# EEPROMs (one address byte).
+x86() {
+  local dir=$work/x86 kernel busybox mods
+  local started=$SECONDS
+  mkdir -p "$dir"
+  kernel=$(fetch "$(kernel_package amd64:amd64)")
+  busybox=$(fetch busybox-static:amd64)/bin/busybox
+  build_program "$dir/build" -DCMAKE_EXE_LINKER_FLAGS=-static
+  round_trips "$dir" 256
+  # The machine's SPD EEPROMs start as zeros, and it keeps no file of them.
+  head -c 256 /dev/zero >"$dir/images/initial-0.bin"
+  mods=$(modules "$kernel" i2c-i801 i2c-dev)
+  mapfile -t mods <<<"$mods"
+  initramfs "$dir/initramfs.gz" "$busybox" "$dir/build/install/bin/quillon" "$dir/cases" "${mods[@]}"
+  say "x86: ready in $((SECONDS - started)) s; booting"
+  started=$SECONDS
+  qemu_trace "$dir"
+  # Emulated, never KVM: a nested KVM can be slower than the emulator.
+  boot "$dir/console.log" qemu-system-x86_64 -M q35 -accel tcg -m 512 -kernel "$kernel"/boot/vmlinuz-* \
+    -initrd "$dir/initramfs.gz" -append "console=ttyS0 quiet" -monitor none -serial stdio -nographic \
+    -vga none -nic none "${trace[@]}"
+  say "x86: guest run $((SECONDS - started)) s"
+}
+
+machines=("$@")
+[ ${#machines[@]} -gt 0 ] || machines=(arm x86)
+for machine in "${machines[@]}"; do
+  case $machine in
+    arm | x86) ;;
+    *) die "usage: scripts/kernel-i2c.sh [arm] [x86]" ;;
+  esac
+done
 setup
-arm
+for machine in "${machines[@]}"; do
+  "$machine"
+done
 say "every round trip passed"
