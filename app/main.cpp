@@ -280,8 +280,7 @@ int RunBatch(const ProgramOptions& options, const std::string& appName, const st
 
 std::string WindowUsage(const std::string& appName) {
   return "usage: " + appName +
-         " [--backend=sim|i2c|ks] [--i2c-bus=N [--board=MODEL]] [--toolkit=qt|win32|headless] [--sim=DIR]\n"
-         "       [--trace=FILE] [IMAGE.bin]\n"
+         " [--backend=sim|i2c|ks] [--toolkit=qt|win32|headless] [--sim=DIR] [--trace=FILE] [IMAGE.bin]\n"
          "       " + appName + " --batch OPERATION [SETTING...]   (" + appName + " --batch --help tells more)\n";
 }
 
