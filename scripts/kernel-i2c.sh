@@ -124,6 +124,18 @@ initramfs() {
   (cd "$root" && find . | cpio -o -H newc --quiet) | gzip -1 >"$out"
 }
 
+# The machine that boot started, stopped on every way out of the script.
+machine_pid=""
+stop_machine() {
+  [ -n "$machine_pid" ] || return 0
+  kill "$machine_pid" 2>/dev/null || true
+  wait "$machine_pid" 2>/dev/null || true
+  machine_pid=""
+}
+trap stop_machine EXIT
+trap "exit 130" INT
+trap "exit 143" TERM
+
 # boot LOG COMMAND...: runs the machine until the guest's end line, then stops
 # it by its PID (a guest's reboot does not end every machine) and prints the
 # guest's lines. Fails on a panic, an early end or the time limit.
@@ -131,9 +143,10 @@ boot() {
   local log=$1
   shift
   "$@" </dev/null >"$log" 2>&1 &
-  local pid=$! ticks=0 why=""
+  machine_pid=$!
+  local ticks=0 why=""
   while ! grep -q '^kernel-i2c: end' "$log"; do
-    if ! kill -0 "$pid" 2>/dev/null; then
+    if ! kill -0 "$machine_pid" 2>/dev/null; then
       why="the machine ended before the guest's end line"
     elif grep -q 'Kernel panic' "$log"; then
       why="the guest's kernel panicked"
@@ -143,8 +156,7 @@ boot() {
     [ -z "$why" ] || break
     sleep 0.2
   done
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
+  stop_machine
   # Without the firmware's terminal codes.
   tr -d '\r' <"$log" | sed 's/\x1bc//g; s/\x1b\[[0-9;?]*[a-zA-Z]//g'
   [ -z "$why" ] || die "$why ($log)"
@@ -189,31 +201,34 @@ check_chips() {
   done
 }
 
+# The sizes of the ARM machine's EEPROM models, on its buses 0, 1, ...
+arm_sizes=(4096)
+
 arm() {
-  local dir=$work/arm kernel root busybox
+  local dir=$work/arm kernel busybox mods bus chips=()
   local started=$SECONDS
   mkdir -p "$dir"
   kernel=$(fetch "$(kernel_package armmp:armhf)")
   busybox=$(fetch busybox-static:armhf)/bin/busybox
   build_program "$dir/build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/armhf-linux.cmake"
-  round_trips "$dir" 4096 32768
-  cp "$dir/images/initial-0.bin" "$dir/chip-0.bin"
-  cp "$dir/images/initial-1.bin" "$dir/chip-1.bin"
-  local mods
+  round_trips "$dir" "${arm_sizes[@]}"
+  # QEMU 7.2's writable EEPROM model speaks two address bytes at every size;
+  # it keeps its content in chip-N.bin.
+  for bus in "${!arm_sizes[@]}"; do
+    cp "$dir/images/initial-$bus.bin" "$dir/chip-$bus.bin"
+    chips+=(-drive "if=none,format=raw,file=$dir/chip-$bus.bin,id=chip$bus"
+      -device "at24c-eeprom,bus=i2c-bus.$bus,address=0x50,rom-size=${arm_sizes[$bus]},drive=chip$bus")
+  done
   mods=$(modules "$kernel" i2c-imx i2c-dev)
   mapfile -t mods <<<"$mods"
   initramfs "$dir/initramfs.gz" "$busybox" "$dir/build/install/bin/quillon" "$dir/cases" "${mods[@]}"
   say "arm: ready in $((SECONDS - started)) s; booting"
   started=$SECONDS
   qemu_trace "$dir"
-  # QEMU 7.2's writable EEPROM model speaks two address bytes at every size.
   boot "$dir/console.log" qemu-system-arm -M sabrelite -kernel "$kernel"/boot/vmlinuz-* \
     -dtb "$kernel"/usr/lib/linux-image-*/imx6q-sabrelite.dtb -initrd "$dir/initramfs.gz" \
     -append "console=ttymxc1 quiet" -monitor none -serial null -serial stdio -nographic -nic none \
-    -drive if=none,format=raw,file="$dir/chip-0.bin",id=chip0 \
-    -device at24c-eeprom,bus=i2c-bus.0,address=0x50,rom-size=4096,drive=chip0 \
-    -drive if=none,format=raw,file="$dir/chip-1.bin",id=chip1 \
-    -device at24c-eeprom,bus=i2c-bus.1,address=0x50,rom-size=32768,drive=chip1 "${trace[@]}"
+    "${chips[@]}" "${trace[@]}"
   check_chips "$dir"
   say "arm: guest run $((SECONDS - started)) s"
 }
