@@ -4,7 +4,6 @@
 
 #include "board/boardtarget.h"
 #include "driver/feedback.h"
-#include "platform/dialog/backend.h"
 
 bool RefuseBoardSize(const BoardTarget& board) {
   const int size = board.size;
