@@ -39,7 +39,7 @@ struct Case {
 double LimitSeconds(const EepromModel::Chip& chip, std::size_t bytes) {
   const std::size_t pages = (bytes + chip.pageBytes - 1) / chip.pageBytes;
   const std::size_t wire = pages * (1 + chip.addressBytes) + bytes;
-  return (wire * FakeWires::kByteUs + pages * 5000.0) / 1e6;
+  return (wire * FakeWires::k100kHzByteNs / 1000.0 + pages * 5000.0) / 1e6;
 }
 
 void BM_I2cProgramSchedule(benchmark::State& state, Case c) {

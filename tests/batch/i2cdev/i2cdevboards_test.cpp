@@ -63,10 +63,19 @@ class ModelBoard : public I2cDevBoard {
 
 std::string SizeArg(const Chip& chip) { return "--size=" + std::to_string(chip.size); }
 
+// A board's own I2C controller, and an SMBus controller as QEMU's ICH9 reports itself.
+struct Adapter {
+  const char* name;
+  unsigned long functions;
+};
+constexpr Adapter kAdapters[] = {{"plain I2C", I2C_FUNC_I2C | I2C_FUNC_SMBUS_EMUL}, {"SMBus only", 0x1fff8008}};
+
 TEST(I2cDevBoards, SaveReadsEveryChipWhole) {
+  for (const Adapter& adapter : kAdapters)
   for (const Chip& chip : kChips) {
-    SCOPED_TRACE(chip.name);
+    SCOPED_TRACE(std::string(chip.name) + " on " + adapter.name);
     ModelBoard board(chip);
+    board.wires->functions = adapter.functions;
     board.eeprom->memory = Pattern(chip.size, 0x11);
     ASSERT_EQ(board.Run({SizeArg(chip), "--save=saved.bin"}), 0) << board.Said();
     EXPECT_EQ(board.files.files["saved.bin"], board.eeprom->memory);
@@ -78,9 +87,11 @@ TEST(I2cDevBoards, SaveReadsEveryChipWhole) {
 // The failure this guards against: with two sub-address bytes sent to a
 // chip that takes one, the second lands in memory as data.
 TEST(I2cDevBoards, ProgramWithVerificationStoresEveryByteWhereItBelongs) {
+  for (const Adapter& adapter : kAdapters)
   for (const Chip& chip : kChips) {
-    SCOPED_TRACE(chip.name);
+    SCOPED_TRACE(std::string(chip.name) + " on " + adapter.name);
     ModelBoard board(chip);
+    board.wires->functions = adapter.functions;
     const Bytes image = Pattern(chip.size, 0x5A);
     board.files.files["image.bin"] = image;
     ASSERT_EQ(board.Run({SizeArg(chip), "--program=image.bin", "--verify", "--no-override-pci"}), 0) << board.Said();
