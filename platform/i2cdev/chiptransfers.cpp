@@ -6,8 +6,6 @@
 namespace i2cdev {
 namespace {
 
-// i2c-dev refuses longer messages.
-constexpr std::uint32_t kMaxMessage = 8192;
 // An SMBus block holds 32 bytes; an emulated ICH9 controller fails blocks of
 // 32 while 1 to 31 work there and everywhere.
 constexpr std::uint32_t kMaxBlock = 31;

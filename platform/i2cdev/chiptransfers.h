@@ -8,6 +8,9 @@
 
 namespace i2cdev {
 
+// The most bytes one plain I2C message carries: i2c-dev refuses longer ones.
+constexpr std::uint32_t kMaxMessage = 8192;
+
 // How the requests' transfers reach a device on one adapter: plain I2C
 // messages where the adapter has them, else SMBus transactions that put the
 // same bytes into the device (the kernel's own EEPROM driver does the same).
