@@ -4,7 +4,12 @@
 #include "app/resource.h"
 
 int CQuillonDlg::ShowMessage(const std::string& text, const char* caption, unsigned type) {
-  return MessageBox(text, caption, type);
+  const int answer = MessageBox(text, caption, type);
+  // Reminders and results wear the exclamation; a question answered OK is no fault.
+  const bool question = (type & ui::kMessageBoxButtonsMask) == MB_OKCANCEL;
+  if ((type & ui::kMessageBoxIconMask) != MB_ICONEXCLAMATION && !(question && answer == IDOK))
+    m_strLastFault = question ? text + " (answered Cancel)" : text;
+  return answer;
 }
 
 void CQuillonDlg::SetProgressRange(int lower, int upper) { m_progress.SetRange32(lower, upper); }

@@ -23,7 +23,7 @@ Outcome OutcomeOf(bool succeeded) { return succeeded ? Outcome::Succeeded : Outc
 }  // namespace
 
 CQuillonDlg::CQuillonDlg(const std::string& cmdLineFile, CWnd* parent, CWinApp& app)
-    : CDialog(QuillonDialogTemplate(), parent, app),
+    : CDialog(QuillonDialogTemplate(BoardsOf(app.Services().com)), parent, app),
       m_bAutoMode(cmdLineFile.empty() ? FALSE : TRUE),
       m_hIcon(IDR_MAINFRAME),
       m_strCmdLineFile(cmdLineFile) {}
@@ -112,7 +112,8 @@ BOOL CQuillonDlg::OnInitDialog() {
     FindFilterByName(com, KSCATEGORY_VIDEO, m_devices, *this);
     if (m_devices.empty()) {
       EnableControls(FALSE);
-      MessageBox("No Analog Capture found!", nullptr, MB_ICONERROR);
+      m_strLastFault = "No Analog Capture found!";
+      MessageBox(m_strLastFault, nullptr, MB_ICONERROR);
       return FALSE;
     }
     // Boards of the video category are reached over I2C.

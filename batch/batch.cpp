@@ -7,6 +7,7 @@
 
 #include "app/quillondlg.h"
 #include "app/resource.h"
+#include "app/templates.h"
 #include "batch/report.h"
 #include "batch/runfiles.h"
 #include "driver/devicepath.h"
@@ -320,6 +321,7 @@ class CBatchRun {
   }
 
   int List() {
+    const bool simulated = BoardsOf(m_dlg.App().Services().com) == Boards::Simulated;
     const int count = m_window->GetCount(IDC_CAPTURE_FILTER);
     for (int i = 0; i < count; ++i) {
       if (m_window->GetCurSel(IDC_CAPTURE_FILTER) != i &&
@@ -331,7 +333,7 @@ class CBatchRun {
           m_window->IsVisible(IDC_FIRMWARE_VERSION) ? m_window->GetText(IDC_FIRMWARE_VERSION) : "-";
       m_report.Output(m_window->GetItemText(IDC_CAPTURE_FILTER, i) + ", device " + device.strDeviceId +
                        ", chip class " + (chipClass == kNoChipClass ? "unknown" : std::to_string(chipClass)) +
-                       ", firmware " + firmware);
+                       ", firmware " + firmware + (simulated ? ", simulated" : ""));
     }
     return kBatchSucceeded;
   }
