@@ -1,15 +1,17 @@
 // The main dialog as the operations' feedback sink, and the settings it
 // hands them when they start.
 #include "app/quillondlg.h"
+#include "app/messagestyle.h"
 #include "app/resource.h"
 
-int CQuillonDlg::ShowMessage(const std::string& text, const char* caption, unsigned type) {
-  const int answer = MessageBox(text, caption, type);
-  // Reminders and results wear the exclamation; a question answered OK is no fault.
-  const bool question = (type & ui::kMessageBoxButtonsMask) == MB_OKCANCEL;
-  if ((type & ui::kMessageBoxIconMask) != MB_ICONEXCLAMATION && !(question && answer == IDOK))
-    m_strLastFault = question ? text + " (answered Cancel)" : text;
-  return answer;
+Reply CQuillonDlg::ShowMessage(const Message& message) {
+  const MessageBoxStyle style = MessageBoxStyleOf(message);
+  const int button = MessageBox(MessageBoxText(message), style.caption, style.type);
+  const Reply reply = message.kind == MessageKind::Question && button != IDOK ? Reply::Cancel : Reply::Ok;
+  // Reminders and results are warnings; a question answered OK is no fault.
+  if (message.kind != MessageKind::Warning && !(message.kind == MessageKind::Question && reply == Reply::Ok))
+    m_strLastFault = message.kind == MessageKind::Question ? message.text + " (answered Cancel)" : message.text;
+  return reply;
 }
 
 void CQuillonDlg::SetProgressRange(int lower, int upper) { m_progress.SetRange32(lower, upper); }

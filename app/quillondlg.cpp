@@ -112,8 +112,7 @@ BOOL CQuillonDlg::OnInitDialog() {
     FindFilterByName(com, KSCATEGORY_VIDEO, m_devices, *this);
     if (m_devices.empty()) {
       EnableControls(FALSE);
-      m_strLastFault = "No Analog Capture found!";
-      MessageBox(m_strLastFault, nullptr, MB_ICONERROR);
+      ShowError("No Analog Capture found!");
       return FALSE;
     }
     // Boards of the video category are reached over I2C.
