@@ -3,6 +3,7 @@
 #include "app/resource.h"
 #include "platform/devenum.h"
 #include "platform/dialog/backend.h"
+#include "workflows/version.h"
 
 using namespace ui;
 
@@ -83,7 +84,7 @@ DialogTemplate BuildAboutDialog(Boards boards) {
   const char* secondLine = boards == Boards::Simulated ? "Running on simulated boards" : "Capture board EEPROM tool";
   d.controls = {
       {kNoId, ControlKind::Icon, "", {11, 17, 20, 20}, kStyleNone, {}, IDR_MAINFRAME},
-      {kNoId, ControlKind::Static, "Quillon Version 1.2.0.5", {40, 10, 119, 8}, kStyleNoPrefix, {}, 0},
+      {kNoId, ControlKind::Static, kVersionText, {40, 10, 119, 8}, kStyleNoPrefix, {}, 0},
       {kNoId, ControlKind::Static, secondLine, {40, 25, 119, 8}, kStyleNone, {}, 0},
       {IDOK, ControlKind::DefPushButton, "OK", {178, 7, 50, 14}, kStyleGroup | kTab, {}, 0},
   };

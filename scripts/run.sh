@@ -6,4 +6,4 @@ scripts/setup.sh
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release -j"$(nproc)" --target quillon
 # The simulated bench: the window says "simulated" wherever it shows boards.
-exec build/release/app/quillon --backend=sim "$@"
+exec build/release/main/quillon --backend=sim "$@"
