@@ -142,7 +142,10 @@ trap "exit 143" TERM
 boot() {
   local log=$1
   shift
-  "$@" </dev/null >"$log" 2>&1 &
+  # Emptied here, before the machine starts, so that the wait below never
+  # reads an earlier run's end line.
+  : >"$log"
+  "$@" </dev/null >>"$log" 2>&1 &
   machine_pid=$!
   local ticks=0 why=""
   while ! grep -q '^kernel-i2c: end' "$log"; do
@@ -158,7 +161,7 @@ boot() {
   done
   stop_machine
   # Without the firmware's terminal codes.
-  tr -d '\r' <"$log" | sed 's/\x1bc//g; s/\x1b\[[0-9;?]*[a-zA-Z]//g'
+  tr -d '\r' <"$log" | sed 's/\x1bc/\n/g; s/\x1b\[[0-9;?]*[a-zA-Z]//g'
   [ -z "$why" ] || die "$why ($log)"
   grep -q '^kernel-i2c: end, 0 failed' "$log" || die "a round trip failed ($log)"
 }
@@ -202,7 +205,7 @@ check_chips() {
 }
 
 # The sizes of the ARM machine's EEPROM models, on its buses 0, 1, ...
-arm_sizes=(4096)
+arm_sizes=(4096 32768)
 
 arm() {
   local dir=$work/arm kernel busybox mods bus chips=()
