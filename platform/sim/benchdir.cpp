@@ -101,12 +101,13 @@ std::unique_ptr<Bench> Bench::OpenDir(const std::string& dir, std::string* error
   if (!error) error = &ignored;
   std::unique_ptr<Store> store = Store::Lock(dir, error);
   if (!store) return nullptr;
-  RemoveLeftovers(dir, OwnNames(DefaultDescription()));
   const std::string file = JoinPath(dir, kDescriptionName);
   std::error_code ec;
-  if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec)) &&
-      (!CheckEmpty(dir, error) || !WriteDefaultBench(dir, error))) {
-    return nullptr;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
+    // What a creation ended hard has left is ours; the default boards are
+    // built only here, where they are written.
+    RemoveLeftovers(dir, OwnNames(DefaultDescription()));
+    if (!CheckEmpty(dir, error) || !WriteDefaultBench(dir, error)) return nullptr;
   }
 
   BenchDescription description;
