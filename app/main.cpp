@@ -39,8 +39,10 @@
 #include "platform/i2cdev/geometry.h"
 #include "platform/i2cdev/runtime.h"
 #endif
-#if QUILLON_WITH_QT
+#if QUILLON_QT_WINDOW
 #include "platform/qt/windowsystem.h"
+#elif QUILLON_WITH_QT
+#include "platform/exec.h"
 #endif
 #if QUILLON_WITH_KS
 #include "platform/win/runtime.h"
@@ -98,6 +100,18 @@ std::unique_ptr<ui::IWindowSystem> OpenHeadless(int&, char**, std::string*) {
   return ui::OpenHeadlessWindowSystem(std::cerr);
 }
 
+#if QUILLON_WITH_QT && !QUILLON_QT_WINDOW
+// The Qt window is a program of its own, so that this one, and with it every
+// batch run, loads no Qt library: it takes this process over, arguments and
+// all.
+std::unique_ptr<ui::IWindowSystem> StartQtWindowProgram(int&, char** argv, std::string* error) {
+  const std::string program = BesideThisProgram(QUILLON_QT_PROGRAM);
+  *error = "the window program " + program + " cannot be started: " + ReplaceProcess(program, argv) +
+           " (--batch and --toolkit=headless need no window)";
+  return nullptr;
+}
+#endif
+
 // Every provider the program knows, by the name its option gives; one that
 // this build leaves out has no open. The first one built is the default.
 template <class Open>
@@ -121,8 +135,10 @@ const Provider<BackendOpen> kBackends[] = {
 };
 
 const Provider<WindowOpen> kToolkits[] = {
-#if QUILLON_WITH_QT
+#if QUILLON_QT_WINDOW
     {"qt", &ui::OpenQtWindowSystem},
+#elif QUILLON_WITH_QT
+    {"qt", &StartQtWindowProgram},
 #else
     {"qt", nullptr},
 #endif
