@@ -359,6 +359,11 @@ int RunWindow(ui::IWindowSystem& windows, int argc, char** argv, const std::stri
 int main(int systemArgc, char** systemArgv) {
   PrepareProcess();
   std::vector<std::string> args = ProgramArguments(systemArgc, systemArgv);
+#if QUILLON_QT_WINDOW
+  // Started by the desktop rather than by quillon: it speaks as quillon all
+  // the same, in its lines and message box captions.
+  if (!args.empty() && AppNameFromPath(args[0]) == "quillon-qt") args[0] = "quillon";
+#endif
   std::vector<char*> pointers;
   for (std::string& arg : args) pointers.push_back(arg.data());
   pointers.push_back(nullptr);
