@@ -118,36 +118,37 @@ template <class Open>
 struct Provider {
   const char* name;
   Open open;
+  const char* help;  // what it is, for --help
 };
 
 const Provider<BackendOpen> kBackends[] = {
-    {"sim", &OpenSim},
+    {"sim", &OpenSim, "the simulated bench (default)"},
 #if QUILLON_WITH_I2CDEV
-    {"i2c", &OpenI2c},
+    {"i2c", &OpenI2c, "the boards of i2c-dev"},
 #else
-    {"i2c", nullptr},
+    {"i2c", nullptr, nullptr},
 #endif
 #if QUILLON_WITH_KS
-    {"ks", &OpenKs},
+    {"ks", &OpenKs, "those of the boards' own driver (the 32-bit program)"},
 #else
-    {"ks", nullptr},
+    {"ks", nullptr, nullptr},
 #endif
 };
 
 const Provider<WindowOpen> kToolkits[] = {
 #if QUILLON_QT_WINDOW
-    {"qt", &ui::OpenQtWindowSystem},
+    {"qt", &ui::OpenQtWindowSystem, "the window"},
 #elif QUILLON_WITH_QT
-    {"qt", &StartQtWindowProgram},
+    {"qt", &StartQtWindowProgram, "the window"},
 #else
-    {"qt", nullptr},
+    {"qt", nullptr, nullptr},
 #endif
 #if QUILLON_WITH_WIN32UI
-    {"win32", &ui::OpenWin32WindowSystem},
+    {"win32", &ui::OpenWin32WindowSystem, "the window"},
 #else
-    {"win32", nullptr},
+    {"win32", nullptr, nullptr},
 #endif
-    {"headless", &OpenHeadless},
+    {"headless", &OpenHeadless, "none: then only an IMAGE.bin does anything"},
 };
 
 template <class Open, std::size_t N>
@@ -171,6 +172,26 @@ std::string Names(const Provider<Open> (&table)[N]) {
   for (std::size_t i = 0; i < N; ++i)
     names += (i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::string(table[i].name);
   return names;
+}
+
+// "a|b" of those this build has, and "what a, what b or what c".
+template <class Open, std::size_t N>
+std::string BuiltChoices(const Provider<Open> (&table)[N]) {
+  std::string names;
+  for (const Provider<Open>& provider : table)
+    if (provider.open) names += (names.empty() ? "" : "|") + std::string(provider.name);
+  return names;
+}
+template <class Open, std::size_t N>
+std::string BuiltHelp(const Provider<Open> (&table)[N]) {
+  std::vector<std::string> helps;
+  for (const Provider<Open>& provider : table)
+    if (provider.open && std::find(helps.begin(), helps.end(), provider.help) == helps.end())
+      helps.push_back(provider.help);
+  std::string text;
+  for (std::size_t i = 0; i < helps.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == helps.size() ? " or " : ", ") + helps[i];
+  return text;
 }
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
@@ -213,8 +234,8 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv, std::strin
                error->empty()) {
       // "--sim DIR" would make DIR the image to program.
       *error = arg + " takes its value in the same token: " + arg +
-               (arg == "--backend"    ? "=sim|i2c|ks"
-                : arg == "--toolkit"  ? "=qt|win32|headless"
+               (arg == "--backend"    ? "=" + BuiltChoices(kBackends)
+                : arg == "--toolkit"  ? "=" + BuiltChoices(kToolkits)
                 : arg == "--sim"      ? "=DIR"
                 : arg == "--i2c-page" ? "=BYTES"
                                       : "=FILE");
@@ -269,8 +290,8 @@ int RunBatch(const ProgramOptions& options, const std::string& appName, const st
 }
 
 std::string WindowUsage(const std::string& appName) {
-  return "usage: " + appName +
-         " [--backend=sim|i2c|ks] [--toolkit=qt|win32|headless] [--sim=DIR] [--trace=FILE] [IMAGE.bin]\n"
+  return "usage: " + appName + " [--backend=" + BuiltChoices(kBackends) + "] [--toolkit=" + BuiltChoices(kToolkits) +
+         "] [--sim=DIR] [--trace=FILE] [IMAGE.bin]\n"
          "       " + appName + " --batch OPERATION [SETTING...]   (" + appName + " --batch --help tells more)\n";
 }
 
@@ -290,16 +311,19 @@ std::optional<int> AnswerWithoutWindow(const ProgramOptions& options, const std:
     return kBatchUsageError;
   }
   if (options.help) {
-    std::printf("%s\nThe window: saves, programs, erases and verifies the EEPROMs of the boards.\n"
-                "An IMAGE.bin programs the first board without user action and closes the window.\n"
-                "  --backend=sim|i2c|ks  the simulated bench (default), the boards of i2c-dev, or those of\n"
-                "                     the boards' own driver on Windows (the 32-bit program)\n"
-                "  --i2c-page=BYTES   with --backend=i2c: the board EEPROM's page (default: from its size)\n"
-                "  --toolkit=qt|win32|headless  the window, or none: then only an IMAGE.bin does anything\n"
-                "  --sim=DIR          a persistent simulated bench in DIR\n"
-                "  --trace=FILE       every driver request and its result, written to FILE\n"
-                "  --help, --version  this text; the version\n",
-                WindowUsage(appName).c_str());
+    std::string help = WindowUsage(appName) +
+                       "The window: saves, programs, erases and verifies the EEPROMs of the boards.\n"
+                       "An IMAGE.bin programs the first board without user action and closes the window.\n"
+                       "  --backend=" + BuiltChoices(kBackends) + "  " + BuiltHelp(kBackends) + "\n";
+#if QUILLON_WITH_I2CDEV
+    help += "  --i2c-page=BYTES   with --backend=i2c: the board EEPROM's page (default: from its size)\n";
+#endif
+    help += "  --toolkit=" + BuiltChoices(kToolkits) + "  " + BuiltHelp(kToolkits) +
+            "\n"
+            "  --sim=DIR          a persistent simulated bench in DIR\n"
+            "  --trace=FILE       every driver request and its result, written to FILE\n"
+            "  --help, --version  this text; the version\n";
+    std::fputs(help.c_str(), stdout);
     return Delivered(appName);
   }
   if (options.version) {
