@@ -48,7 +48,7 @@ bool EraseBoardEEPROM(const BoardTarget& board) {
   for (std::uint32_t address = kEraseStart; address < end; address += kWideChunk) {
     if (!WriteBoardEEPROM(board, fill.data(), kWideChunk, address)) {
       feedback.SetStatusText("Erasing EEPROM failed!");
-      // The number is the failing chunk's address, as the message has always said.
+      // The text says "Size"; the number is the failing chunk's address.
       std::snprintf(text, sizeof text, "Erasing EEPROM failed! (Size %d)!", static_cast<int>(address));
       erased = false;
       break;
