@@ -8,7 +8,6 @@
 #include "chdec/dspeeprom.h"
 #include "chdec/imageheader.h"
 #include "driver/feedback.h"
-#include "platform/dialog/backend.h"
 #include "platform/file.h"
 #include "workflows/boardimage.h"
 
@@ -37,8 +36,7 @@ Outcome ProgramChannelDecoder(const DeviceLink& link, IFile& file) {
                                   : "EEPROM content written to EEPROM, but the channel decoder's settings could "
                                     "not be restored!");
   feedback.EnableTransferButtons(true);
-  feedback.ShowMessage("Please reboot the system to feed the new settings into the channel decoder!",
-                   nullptr, ui::MB_ICONEXCLAMATION);
+  feedback.ShowWarning("Please reboot the system to feed the new settings into the channel decoder!");
   return restored ? Outcome::Succeeded : Outcome::Failed;
 }
 
@@ -80,8 +78,7 @@ Outcome ProgramBoard(const BoardTarget& board, bool verify, IFile& file, bool* w
   }
   feedback.SetStatusText("Board-EEPROM content successfully written to EEPROM!");
   feedback.EnableTransferButtons(true);
-  feedback.ShowMessage("Please reboot the system to apply the new settings!", nullptr,
-                   ui::MB_ICONEXCLAMATION);
+  feedback.ShowWarning("Please reboot the system to apply the new settings!");
   return Outcome::Succeeded;
 }
 

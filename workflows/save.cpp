@@ -7,7 +7,6 @@
 #include "board/readeeprom.h"
 #include "chdec/dspeeprom.h"
 #include "driver/feedback.h"
-#include "platform/dialog/backend.h"
 #include "platform/file.h"
 
 namespace {
