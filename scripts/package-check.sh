@@ -3,9 +3,11 @@
 # quillon-cli needs no Qt (its program links none, and runs its batch list
 # in a root that holds only that package and the C and C++ libraries),
 # quillon holds the window and depends on quillon-cli and Qt, and both
-# installed together run the version and a batch list with no display.
+# installed together run the version and a batch list with no display;
+# lintian finds no error and no warning in either.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/setup.sh lintian
 debs=$(scripts/package.sh)
 cli=$(grep '/quillon-cli_' <<<"$debs")
 window=$(grep '/quillon_' <<<"$debs")
@@ -61,4 +63,6 @@ status=0
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/quillon" 2>"$work/err" || status=$?
 [ "$status" -eq 2 ] && grep -q 'the window needs a display' "$work/err" ||
   fail "the window program of $window does not answer: status $status, $(cat "$work/err")"
+echo "lintian:"
+lintian --fail-on error,warning --display-info "$cli" "$window" || fail "lintian finds faults in the packages"
 echo "package-check: $cli and $window install and run"

@@ -8,10 +8,23 @@ setup=$1
 # Wine would mirror the Start-menu entry into this machine's own menus.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winemenubuilder.exe=d"
 fail() { echo "installer-check: $*"; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 drive=$WINEPREFIX/drive_c
 files() { (cd "$drive" && find . | sort); }
-registry() { cat "$WINEPREFIX"/system.reg "$WINEPREFIX"/user.reg; }
+# The registry as the system's own tool exports it (the prefix's files lag).
+registry() {
+  local hive
+  for hive in HKLM HKCU; do
+    wine reg export "$hive" "$work/$hive.reg" /y >/dev/null
+    iconv -f UTF-16 -t UTF-8 "$work/$hive.reg"
+  done
+}
+# Ours: what names the program (a prefix with the tests' stand-in driver has
+# such entries already).
+ours() { registry | { grep -i 'quillon' || true; } | sort; }
 before=$(files)
+before_registry=$(ours)
 echo "installer-check: wine $(basename "$setup") /S"
 wine "$setup" /S
 wineserver -w
@@ -23,7 +36,7 @@ for file in quillon.exe quillonw.exe README.txt uninstall.exe; do
 done
 menu="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Quillon.lnk"
 [ -f "$menu" ] || fail "no Start-menu entry $menu"
-registry | grep -q 'Uninstall\\\\Quillon\]' || fail "no uninstall entry in the registry"
+grep -q 'Uninstall\\Quillon\]' <<<"$(registry)" || fail "no uninstall entry in the registry"
 echo "installer-check: installed: $(cd "$folder" && echo *), and the Start-menu entry Quillon"
 for run in "--version" "--batch --list"; do
   echo "installer-check: $(basename "$folder")/quillon.exe $run"
@@ -40,5 +53,6 @@ wineboot -r
 wineserver -w
 stays=$(diff <(echo "$before") <(files) | sed -n "s/^> //p" || true)
 [ -z "$stays" ] || fail "left behind after uninstalling: $stays"
-registry | grep -qi 'quillon' && fail "left in the registry: $(registry | grep -i quillon)"
+left=$(diff <(echo "$before_registry") <(ours) | sed -n "s/^> //p" || true)
+[ -z "$left" ] || fail "left in the registry: $left"
 echo "installer-check: uninstalled; nothing stays (files of the drive and the registry as before)"
