@@ -2,8 +2,8 @@
 //
 // Options are switches of one token each, so that the image path stays the
 // first argument that is not a switch:
-//   --backend=NAME     where the boards are: sim (default, the simulated bench), i2c (i2c-dev) or ks
-//                      (the boards' own driver on Windows)
+//   --backend=NAME     where the boards are: ks (the boards' own driver, default on Windows), i2c
+//                      (i2c-dev, default on Linux) or sim (the simulated bench; default with --sim=)
 //   --i2c-page=BYTES   with i2c: the board EEPROM's page, for a chip whose page its size does not tell
 //   --i2c-bus=BUS      with i2c: the one adapter to use, whatever its parent (N, /dev/i2c-N or its name)
 //   --board=MODEL      with --i2c-bus: the board's PCI device ID (5231), when the adapter cannot tell it
@@ -61,7 +61,7 @@ struct ProgramOptions {
   bool batch = false;
   bool help = false;     // --help or --version without --batch: said before any window
   bool version = false;
-  std::string backend = "sim";
+  std::string backend;                 // after parsing: --backend=, else sim for --sim=, else the first built
   std::optional<std::string> toolkit;  // none: the first of this build
   std::uint32_t i2cPage = 0;           // --i2c-page=BYTES: the board EEPROM's page; 0: from its size
   std::optional<std::string> i2cBus;   // --i2c-bus=BUS; none: the adapters of PCI boards
@@ -131,18 +131,20 @@ struct Provider {
   const char* help;  // what it is, for --help
 };
 
+// The real boards first: the simulated bench is never taken for them
+// unless this build has no way to real ones.
 const Provider<BackendOpen> kBackends[] = {
-    {"sim", &OpenSim, "the simulated bench (default)"},
+#if QUILLON_WITH_KS
+    {"ks", &OpenKs, "the boards' own driver (the 32-bit program)"},
+#else
+    {"ks", nullptr, nullptr},
+#endif
 #if QUILLON_WITH_I2CDEV
     {"i2c", &OpenI2c, "the boards of i2c-dev"},
 #else
     {"i2c", nullptr, nullptr},
 #endif
-#if QUILLON_WITH_KS
-    {"ks", &OpenKs, "those of the boards' own driver (the 32-bit program)"},
-#else
-    {"ks", nullptr, nullptr},
-#endif
+    {"sim", &OpenSim, "the simulated bench (default with --sim=DIR; the window and --list then say \"simulated\")"},
 };
 
 const Provider<WindowOpen> kToolkits[] = {
@@ -184,7 +186,7 @@ std::string Names(const Provider<Open> (&table)[N]) {
   return names;
 }
 
-// "a|b" of those this build has, and "what a, what b or what c".
+// "a|b" of those this build has, and "what a (default), what b or what c".
 template <class Open, std::size_t N>
 std::string BuiltChoices(const Provider<Open> (&table)[N]) {
   std::string names;
@@ -197,7 +199,7 @@ std::string BuiltHelp(const Provider<Open> (&table)[N]) {
   std::vector<std::string> helps;
   for (const Provider<Open>& provider : table)
     if (provider.open && std::find(helps.begin(), helps.end(), provider.help) == helps.end())
-      helps.push_back(provider.help);
+      helps.push_back(provider.help + std::string(helps.empty() ? " (default)" : ""));
   std::string text;
   for (std::size_t i = 0; i < helps.size(); ++i)
     text += (i == 0 ? "" : i + 1 == helps.size() ? " or " : ", ") + helps[i];
@@ -270,6 +272,7 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv, std::strin
       options.rest.push_back(arg);
     }
   }
+  if (options.backend.empty()) options.backend = options.simDir ? "sim" : Default(kBackends)->name;
   if (options.backend != "sim" && options.simDir && error->empty())
     *error = "--sim= is for the simulated bench, not --backend=" + options.backend;
   if (options.backend != "i2c" && options.i2cPage != 0 && error->empty())
@@ -405,7 +408,9 @@ int RunWindow(ui::IWindowSystem& windows, int argc, char** argv, const std::stri
   services.pause = &pause;
 
   CQuillonApp app(services);
-  return app.Run(argc, argv);
+  const int status = app.Run(argc, argv);
+  if (!app.ExitReason().empty()) std::fprintf(stderr, "%s: %s\n", appName.c_str(), app.ExitReason().c_str());
+  return status;
 }
 
 }  // namespace

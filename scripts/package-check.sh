@@ -3,7 +3,8 @@
 # quillon-cli needs no Qt (its program links none, and runs its batch list
 # in a root that holds only that package and the C and C++ libraries),
 # quillon holds the window and depends on quillon-cli and Qt, and both
-# installed together run the version and a batch list with no display;
+# installed together run the version and a batch list with no display (of
+# the simulated bench: the installed program's default is i2c-dev);
 # lintian finds no error and no warning in either.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -44,8 +45,8 @@ done
 inroot() {
   if [ "$(id -u)" -eq 0 ]; then chroot "$root" "$@"; else unshare -r chroot "$root" "$@"; fi
 }
-echo "in a root without Qt: quillon --batch --list"
-inroot /usr/bin/quillon --batch --list || fail "quillon --batch --list does not run without Qt"
+echo "in a root without Qt: quillon --batch --list --backend=sim"
+inroot /usr/bin/quillon --batch --list --backend=sim || fail "quillon --batch --list does not run without Qt"
 status=0
 inroot /usr/bin/quillon 2>"$work/err" || status=$?
 [ "$status" -eq 2 ] && grep -q 'the window program .* cannot be started' "$work/err" ||
@@ -55,7 +56,7 @@ inroot /usr/bin/quillon 2>"$work/err" || status=$?
 root=$work/both
 dpkg-deb -x "$cli" "$root"
 dpkg-deb -x "$window" "$root"
-for run in "--version" "--batch --list"; do
+for run in "--version" "--batch --list --backend=sim"; do
   # shellcheck disable=SC2086
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/quillon" $run
 done

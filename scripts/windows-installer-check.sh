@@ -38,7 +38,7 @@ menu="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Quillon.lnk"
 [ -f "$menu" ] || fail "no Start-menu entry $menu"
 grep -q 'Uninstall\\Quillon\]' <<<"$(registry)" || fail "no uninstall entry in the registry"
 echo "installer-check: installed: $(cd "$folder" && echo *), and the Start-menu entry Quillon"
-for run in "--version" "--batch --list"; do
+for run in "--version" "--batch --list --backend=sim"; do
   echo "installer-check: $(basename "$folder")/quillon.exe $run"
   # shellcheck disable=SC2086
   (cd "$folder" && wine ./quillon.exe $run) | tr -d '\r' || fail "quillon.exe $run failed"

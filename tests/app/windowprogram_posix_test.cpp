@@ -42,7 +42,7 @@ TEST(WindowProgram, MissingIsSaidAndBatchRunsWithoutIt) {
                             " cannot be started: No such file or directory"
                             " (--batch and --toolkit=headless need no window)\n");
 
-  const ChildResult batch = RunWithoutDisplay(alone, {"--batch", "--list"});
+  const ChildResult batch = RunWithoutDisplay(alone, {"--batch", "--list", "--backend=sim"});
   EXPECT_EQ(batch.status, 0) << batch.err;
   EXPECT_NE(batch.out.find("0: "), std::string::npos) << batch.out;
 }

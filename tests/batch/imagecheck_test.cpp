@@ -196,7 +196,7 @@ TEST_F(ImageChecks, TheWindowProgramAnswersWithoutADisplay) {
   EXPECT_EQ(help.status, 0);
   // Only the providers that this build has.
 #if QUILLON_WITH_I2CDEV
-  const std::string backends = "sim|i2c";
+  const std::string backends = "i2c|sim";
   const bool pageOption = true;
 #else
   const std::string backends = "sim";
