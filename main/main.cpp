@@ -46,7 +46,7 @@
 #if QUILLON_QT_WINDOW
 #include "platform/qt/windowsystem.h"
 #elif QUILLON_WITH_QT
-#include "platform/exec.h"
+#include "platform/os/exec.h"
 #endif
 #if QUILLON_WITH_KS
 #include "platform/win/runtime.h"
@@ -206,6 +206,26 @@ std::string BuiltHelp(const Provider<Open> (&table)[N]) {
   return text;
 }
 
+// "  OPTION   text" as the help's other lines, the text wrapped under itself.
+std::string OptionHelp(const std::string& option, const std::string& text) {
+  const std::size_t column = 21, width = 96;
+  std::string line = "  " + option + "  ";
+  if (line.size() < column) line.resize(column, ' ');
+  std::string lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.size();
+    if (line.size() + (end - start) > width) {
+      const std::size_t space = text.rfind(' ', start + (width - line.size()));
+      if (space != std::string::npos && space > start) end = space;
+    }
+    lines += line + text.substr(start, end - start) + "\n";
+    line = std::string(column, ' ');
+    start = end + (end < text.size() ? 1 : 0);
+  }
+  return lines;
+}
+
 bool StartsWith(const std::string& text, const std::string& prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
 }
@@ -342,8 +362,8 @@ std::optional<int> AnswerWithoutWindow(const ProgramOptions& options, const std:
   if (options.help) {
     std::string help = WindowUsage(appName) +
                        "The window: saves, programs, erases and verifies the EEPROMs of the boards.\n"
-                       "An IMAGE.bin programs the first board without user action and closes the window.\n"
-                       "  --backend=" + BuiltChoices(kBackends) + "  " + BuiltHelp(kBackends) + "\n";
+                       "An IMAGE.bin programs the first board without user action and closes the window.\n" +
+                       OptionHelp("--backend=" + BuiltChoices(kBackends), BuiltHelp(kBackends));
 #if QUILLON_WITH_I2CDEV
     help += "  --i2c-page=BYTES   with --backend=i2c: the board EEPROM's page (default: from its size)\n"
             "  --i2c-bus=N        with --backend=i2c: only adapter N (or /dev/i2c-N, or its name),\n"
@@ -351,8 +371,7 @@ std::optional<int> AnswerWithoutWindow(const ProgramOptions& options, const std:
             "  --board=MODEL      the board on that adapter, by PCI device ID (5208 ... 4146), when\n"
             "                     its parent is not the board's PCI device\n";
 #endif
-    help += "  --toolkit=" + BuiltChoices(kToolkits) + "  " + BuiltHelp(kToolkits) +
-            "\n"
+    help += OptionHelp("--toolkit=" + BuiltChoices(kToolkits), BuiltHelp(kToolkits)) +
             "  --sim=DIR          a persistent simulated bench in DIR\n"
             "  --trace=FILE       every driver request and its result, written to FILE\n"
             "  --help, --version  this text; the version\n";

@@ -1,4 +1,4 @@
-#include "platform/exec.h"
+#include "platform/os/exec.h"
 
 #include <unistd.h>
 
