@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr std::uint8_t kDspEepromAddress = 0xA2;
 constexpr int kModeHigh = 1;
 constexpr int kModeLow = 0;
 

@@ -256,6 +256,13 @@ std::shared_ptr<IComRuntime> OpenBackend(const ProgramOptions& options, IRequest
   return com && trace ? TraceBackend(std::move(com), *trace) : com;
 }
 
+// Real boards always wait out their pauses; only a simulated bench on virtual
+// time (tests) counts them instead.
+IPause& PauseOf(IComRuntime& com, RealPause& realPause) {
+  IPause* virtualTime = com.Simulated() ? com.VirtualTime() : nullptr;
+  return virtualTime ? *virtualTime : realPause;
+}
+
 int RunBatchOn(CBatchConsole& console, CBatchFrontEnd& frontEnd, const ProgramOptions& options,
                const std::string& appName, const std::string& optionError, IRequestTrace* trace) {
   if (const std::optional<int> status = frontEnd.Parse(options.rest, optionError)) return *status;
@@ -270,8 +277,8 @@ int RunBatchOn(CBatchConsole& console, CBatchFrontEnd& frontEnd, const ProgramOp
   std::string error;
   const std::shared_ptr<IComRuntime> com = OpenBackend(options, trace, &error);
   if (!com) return frontEnd.Failure(error);
-  RealPause pause;
-  return frontEnd.Run(HeadlessDialogs(appName, *com, pause), files);
+  RealPause realPause;
+  return frontEnd.Run(HeadlessDialogs(appName, *com, PauseOf(*com, realPause)), files);
 }
 
 int RunBatch(const ProgramOptions& options, const std::string& appName, const std::string& optionError,
@@ -361,12 +368,12 @@ int RunWindow(ui::IWindowSystem& windows, int argc, char** argv, const std::stri
 
   StdFileSystem machine;
   GuardedFileSystem files(machine, options.simDir.value_or(""));
-  RealPause pause;
+  RealPause realPause;
   PlatformServices services;
   services.ui = &windows.Toolkit();
   services.com = com.get();
   services.files = &files;
-  services.pause = &pause;
+  services.pause = &PauseOf(*com, realPause);
 
   CQuillonApp app(services);
   const int status = app.Run(argc, argv);

@@ -119,6 +119,7 @@ std::unique_ptr<Bench> Bench::OpenDir(const std::string& dir, std::string* error
 
   auto bench = std::make_unique<Bench>();
   for (BoardConfig& board : description.boards) bench->AddBoard(std::move(board));
+  bench->virtualTime = description.virtualTime;
   bench->m_impl->store = std::move(store);
   return bench;
 }
