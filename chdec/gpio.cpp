@@ -6,7 +6,6 @@
 
 namespace {
 
-
 HRESULT WriteRegisters(IKsControl& control, std::uint8_t first, const std::uint8_t* values,
                        std::uint32_t count) {
   return req::SendI2CWrite(control, kChDecAddress, &first, 1, values, count);

@@ -387,6 +387,7 @@ int main(int systemArgc, char** systemArgv) {
   PrepareProcess();
   std::vector<std::string> args = ProgramArguments(systemArgc, systemArgv);
   std::vector<char*> pointers;
+  pointers.reserve(args.size() + 1);
   for (std::string& arg : args) pointers.push_back(arg.data());
   pointers.push_back(nullptr);
   int argc = static_cast<int>(args.size());
