@@ -313,6 +313,13 @@ std::shared_ptr<IComRuntime> OpenBackend(const ProgramOptions& options, IRequest
   return com && trace ? TraceBackend(std::move(com), *trace) : com;
 }
 
+// Real boards always wait out their pauses; only a simulated bench on virtual
+// time (tests) counts them instead.
+IPause& PauseOf(IComRuntime& com, RealPause& realPause) {
+  IPause* virtualTime = com.Simulated() ? com.VirtualTime() : nullptr;
+  return virtualTime ? *virtualTime : realPause;
+}
+
 int RunBatchOn(CBatchConsole& console, CBatchFrontEnd& frontEnd, const ProgramOptions& options,
                const std::string& appName, const std::string& optionError, IRequestTrace* trace) {
   if (const std::optional<int> status = frontEnd.Parse(options.rest, optionError)) return *status;
@@ -327,8 +334,8 @@ int RunBatchOn(CBatchConsole& console, CBatchFrontEnd& frontEnd, const ProgramOp
   std::string error;
   const std::shared_ptr<IComRuntime> com = OpenBackend(options, trace, &error);
   if (!com) return frontEnd.Failure(error);
-  RealPause pause;
-  return frontEnd.Run(HeadlessDialogs(appName, *com, pause), files);
+  RealPause realPause;
+  return frontEnd.Run(HeadlessDialogs(appName, *com, PauseOf(*com, realPause)), files);
 }
 
 int RunBatch(const ProgramOptions& options, const std::string& appName, const std::string& optionError,
@@ -432,12 +439,12 @@ int RunWindow(ui::IWindowSystem& windows, int argc, char** argv, const std::stri
 
   StdFileSystem machine;
   GuardedFileSystem files(machine, options.simDir.value_or(""));
-  RealPause pause;
+  RealPause realPause;
   PlatformServices services;
   services.ui = &windows.Toolkit();
   services.com = com.get();
   services.files = &files;
-  services.pause = &pause;
+  services.pause = &PauseOf(*com, realPause);
   services.settings = windows.UserSettings();
 
   CQuillonApp app(services);
@@ -457,6 +464,7 @@ int main(int systemArgc, char** systemArgv) {
   if (!args.empty() && AppNameFromPath(args[0]) == "quillon-qt") args[0] = "quillon";
 #endif
   std::vector<char*> pointers;
+  pointers.reserve(args.size() + 1);
   for (std::string& arg : args) pointers.push_back(arg.data());
   pointers.push_back(nullptr);
   int argc = static_cast<int>(args.size());
