@@ -30,10 +30,7 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 
 class ImageChecks : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(sim::Bench::OpenDir(folder.Bench(), &error)) << error;
-  }
+  void SetUp() override { folder.MakeBench(); }
   std::string Image(const std::string& name, const Bytes& bytes) {
     folder.Write(folder.Path(name), bytes);
     return folder.Path(name);
@@ -191,10 +188,30 @@ TEST_F(ImageChecks, TheWindowProgramAnswersWithoutADisplay) {
   };
   const ProgramResult version = noDisplay({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "Quillon Version 1.2.0.5\n");
+  EXPECT_EQ(version.out, std::string("Quillon Version " QUILLON_VERSION "\n"));
   const ProgramResult help = noDisplay({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: quillon [--backend=ks|i2c|sim] [--toolkit=qt|win32|headless] [--sim=DIR] [--trace=FILE] [IMAGE.bin]\n", 0), 0u) << help.out;
+  // Only the providers that this build has.
+#if QUILLON_WITH_I2CDEV
+  const std::string backends = "i2c|sim";
+  const bool pageOption = true;
+#else
+  const std::string backends = "sim";
+  const bool pageOption = false;
+#endif
+#if QUILLON_WITH_QT
+  const std::string toolkits = "qt|headless";
+#else
+  const std::string toolkits = "headless";
+#endif
+  EXPECT_EQ(help.out.rfind("usage: quillon [--backend=" + backends + "] [--toolkit=" + toolkits +
+                               "] [--sim=DIR] [--trace=FILE] [IMAGE.bin]\n",
+                           0),
+            0u)
+      << help.out;
+  EXPECT_NE(help.out.find("  --backend=" + backends + "  "), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("  --toolkit=" + toolkits + "  "), std::string::npos) << help.out;
+  EXPECT_EQ(help.out.find("--i2c-page=") != std::string::npos, pageOption) << help.out;
 #if QUILLON_WITH_QT
   const ProgramResult window = noDisplay({folder.SimOption()});
   EXPECT_EQ(window.status, 2);
