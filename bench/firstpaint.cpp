@@ -1,7 +1,7 @@
-// Linked into a copy of the program for the benchmarks only: at the first
-// paint of a top-level window it prints the monotonic clock in nanoseconds
-// and ends the process, so that the time from exec to the window shows as a
-// user meets it, library loading and Qt's start included.
+// Linked into a copy of the window program for the benchmarks only: at the
+// first paint of a top-level window it prints the monotonic clock in
+// nanoseconds and ends the process, so that the time from exec to the
+// window shows as a user meets it, library loading and Qt's start included.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>

@@ -24,5 +24,5 @@ for program in quillon_bench quillon_bench_memory quillon_bench_i2c; do
   "$build/bench/$program" --benchmark_format=json "$@" 2>/dev/null
 done >"$report"
 python3 bench/operations.py "$build/main/quillon" "$build/bench/quillon_pause_floor" \
-  "$build/bench/quillon_first_paint" "$report" "${QUILLON_BENCH_OPERATIONS:-}"
+  "$build/bench/firstpaint/bin/quillon" "$report" "${QUILLON_BENCH_OPERATIONS:-}"
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
