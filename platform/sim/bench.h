@@ -150,9 +150,10 @@ class Bench {
 
   // A persistent bench in a folder: "bench.json" plus one image file per
   // EEPROM, created with the default boards in an empty or missing folder.
-  // Each image file is the EEPROM itself: a write request changes its bytes
-  // in place as it is handled (no sync to disk: they stand once the request
-  // returns, against the end of this process but not of the machine). The
+  // Each image file is the EEPROM itself: a read request reads its bytes
+  // from it, a write request changes them in place as it is handled (no
+  // sync to disk: they stand once the request returns, against the end of
+  // this process but not of the machine). The
   // folder stays locked against other processes while the bench lives.
   // Null and *error set (naming the file or folder and the fault) when the
   // bench cannot be used; then nothing of it is.
