@@ -1,8 +1,10 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/fileclaims.h"
 #include "batch/console.h"
 #include "batch/options.h"
 
@@ -29,6 +31,14 @@ class CBatchFrontEnd {
   std::optional<int> Parse(const std::vector<std::string>& args);
   // Says a usage error found elsewhere (the program's own options).
   int UsageError(const std::string& text);
+  // The files the program itself holds for the run (its trace, its bench):
+  // each run adds its own and checks them all before its operations.
+  CFileClaims& Claims() { return m_claims; }
+  // Called once every claim holds, before any operation: opens the trace.
+  // Empty, or why the run cannot go on.
+  void WhenClaimed(std::function<std::string()> open) { m_whenClaimed = std::move(open); }
+  // Whether the request writes to the boards (else it only reads them).
+  bool WritesBoards() const;
   // Runs a request that needs no board (--inspect); none for the others.
   std::optional<int> RunWithoutBoard(IFileSystem& files);
   // Runs the parsed request on these providers.
@@ -43,4 +53,6 @@ class CBatchFrontEnd {
   std::string m_appName;
   CBatchConsole& m_console;
   BatchRequest m_request;
+  CFileClaims m_claims;
+  std::function<std::string()> m_whenClaimed;
 };
