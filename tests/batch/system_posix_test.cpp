@@ -235,3 +235,66 @@ TEST_F(BatchProgram, ATraceThatIsAFifoIsRefused) {
                        ": is a FIFO, not a regular file\n");
   EXPECT_EQ(r.out, "");
 }
+
+// As cp and editors refuse it, a save or backup does not replace a file
+// the user may not write, though the folder would let it. Root may write
+// any file: the program then runs as nobody.
+TEST_F(BatchProgram, AFileTheUserMayNotWriteIsNotReplaced) {
+  namespace fs = std::filesystem;
+  const bool root = ::geteuid() == 0;
+  if (root && !fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "running as root without setpriv to drop privileges";
+  const std::string out = folder.Path("out");
+  fs::create_directory(out);
+  fs::permissions(out, fs::perms::all);
+  const std::string target = out + "/kept.bin";
+  const Bytes kept = {'k', 'e', 'p', 't'};
+  folder.Write(target, kept);
+  fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  Bytes image = folder.BoardImage(1);
+  image.resize(256);
+  folder.Write(folder.Path("image.bin"), image);
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--device=2", "--size=256", "--save=" + target}, "File can't be created"},
+      {{"--device=1", "--size=256", "--program=" + folder.Path("image.bin"), "--backup=" + target},
+       "File can't be created\nquillon: the backup to " + target + " failed; the board was not touched"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    // The built-in bench: nobody may not use the test's folder bench.
+    std::vector<std::string> args = {"--batch"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    if (root) args.insert(args.begin(), {"--reuid=nobody", "--regid=nogroup", "--clear-groups", QUILLON_BINARY});
+    const ProgramResult r = RunChild(root ? "/usr/bin/setpriv" : QUILLON_BINARY, args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quillon: " + target + ": Permission denied\nquillon: " + c.message + "\n");
+    EXPECT_EQ(folder.Read(target), kept);
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1) << "a temporary file is left";
+  }
+}
+
+// A loop of links is an error, never a link replaced by the saved file;
+// a name as long as the file system takes is saved, its temporary name
+// being short.
+TEST_F(BatchProgram, ALinkLoopIsRefusedAndALongNameIsSaved) {
+  namespace fs = std::filesystem;
+  fs::create_symlink(folder.Path("loop2.bin"), folder.Path("loop1.bin"));
+  fs::create_symlink(folder.Path("loop1.bin"), folder.Path("loop2.bin"));
+  const ProgramResult loop = folder.Batch({"--device=2", "--size=256", "--save=" + folder.Path("loop1.bin")});
+  EXPECT_EQ(loop.status, 2);
+  EXPECT_EQ(loop.err.substr(0, loop.err.find('\n')), "quillon: --save=" + folder.Path("loop1.bin") + ": " +
+                                                         folder.Path("loop1.bin") +
+                                                         ": Too many levels of symbolic links; nothing was touched");
+  EXPECT_TRUE(fs::is_symlink(folder.Path("loop1.bin")));
+  EXPECT_TRUE(fs::is_symlink(folder.Path("loop2.bin")));
+
+  const std::string longest = folder.Path(std::string(255 - 4, 'n') + ".bin");
+  const ProgramResult saved = folder.Batch({"--device=2", "--size=256", "--save=" + longest});
+  EXPECT_EQ(saved.status, 0) << saved.err;
+  Bytes image = folder.BoardImage(2);
+  image.resize(256);
+  EXPECT_EQ(folder.Read(longest), image);
+}
