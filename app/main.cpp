@@ -5,6 +5,8 @@
 //   --backend=NAME     where the boards are: sim (default, the simulated bench), i2c (i2c-dev) or ks
 //                      (the boards' own driver on Windows)
 //   --i2c-page=BYTES   with i2c: the board EEPROM's page, for a chip whose page its size does not tell
+//   --i2c-bus=BUS      with i2c: the one adapter to use, whatever its parent (N, /dev/i2c-N or its name)
+//   --board=MODEL      with --i2c-bus: the board's PCI device ID (5231), when the adapter cannot tell it
 //   --sim=DIR          a persistent simulated bench in DIR (created when missing)
 //   --toolkit=NAME     the window toolkit: qt (default), win32 (default on Windows) or headless (no
 //                      display: the automatic mode)
@@ -27,6 +29,7 @@
 #include "app/tracefile.h"
 #include "batch/batch.h"
 #include "batch/runfiles.h"
+#include "driver/devicepath.h"
 #include "platform/commandline.h"
 #include "platform/dialog/windowsystem.h"
 #include "platform/file.h"
@@ -59,6 +62,8 @@ struct ProgramOptions {
   std::string backend = "sim";
   std::optional<std::string> toolkit;  // none: the first of this build
   std::uint32_t i2cPage = 0;           // --i2c-page=BYTES: the board EEPROM's page; 0: from its size
+  std::optional<std::string> i2cBus;   // --i2c-bus=BUS; none: the adapters of PCI boards
+  std::optional<std::string> board;    // --board=MODEL; none: the adapter's PCI device ID
   std::optional<std::string> simDir;   // none: the built-in bench
   std::string trace;                  // --trace=FILE: every driver request goes there
   std::vector<std::string> rest;      // for the batch front end
@@ -86,6 +91,10 @@ std::shared_ptr<IComRuntime> OpenSim(const ProgramOptions& options, CFileClaims&
 std::shared_ptr<IComRuntime> OpenI2c(const ProgramOptions& options, CFileClaims&, std::string*) {
   i2cdev::I2cDevOptions i2cOptions;
   i2cOptions.boardPageBytes = options.i2cPage;
+  i2cOptions.choice = {options.i2cBus.value_or(""), options.board.value_or("")};
+  // --list says which adapters it considered, and why one is not listed.
+  i2cOptions.listAdapters =
+      options.batch && std::find(options.rest.begin(), options.rest.end(), "--list") != options.rest.end();
   return i2cdev::CreateI2cDevRuntime(i2cOptions);
 }
 #endif
@@ -167,6 +176,12 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
 }
 
+// A device ID of the nine boards, as the device path gives it: four digits.
+bool IsBoardModel(const std::string& text) {
+  return text.size() == 4 && text.find_first_not_of("0123456789") == std::string::npos &&
+         ChipClassFromDeviceId(text, -1) != -1;
+}
+
 // The options of the program itself; the first fault goes to *error.
 ProgramOptions ParseProgramOptions(int argc, const char* const* argv, std::string* error) {
   ProgramOptions options;
@@ -192,14 +207,21 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv, std::strin
       if (!i2cdev::IsPageSize(options.i2cPage) && error->empty())
         *error = arg + ": the page is 1, 2, 4, 8, 16, 32, 64, 128 or 256 bytes";
 #endif
+    } else if (StartsWith(arg, "--i2c-bus=")) {
+      options.i2cBus = arg.substr(std::string("--i2c-bus=").size());
+      if (options.i2cBus->empty() && error->empty()) *error = "--i2c-bus= names no adapter";
+    } else if (StartsWith(arg, "--board=")) {
+      options.board = arg.substr(std::string("--board=").size());
+      if (!IsBoardModel(*options.board) && error->empty())
+        *error = arg + ": the board is 5208, 5213, 5227, 5231, 4102, 4117, 4125, 4139 or 4146";
     } else if (StartsWith(arg, "--sim=")) {
       options.simDir = arg.substr(std::string("--sim=").size());
       if (options.simDir->empty() && error->empty()) *error = "--sim= names no folder";
     } else if (StartsWith(arg, "--trace=")) {
       options.trace = arg.substr(std::string("--trace=").size());
       if (options.trace.empty() && error->empty()) *error = "--trace= names no file";
-    } else if ((arg == "--sim" || arg == "--backend" || arg == "--toolkit" || arg == "--trace" ||
-                arg == "--i2c-page") &&
+    } else if ((arg == "--sim" || arg == "--backend" || arg == "--toolkit" || arg == "--trace" || arg == "--i2c-page" ||
+                arg == "--i2c-bus" || arg == "--board") &&
                error->empty()) {
       // "--sim DIR" would make DIR the image to program.
       *error = arg + " takes its value in the same token: " + arg +
@@ -207,6 +229,8 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv, std::strin
                 : arg == "--toolkit"  ? "=qt|win32|headless"
                 : arg == "--sim"      ? "=DIR"
                 : arg == "--i2c-page" ? "=BYTES"
+                : arg == "--i2c-bus"  ? "=N"
+                : arg == "--board"    ? "=MODEL"
                                       : "=FILE");
     } else {
       options.help = options.help || arg == "--help";
@@ -218,16 +242,22 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv, std::strin
     *error = "--sim= is for the simulated bench, not --backend=" + options.backend;
   if (options.backend != "i2c" && options.i2cPage != 0 && error->empty())
     *error = "--i2c-page= is for --backend=i2c";
+  if (options.backend != "i2c" && options.i2cBus && error->empty()) *error = "--i2c-bus= is for --backend=i2c";
+  if (options.board && !options.i2cBus && error->empty()) *error = "--board= is for the adapter --i2c-bus= names";
   return options;
 }
 
-std::shared_ptr<IComRuntime> OpenBackend(const ProgramOptions& options, CFileClaims& claims, std::string* error) {
+// Its files go into `claims`; with `trace`, every request of the backend
+// goes there.
+std::shared_ptr<IComRuntime> OpenBackend(const ProgramOptions& options, CFileClaims& claims, IRequestTrace* trace,
+                                         std::string* error) {
   const Provider<BackendOpen>* backend = Find(kBackends, options.backend);
   if (!backend || !backend->open) {
     *error = "--backend=" + options.backend + ": this build has no such backend";
     return nullptr;
   }
-  return backend->open(options, claims, error);
+  std::shared_ptr<IComRuntime> com = backend->open(options, claims, error);
+  return com && trace ? TraceBackend(std::move(com), *trace) : com;
 }
 
 // The trace's own claim, and its opening once every claim holds: empty,
@@ -242,8 +272,7 @@ std::string OpenTrace(CTraceFile& trace, const std::string& path) {
 
 int RunBatchOn(CBatchConsole& console, CBatchFrontEnd& frontEnd, ProgramOptions options, CTraceFile& trace,
                const std::string& appName, const std::string& optionError) {
-  if (!optionError.empty()) return frontEnd.UsageError(optionError);
-  if (const std::optional<int> status = frontEnd.Parse(options.rest)) return *status;
+  if (const std::optional<int> status = frontEnd.Parse(options.rest, optionError)) return *status;
   options.readsBoards = !frontEnd.WritesBoards();
   ClaimTrace(frontEnd.Claims(), options.trace);
   frontEnd.WhenClaimed([&trace, &options] { return OpenTrace(trace, options.trace); });
@@ -256,11 +285,8 @@ int RunBatchOn(CBatchConsole& console, CBatchFrontEnd& frontEnd, ProgramOptions 
   GuardedFileSystem files(machine, options.simDir.value_or(""), say);
   if (const std::optional<int> status = frontEnd.RunWithoutBoard(files)) return *status;
   std::string error;
-  const std::shared_ptr<IComRuntime> com = OpenBackend(options, frontEnd.Claims(), &error);
-  if (!com) {
-    console.Note(appName, error);
-    return kBatchFailed;
-  }
+  const std::shared_ptr<IComRuntime> com = OpenBackend(options, frontEnd.Claims(), trace.Trace(), &error);
+  if (!com) return frontEnd.Failure(error);
   RealPause pause;
   return frontEnd.Run(*com, files, pause);
 }
@@ -294,16 +320,21 @@ std::optional<int> AnswerWithoutWindow(const ProgramOptions& options, const std:
     return kBatchUsageError;
   }
   if (options.help) {
-    std::printf("%s\nThe window: saves, programs, erases and verifies the EEPROMs of the boards.\n"
-                "An IMAGE.bin programs the first board without user action and closes the window.\n"
-                "  --backend=sim|i2c|ks  the simulated bench (default), the boards of i2c-dev, or those of\n"
-                "                     the boards' own driver on Windows (the 32-bit program)\n"
-                "  --i2c-page=BYTES   with --backend=i2c: the board EEPROM's page (default: from its size)\n"
-                "  --toolkit=qt|win32|headless  the window, or none: then only an IMAGE.bin does anything\n"
-                "  --sim=DIR          a persistent simulated bench in DIR\n"
-                "  --trace=FILE       every driver request and its result, written to FILE\n"
-                "  --help, --version  this text; the version\n",
-                WindowUsage(appName).c_str());
+    std::printf(
+        "%s\nThe window: saves, programs, erases and verifies the EEPROMs of the boards.\n"
+        "An IMAGE.bin programs the first board without user action and closes the window.\n"
+        "  --backend=sim|i2c|ks  the simulated bench (default), the boards of i2c-dev, or those of\n"
+        "                     the boards' own driver on Windows (the 32-bit program)\n"
+        "  --i2c-page=BYTES   with --backend=i2c: the board EEPROM's page (default: from its size)\n"
+        "  --i2c-bus=N        with --backend=i2c: only adapter N (or /dev/i2c-N, or its name),\n"
+        "                     whatever registered it (default: the adapters of PCI boards)\n"
+        "  --board=MODEL      the board on that adapter, by PCI device ID (5208 ... 4146), when\n"
+        "                     its parent is not the board's PCI device\n"
+        "  --toolkit=qt|win32|headless  the window, or none: then only an IMAGE.bin does anything\n"
+        "  --sim=DIR          a persistent simulated bench in DIR\n"
+        "  --trace=FILE       every driver request and its result, written to FILE\n"
+        "  --help, --version  this text; the version\n",
+        WindowUsage(appName).c_str());
     return Delivered(appName);
   }
   if (options.version) {
@@ -344,7 +375,7 @@ int RunWindow(ui::IWindowSystem& windows, CTraceFile& trace, int argc, char** ar
   if (!error.empty()) return RefuseToStart(windows, appName, error);
   CFileClaims claims;
   ClaimTrace(claims, options.trace);
-  const std::shared_ptr<IComRuntime> com = OpenBackend(options, claims, &error);
+  const std::shared_ptr<IComRuntime> com = OpenBackend(options, claims, trace.Trace(), &error);
   if (!com) return RefuseToStart(windows, appName, error);
 
   StdFileSystem machine;

@@ -31,7 +31,6 @@ class FileBuffer : public std::streambuf {
 void CTraceFile::Begin() {
   m_out.rdbuf(m_kept.rdbuf());
   m_writer = std::make_unique<CRequestTraceWriter>(m_out, [] { return std::chrono::steady_clock::now(); });
-  SetRequestTrace(m_writer.get());
 }
 
 std::string CTraceFile::Open(const std::string& path) {
@@ -47,11 +46,8 @@ std::string CTraceFile::Open(const std::string& path) {
   return "";
 }
 
-CTraceFile::~CTraceFile() { SetRequestTrace(nullptr); }
-
 bool CTraceFile::Complete() {
   if (!m_file) return true;
-  SetRequestTrace(nullptr);
   m_out.flush();
   const bool closed = m_file->Close();
   return m_writer->Good() && !m_out.fail() && closed;

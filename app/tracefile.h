@@ -9,19 +9,22 @@
 
 class IFile;
 
-// --trace=FILE for the length of the run. The requests are kept in memory
-// from Begin until the file is opened, which is last of all, once every
-// file of the run is claimed: a run that is refused leaves the file as it
-// was, and no request is lost.
+// --trace=FILE for the length of the run: every request of a backend
+// traced with Trace() goes there. The requests are kept in memory from
+// Begin until the file is opened, which is last of all, once every file of
+// the run is claimed: a run that is refused leaves the file as it was, and
+// no request is lost.
 class CTraceFile {
  public:
-  // Every driver request from here on is traced.
+  // Requests are traced from here on.
   void Begin();
+  // Null before Begin.
+  IRequestTrace* Trace() { return m_writer.get(); }
   // The trace goes to `path` from now, beginning with what was kept. Empty,
-  // or why it cannot ("PATH: reason").
+  // or why it cannot ("PATH: reason"). Called while no request is under way.
   std::string Open(const std::string& path);
-  ~CTraceFile();
-  // Ends the trace; whether every line reached the file.
+  // Ends the trace, after the traced backend has gone; whether every line
+  // reached the file.
   bool Complete();
 
  private:

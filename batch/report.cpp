@@ -28,12 +28,14 @@ std::string CBoardReport::Prefix() const {
   return m_nDevice == CBatchConsole::kOneBoard ? "" : "[" + std::to_string(m_nDevice) + "] ";
 }
 
+// One line each: a name in it (a device's, a file's) shows its control
+// characters escaped.
 void CBoardReport::Status(const std::string& text) {
   if (m_bJson) {
     m_statusLines.push_back(text);
     return;
   }
-  m_console.Output(Prefix() + text);
+  m_console.Output(Prefix() + Printable(text));
 }
 
 void CBoardReport::Output(const std::string& text) {
@@ -41,7 +43,7 @@ void CBoardReport::Output(const std::string& text) {
     m_output.push_back(text);
     return;
   }
-  m_console.Output(Prefix() + text);
+  m_console.Output(Prefix() + Printable(text));
 }
 
 void CBoardReport::Message(const std::string& caption, const std::string& text) {
@@ -61,7 +63,7 @@ void CBoardReport::Finish(const Ending& ending) {
   nlohmann::json line;
   line["index"] = m_nIndex == kNoDevice ? nlohmann::json() : nlohmann::json(m_nIndex);
   line["deviceId"] = ending.deviceId.empty() ? nlohmann::json() : nlohmann::json(ending.deviceId);
-  line["operation"] = ending.operation;
+  line["operation"] = ending.operation.empty() ? nlohmann::json() : nlohmann::json(ending.operation);
   line["outcome"] = OutcomeName(ending.status);
   line["status"] = ending.status;
   line["bytes"] = ending.bytes ? nlohmann::json(*ending.bytes) : nlohmann::json();
@@ -80,6 +82,8 @@ void CBoardReport::Finish(const Ending& ending) {
   line["durationMs"] =
       std::chrono::duration_cast<std::chrono::milliseconds>(m_console.Now() - m_start).count();
   // File names and driver texts may hold bytes that are not UTF-8: they
-  // become U+FFFD rather than end the run.
-  m_console.Output(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  // become U+FFFD rather than end the run. All but ASCII is written as
+  // \uXXXX, so that no control character of theirs (C1 ones included)
+  // reaches a terminal that shows the line.
+  m_console.Output(line.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace));
 }

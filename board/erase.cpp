@@ -8,7 +8,6 @@
 #include "board/writeeeprom.h"
 #include "driver/boardfacts.h"
 #include "driver/feedback.h"
-#include "platform/dialog/backend.h"
 
 namespace {
 constexpr std::uint32_t kEraseStart = 65535;
@@ -25,7 +24,7 @@ bool RefuseUnreachableErase(const BoardTarget& board) {
                 "addresses end at 0x%llX!",
                 static_cast<unsigned long long>(capacity - 1));
   board.link.feedback.SetStatusText("Erasing EEPROM failed!");
-  board.link.feedback.ShowMessage(text, nullptr, ui::MB_ICONEXCLAMATION);
+  board.link.feedback.ShowWarning(text);
   return true;
 }
 
@@ -48,13 +47,13 @@ bool EraseBoardEEPROM(const BoardTarget& board) {
   for (std::uint32_t address = kEraseStart; address < end; address += kWideChunk) {
     if (!WriteBoardEEPROM(board, fill.data(), kWideChunk, address)) {
       feedback.SetStatusText("Erasing EEPROM failed!");
-      // The number is the failing chunk's address, as the message has always said.
+      // The text says "Size"; the number is the failing chunk's address.
       std::snprintf(text, sizeof text, "Erasing EEPROM failed! (Size %d)!", static_cast<int>(address));
       erased = false;
       break;
     }
   }
-  feedback.ShowMessage(text, nullptr, ui::MB_ICONEXCLAMATION);
+  feedback.ShowWarning(text);
   feedback.EnableTransferButtons(true);
   return erased;
 }

@@ -2,18 +2,22 @@
 
 #include <array>
 
+#include "board/boardtarget.h"
 #include "board/bootscript.h"
 #include "board/bslimage.h"
 #include "board/readeeprom.h"
 #include "driver/devicerecord.h"
-#include "board/boardtarget.h"
 #include "driver/feedback.h"
-#include "platform/dialog/backend.h"
 
 const char kNotABslFileText[] = "This is not a valid BSL file, flashing canceled!";
 const char kChipUnreadableText[] = "Could not read EEPROM!";
 const char kNoBootScriptText[] = "No valid boot script found on chip and file\nDownload canceled!";
 const char kConfigRegionQuestion[] = "Start writing EEPROM config at address 0xC0!";
+const char kStartBlockUnknownText[] =
+    "The position of the chip's START block is not known: read the IDs first, flashing canceled!";
+const char kStartBlockNoHeaderText[] =
+    "The chip holds no valid boot header, so the position of its START block is not known: program a "
+    "whole image (header first), flashing canceled!";
 
 namespace {
 constexpr std::uint32_t kChipProbeLength = 100;
@@ -54,15 +58,15 @@ Outcome ChooseClass1Start(const BoardTarget& board, const std::uint8_t* image, s
   *placement = {};
   const BoardImageRule rule = BoardImageRuleFor(kChipClassDravin5231, image, length);
   if (rule == BoardImageRule::NotABslFile) {
-    board.link.feedback.ShowMessage(kNotABslFileText, "Error", ui::MB_ICONERROR);
+    board.link.feedback.ShowMessage({MessageKind::Error, kNotABslFileText, "Error", ""});
     return Outcome::Failed;
   }
   if (rule == BoardImageRule::FromZero) return Outcome::Succeeded;
   // At 0 the image would overwrite the header with its START block.
-  if (board.ids.startOffset == kStartBlockUnknown) {
+  if (board.ids.startOffset == kStartBlockUnknown || board.ids.startOffset == kStartBlockNoHeader) {
     board.link.feedback.ShowMessage(
-        "The position of the chip's START block is not known: read the IDs first, flashing canceled!",
-        "Error", ui::MB_ICONERROR);
+        {MessageKind::Error,
+         board.ids.startOffset == kStartBlockUnknown ? kStartBlockUnknownText : kStartBlockNoHeaderText, "Error", ""});
     return Outcome::Failed;
   }
   placement->start = static_cast<std::uint32_t>(board.ids.startOffset);
@@ -84,8 +88,6 @@ Outcome ChooseImageStart(const BoardTarget& board, const std::uint8_t* image, st
 
 Outcome ConfirmImageStart(IFeedback& feedback, const ImagePlacement& placement) {
   if (!placement.askConfigRegion) return Outcome::Succeeded;
-  return feedback.ShowMessage(kConfigRegionQuestion, nullptr,
-                          ui::MB_OKCANCEL | ui::MB_ICONERROR) == ui::IDOK
-             ? Outcome::Succeeded
-             : Outcome::Cancelled;
+  return feedback.ShowMessage({MessageKind::Question, kConfigRegionQuestion, "", ""}) == Reply::Ok ? Outcome::Succeeded
+                                                                                                   : Outcome::Cancelled;
 }

@@ -143,12 +143,12 @@ bool StdFileSystem::Identify(const std::string& path, FileIdentity* identity, st
     return true;
   }
   const DWORD cause = GetLastError();
-  if (cause != ERROR_FILE_NOT_FOUND && cause != ERROR_PATH_NOT_FOUND) {
+  if (cause == ERROR_CANT_RESOLVE_FILENAME || cause == ERROR_ACCESS_DENIED) {
     *error = WinReason(path, cause);
     return false;
   }
-  // Not there yet: its folder's real path and its name. A folder that is
-  // missing too stays as it is spelled.
+  // Not there yet, or a device that gives no file index: its folder's real
+  // path and its name. A folder that is missing too stays as it is spelled.
   std::error_code ec;
   const std::filesystem::path whole = std::filesystem::absolute(std::filesystem::u8path(path), ec).lexically_normal();
   HANDLE folder = OpenForIdentity(whole.parent_path().u8string());

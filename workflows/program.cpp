@@ -8,7 +8,6 @@
 #include "chdec/dspeeprom.h"
 #include "chdec/imageheader.h"
 #include "driver/feedback.h"
-#include "platform/dialog/backend.h"
 #include "platform/file.h"
 #include "workflows/boardimage.h"
 
@@ -23,19 +22,22 @@ Outcome ProgramChannelDecoder(const DeviceLink& link, IFile& file) {
   feedback.SetProgressPos(0);
   feedback.SetStatusText("Programming the EEPROM...");
   feedback.EnableTransferButtons(false);
-  const bool written = WriteDspEeprom(link, image.pages);
+  const DspTransfer written = WriteDspEeprom(link, image.pages);
   file.Close();
-  if (!written) {
+  if (written == DspTransfer::Failed) {
     feedback.SetProgressPos(0);
     feedback.SetStatusText("Writing to EEPROM failed!!!");
     feedback.EnableTransferButtons(true);
     return Outcome::Failed;
   }
-  feedback.SetStatusText("EEPROM content successfully written to EEPROM!");
+  // Every page is written; a reboot also puts the decoder's lines back.
+  const bool restored = written == DspTransfer::Done;
+  feedback.SetStatusText(restored ? "EEPROM content successfully written to EEPROM!"
+                                  : "EEPROM content written to EEPROM, but the channel decoder's settings could "
+                                    "not be restored!");
   feedback.EnableTransferButtons(true);
-  feedback.ShowMessage("Please reboot the system to feed the new settings into the channel decoder!",
-                   nullptr, ui::MB_ICONEXCLAMATION);
-  return Outcome::Succeeded;
+  feedback.ShowWarning("Please reboot the system to feed the new settings into the channel decoder!");
+  return restored ? Outcome::Succeeded : Outcome::Failed;
 }
 
 // Ends a board write or read-back that failed after the buttons went off.
@@ -76,8 +78,7 @@ Outcome ProgramBoard(const BoardTarget& board, bool verify, IFile& file, bool* w
   }
   feedback.SetStatusText("Board-EEPROM content successfully written to EEPROM!");
   feedback.EnableTransferButtons(true);
-  feedback.ShowMessage("Please reboot the system to apply the new settings!", nullptr,
-                   ui::MB_ICONEXCLAMATION);
+  feedback.ShowWarning("Please reboot the system to apply the new settings!");
   return Outcome::Succeeded;
 }
 
