@@ -127,22 +127,18 @@ bool StdFileSystem::Exists(const std::string& path) {
 bool StdFileSystem::Identify(const std::string& path, FileIdentity* identity, std::string* error) {
   *identity = FileIdentity{};
   HANDLE handle = OpenForIdentity(path);
-  if (handle != INVALID_HANDLE_VALUE) {
-    BY_HANDLE_FILE_INFORMATION info{};
-    const bool known = GetFileInformationByHandle(handle, &info) != 0;
-    const DWORD cause = GetLastError();
+  BY_HANDLE_FILE_INFORMATION info{};
+  // A device gives no file index: it is known by its place alone.
+  if (handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle(handle, &info)) {
     identity->place = Folded(FinalPathOf(handle));
     CloseHandle(handle);
-    if (!known) {
-      *error = WinReason(path, cause);
-      return false;
-    }
     identity->exists = true;
     identity->volume = info.dwVolumeSerialNumber;
     identity->index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     return true;
   }
   const DWORD cause = GetLastError();
+  if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
   if (cause == ERROR_CANT_RESOLVE_FILENAME || cause == ERROR_ACCESS_DENIED) {
     *error = WinReason(path, cause);
     return false;
