@@ -2,6 +2,7 @@
 // automatic mode that programs the command line's image by itself.
 #include "app/quillondlg.h"
 #include "app/resource.h"
+#include "workflows/compare.h"
 #include "workflows/program.h"
 #include "workflows/save.h"
 
@@ -25,23 +26,24 @@ bool CQuillonDlg::ChooseImageFile(BOOL openFileDialog, std::string* path) {
 
 void CQuillonDlg::OnBnClickedWriteEeprom() {
   std::string path;
-  if (!ChooseImageFile(TRUE, &path)) return;
-  m_job.pDlg = this;
-  m_job.strFileName = path;
-  m_job.bWriteToEeprom = 1;
-  StartJob();
+  if (ChooseImageFile(TRUE, &path)) StartTransfer(path, TransferKind::Program);
 }
 
 void CQuillonDlg::OnBnClickedSaveToFile() {
   std::string path;
-  if (!ChooseImageFile(FALSE, &path)) return;
-  m_job.strFileName = path;
-  m_job.bWriteToEeprom = 0;
-  StartJob();
+  if (ChooseImageFile(FALSE, &path)) StartTransfer(path, TransferKind::Save);
 }
 
-void CQuillonDlg::StartJob() {
-  if (m_bWorkerRunning) return;
+bool CQuillonDlg::StartTransfer(const std::string& path, TransferKind kind) {
+  m_job.pDlg = this;
+  m_job.strFileName = path;
+  m_job.bWriteToEeprom = kind == TransferKind::Program ? 1 : 0;
+  m_job.bCompare = kind == TransferKind::Compare;
+  return StartJob();
+}
+
+bool CQuillonDlg::StartJob() {
+  if (m_bWorkerRunning) return false;
   // The worker before has made its last call on the window already.
   JoinWorker();
   EnableControls(FALSE);
@@ -50,11 +52,12 @@ void CQuillonDlg::StartJob() {
   m_job.settings = TakeJobSettings();
   m_bWorkerRunning = true;
   m_worker = App().BeginThread(&CQuillonDlg::WorkerThreadProc, &m_job);
-  if (m_worker) return;
+  if (m_worker) return true;
   m_bWorkerRunning = false;
   ShowError("The operation couldn't be started: no worker thread is available");
   EnableControls(TRUE);
   GetDlgItem(IDC_ERASE)->EnableWindow(TRUE);
+  return false;
 }
 
 unsigned CQuillonDlg::WorkerThreadProc(void* param) {
@@ -65,8 +68,9 @@ unsigned CQuillonDlg::WorkerThreadProc(void* param) {
   const JobSettings settings = job.settings;
   const JobServices services = dlg.OperationServices();
   bool boardWritten = false;
-  dlg.m_lastOutcome = job.bWriteToEeprom ? ProgramEepromFromFile(settings, services, path, &boardWritten)
-                                         : SaveEepromToFile(settings, services, path);
+  dlg.m_lastOutcome = job.bCompare         ? CompareEepromWithFile(settings, services, path)
+                      : job.bWriteToEeprom ? ProgramEepromFromFile(settings, services, path, &boardWritten)
+                                           : SaveEepromToFile(settings, services, path);
   // The image may have moved the IDs or the START block: a later write must
   // not go where the last ID read found them.
   if (boardWritten) dlg.ForgetBoardIds();

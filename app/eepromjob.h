@@ -13,5 +13,10 @@ struct EepromJob {
   CQuillonDlg* pDlg = nullptr;  // not owned
   std::string strFileName;      // full path of the image file
   std::int32_t bWriteToEeprom = 0;  // nonzero: program from the file; zero: save to it
+  // A front end's comparison: the EEPROM read against the file, nothing
+  // written (bWriteToEeprom is zero).
+  bool bCompare = false;
   JobSettings settings;
 };
+
+enum class TransferKind { Save, Program, Compare };

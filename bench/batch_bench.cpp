@@ -14,6 +14,7 @@
 
 #include "batch/batch.h"
 #include "bench/benchrig.h"
+#include "main/dialogs.h"
 #include "platform/file.h"
 
 namespace {
@@ -52,7 +53,8 @@ class FolderBench {
     CBatchFrontEnd frontEnd("quillon", console);
     StdFileSystem files;
     NoPause pause;
-    if (frontEnd.Parse(args) || frontEnd.Run(bench->Com(), files, pause) != kBatchSucceeded) return -1;
+    if (frontEnd.Parse(args) || frontEnd.Run(HeadlessDialogs("quillon", bench->Com(), pause), files) != kBatchSucceeded)
+      return -1;
     return static_cast<long>(bench->GetLog().RequestCount());
   }
 

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "batch/batch.h"
+#include "main/dialogs.h"
 #include "tests/support/eeprommodels.h"
 #include "tests/support/i2cdevboard.h"
 #include "tests/support/memoryfiles.h"
@@ -64,7 +65,7 @@ void BM_I2cProgramSchedule(benchmark::State& state, Case c) {
     CBatchConsole console(out, err, false, [] { return std::chrono::steady_clock::time_point(); });
     CBatchFrontEnd frontEnd("quillon", console);
     const std::uint64_t start = board.clock->NowUs();
-    if (frontEnd.Parse(args) || frontEnd.Run(*board.runtime, files, *board.clock) != 0) {
+    if (frontEnd.Parse(args) || frontEnd.Run(HeadlessDialogs("quillon", *board.runtime, *board.clock), files) != 0) {
       state.SkipWithError(("program failed: " + err.str() + board.errors.str()).c_str());
       break;
     }

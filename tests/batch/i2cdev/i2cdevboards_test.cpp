@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "batch/batch.h"
+#include "main/dialogs.h"
 #include "platform/sim/bench.h"
 #include "tests/support/eeprommodels.h"
 #include "tests/support/i2cdevboard.h"
@@ -48,7 +49,7 @@ class ModelBoard : public I2cDevBoard {
     CBatchConsole console(out, err, false, [] { return std::chrono::steady_clock::time_point(); });
     CBatchFrontEnd frontEnd("quillon", console);
     if (const std::optional<int> status = frontEnd.Parse(args)) return *status;
-    return frontEnd.Run(*runtime, files, *clock);
+    return frontEnd.Run(HeadlessDialogs("quillon", *runtime, *clock), files);
   }
 
   // What the run said, for a failing assertion.

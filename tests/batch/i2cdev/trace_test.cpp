@@ -8,6 +8,7 @@
 
 #include "batch/batch.h"
 #include "driver/requesttrace.h"
+#include "main/dialogs.h"
 #include "tests/support/eeprommodels.h"
 #include "tests/support/i2cdevboard.h"
 #include "tests/support/memoryfiles.h"
@@ -23,9 +24,9 @@ TEST(I2cDevTrace, ASaveTracesOneReadAByteWithTheByteRead) {
   CBatchConsole console(out, err, false, [] { return std::chrono::steady_clock::time_point(); });
   CBatchFrontEnd frontEnd("quillon", console);
   ASSERT_FALSE(frontEnd.Parse({"--size=256", "--save=saved.bin"}));
-  const int status =
-      frontEnd.Run(*TraceBackend(std::shared_ptr<IComRuntime>(board.runtime.get(), [](IComRuntime*) {}), writer), files,
-                   *board.clock);
+  const std::shared_ptr<IComRuntime> traced =
+      TraceBackend(std::shared_ptr<IComRuntime>(board.runtime.get(), [](IComRuntime*) {}), writer);
+  const int status = frontEnd.Run(HeadlessDialogs("quillon", *traced, *board.clock), files);
   ASSERT_EQ(status, kBatchSucceeded) << out.str() << err.str() << board.errors.str();
 
   std::vector<std::string> lines;

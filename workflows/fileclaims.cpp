@@ -1,4 +1,4 @@
-#include "app/fileclaims.h"
+#include "workflows/fileclaims.h"
 
 #include "platform/file.h"
 

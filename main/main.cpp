@@ -23,13 +23,13 @@
 #include <string>
 #include <vector>
 
-#include "app/fileclaims.h"
 #include "app/quillonapp.h"
 #include "app/quillondlg.h"
 #include "app/tracefile.h"
 #include "batch/batch.h"
 #include "batch/runfiles.h"
 #include "driver/devicepath.h"
+#include "main/dialogs.h"
 #include "platform/commandline.h"
 #include "platform/dialog/windowsystem.h"
 #include "platform/file.h"
@@ -39,6 +39,7 @@
 #include "platform/process.h"
 #include "platform/sim/bench.h"
 #include "platform/terminal.h"
+#include "workflows/fileclaims.h"
 #if QUILLON_WITH_I2CDEV
 #include "platform/i2cdev/geometry.h"
 #include "platform/i2cdev/runtime.h"
@@ -57,7 +58,7 @@ namespace {
 
 struct ProgramOptions {
   bool batch = false;
-  bool help = false;     // --help or --version without --batch: said before any window
+  bool help = false;  // --help or --version without --batch: said before any window
   bool version = false;
   std::string backend = "sim";
   std::optional<std::string> toolkit;  // none: the first of this build
@@ -65,9 +66,9 @@ struct ProgramOptions {
   std::optional<std::string> i2cBus;   // --i2c-bus=BUS; none: the adapters of PCI boards
   std::optional<std::string> board;    // --board=MODEL; none: the adapter's PCI device ID
   std::optional<std::string> simDir;   // none: the built-in bench
-  std::string trace;                  // --trace=FILE: every driver request goes there
-  std::vector<std::string> rest;      // for the batch front end
-  bool readsBoards = false;           // the run only reads the boards, and so the bench's files
+  std::string trace;                   // --trace=FILE: every driver request goes there
+  std::vector<std::string> rest;       // for the batch front end
+  bool readsBoards = false;            // the run only reads the boards, and so the bench's files
 };
 
 // The device enumeration and driver channel of a backend, its files in
@@ -167,8 +168,7 @@ const Provider<Open>* Default(const Provider<Open> (&table)[N]) {
 template <class Open, std::size_t N>
 std::string Names(const Provider<Open> (&table)[N]) {
   std::string names;
-  for (std::size_t i = 0; i < N; ++i)
-    names += (i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::string(table[i].name);
+  for (std::size_t i = 0; i < N; ++i) names += (i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::string(table[i].name);
   return names;
 }
 
@@ -191,17 +191,16 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv, std::strin
       options.batch = true;
     } else if (StartsWith(arg, "--backend=")) {
       options.backend = arg.substr(std::string("--backend=").size());
-      if (!Find(kBackends, options.backend) && error->empty())
-        *error = arg + ": the backend is " + Names(kBackends);
+      if (!Find(kBackends, options.backend) && error->empty()) *error = arg + ": the backend is " + Names(kBackends);
     } else if (StartsWith(arg, "--toolkit=")) {
       options.toolkit = arg.substr(std::string("--toolkit=").size());
-      if (!Find(kToolkits, *options.toolkit) && error->empty())
-        *error = arg + ": the toolkit is " + Names(kToolkits);
+      if (!Find(kToolkits, *options.toolkit) && error->empty()) *error = arg + ": the toolkit is " + Names(kToolkits);
     } else if (StartsWith(arg, "--i2c-page=")) {
       const std::string bytes = arg.substr(std::string("--i2c-page=").size());
-      options.i2cPage = bytes.size() <= 3 && !bytes.empty() && bytes.find_first_not_of("0123456789") == std::string::npos
-                            ? static_cast<std::uint32_t>(std::stoul(bytes))
-                            : 0;
+      options.i2cPage =
+          bytes.size() <= 3 && !bytes.empty() && bytes.find_first_not_of("0123456789") == std::string::npos
+              ? static_cast<std::uint32_t>(std::stoul(bytes))
+              : 0;
 #if QUILLON_WITH_I2CDEV
       // Without the backend its page is no question: asking for it fails.
       if (!i2cdev::IsPageSize(options.i2cPage) && error->empty())
@@ -240,8 +239,7 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv, std::strin
   }
   if (options.backend != "sim" && options.simDir && error->empty())
     *error = "--sim= is for the simulated bench, not --backend=" + options.backend;
-  if (options.backend != "i2c" && options.i2cPage != 0 && error->empty())
-    *error = "--i2c-page= is for --backend=i2c";
+  if (options.backend != "i2c" && options.i2cPage != 0 && error->empty()) *error = "--i2c-page= is for --backend=i2c";
   if (options.backend != "i2c" && options.i2cBus && error->empty()) *error = "--i2c-bus= is for --backend=i2c";
   if (options.board && !options.i2cBus && error->empty()) *error = "--board= is for the adapter --i2c-bus= names";
   return options;
@@ -288,7 +286,7 @@ int RunBatchOn(CBatchConsole& console, CBatchFrontEnd& frontEnd, ProgramOptions 
   const std::shared_ptr<IComRuntime> com = OpenBackend(options, frontEnd.Claims(), trace.Trace(), &error);
   if (!com) return frontEnd.Failure(error);
   RealPause pause;
-  return frontEnd.Run(*com, files, pause);
+  return frontEnd.Run(HeadlessDialogs(appName, *com, pause), files);
 }
 
 int RunBatch(const ProgramOptions& options, CTraceFile& trace, const std::string& appName,
@@ -301,7 +299,8 @@ int RunBatch(const ProgramOptions& options, CTraceFile& trace, const std::string
 std::string WindowUsage(const std::string& appName) {
   return "usage: " + appName +
          " [--backend=sim|i2c|ks] [--toolkit=qt|win32|headless] [--sim=DIR] [--trace=FILE] [IMAGE.bin]\n"
-         "       " + appName + " --batch OPERATION [SETTING...]   (" + appName + " --batch --help tells more)\n";
+         "       " +
+         appName + " --batch OPERATION [SETTING...]   (" + appName + " --batch --help tells more)\n";
 }
 
 // What can be said without a window: help, version, usage errors and the
