@@ -49,6 +49,7 @@ bool CQuillonDlg::StartJob() {
   EnableControls(FALSE);
   GetDlgItem(IDC_ERASE)->EnableWindow(FALSE);
   m_lastMismatch = VerifyMismatch();
+  m_strLastFault.clear();
   m_job.settings = TakeJobSettings();
   m_bWorkerRunning = true;
   m_worker = App().BeginThread(&CQuillonDlg::WorkerThreadProc, &m_job);
@@ -69,11 +70,12 @@ unsigned CQuillonDlg::WorkerThreadProc(void* param) {
   const JobServices services = dlg.OperationServices();
   bool boardWritten = false;
   dlg.m_lastOutcome = job.bCompare         ? CompareEepromWithFile(settings, services, path)
-                      : job.bWriteToEeprom ? ProgramEepromFromFile(settings, services, path, &boardWritten)
-                                           : SaveEepromToFile(settings, services, path);
+                       : job.bWriteToEeprom ? ProgramEepromFromFile(settings, services, path, &boardWritten)
+                                            : SaveEepromToFile(settings, services, path);
   // The image may have moved the IDs or the START block: a later write must
   // not go where the last ID read found them.
   if (boardWritten) dlg.ForgetBoardIds();
+  if (dlg.m_bAutoMode) dlg.m_bAutoModeWritten = job.bWriteToEeprom && dlg.m_lastOutcome == Outcome::Succeeded;
   dlg.EnableControls(TRUE);
   dlg.GetDlgItem(IDC_ERASE)->EnableWindow(TRUE);
   // The dialog may end from here on; the worker touches it no more after.

@@ -1,6 +1,7 @@
 #include "app/dialogsession.h"
 
 #include "app/resource.h"
+#include "app/templates.h"
 
 namespace {
 
@@ -10,16 +11,11 @@ constexpr int kSizeRadios[] = {IDC_RADIO_256BYTE, IDC_RADIO_512BYTE, IDC_RADIO_1
 
 int SizeRadio(SizeChoice size) {
   switch (size) {
-    case SizeChoice::Bytes256:
-      return IDC_RADIO_256BYTE;
-    case SizeChoice::Bytes512:
-      return IDC_RADIO_512BYTE;
-    case SizeChoice::Bytes1k:
-      return IDC_RADIO_1KBYTE;
-    case SizeChoice::Bytes4M:
-      return IDC_RADIO_4MBYTE;
-    case SizeChoice::Custom:
-      break;
+    case SizeChoice::Bytes256: return IDC_RADIO_256BYTE;
+    case SizeChoice::Bytes512: return IDC_RADIO_512BYTE;
+    case SizeChoice::Bytes1k: return IDC_RADIO_1KBYTE;
+    case SizeChoice::Bytes4M: return IDC_RADIO_4MBYTE;
+    case SizeChoice::Custom: break;
   }
   return IDC_RADIO_CUSTOM_SIZE;
 }
@@ -53,10 +49,13 @@ DeviceView CDialogSession::CurrentDevice() {
   if (m_dlg.GetDlgItem(IDC_FIRMWARE_VERSION)->IsWindowVisible())
     view.firmware = m_dlg.GetDlgItemText(IDC_FIRMWARE_VERSION);
   view.erase = m_dlg.GetDlgItem(IDC_ERASE)->IsWindowVisible() != FALSE;
+  view.simulated = BoardsOf(m_dlg.App().Services().com) == Boards::Simulated;
   return view;
 }
 
-EepromKind CDialogSession::Kind() { return m_dlg.EepromKind() == 1 ? EepromKind::ChannelDecoder : EepromKind::Board; }
+EepromKind CDialogSession::Kind() {
+  return m_dlg.EepromKind() == 1 ? EepromKind::ChannelDecoder : EepromKind::Board;
+}
 
 bool CDialogSession::MayWriteIds() { return Offered(IDC_WRITE_IDS); }
 
@@ -109,8 +108,7 @@ bool CDialogSession::Type(int id, const std::string& text) {
 bool CDialogSession::SetSize(SizeChoice size, const std::string& customText) {
   const int radio = SizeRadio(size);
   if (!Offered(radio)) return false;
-  for (int id : kSizeRadios)
-    static_cast<CButton&>(*m_dlg.GetDlgItem(id)).SetCheck(id == radio ? BST_CHECKED : BST_UNCHECKED);
+  for (int id : kSizeRadios) static_cast<CButton&>(*m_dlg.GetDlgItem(id)).SetCheck(id == radio ? BST_CHECKED : BST_UNCHECKED);
   if (!Notify(radio, ui::Notification::Clicked)) return false;
   return size != SizeChoice::Custom ||
          (Type(IDC_EDIT_CUSTOM_SIZE, customText) && Notify(IDC_EDIT_CUSTOM_SIZE, ui::Notification::KillFocus));
@@ -128,14 +126,10 @@ std::optional<Outcome> CDialogSession::Ended(bool started) {
 
 std::optional<Outcome> CDialogSession::Run(DialogOperation operation) {
   switch (operation) {
-    case DialogOperation::ReadIds:
-      return Ended(Notify(IDC_READ_IDS, ui::Notification::Clicked));
-    case DialogOperation::WriteIds:
-      return Ended(Notify(IDC_WRITE_IDS, ui::Notification::Clicked));
-    case DialogOperation::Erase:
-      return Ended(Notify(IDC_ERASE, ui::Notification::Clicked));
-    case DialogOperation::Save:
-      return Ended(Offered(IDC_SAVE_TO_FILE) && m_dlg.StartTransfer(ImagePath(m_path), TransferKind::Save));
+    case DialogOperation::ReadIds: return Ended(Notify(IDC_READ_IDS, ui::Notification::Clicked));
+    case DialogOperation::WriteIds: return Ended(Notify(IDC_WRITE_IDS, ui::Notification::Clicked));
+    case DialogOperation::Erase: return Ended(Notify(IDC_ERASE, ui::Notification::Clicked));
+    case DialogOperation::Save: return Ended(Offered(IDC_SAVE_TO_FILE) && m_dlg.StartTransfer(ImagePath(m_path), TransferKind::Save));
     case DialogOperation::Program:
       return Ended(Offered(IDC_WRITE_EEPROM) && m_dlg.StartTransfer(ImagePath(m_path), TransferKind::Program));
     // Beside "Write to EEPROM ...", reading where it would write.

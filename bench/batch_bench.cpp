@@ -13,8 +13,8 @@
 #include <sstream>
 
 #include "batch/batch.h"
-#include "bench/benchrig.h"
 #include "main/dialogs.h"
+#include "bench/benchrig.h"
 #include "platform/file.h"
 
 namespace {
@@ -53,8 +53,7 @@ class FolderBench {
     CBatchFrontEnd frontEnd("quillon", console);
     StdFileSystem files;
     NoPause pause;
-    if (frontEnd.Parse(args) || frontEnd.Run(HeadlessDialogs("quillon", bench->Com(), pause), files) != kBatchSucceeded)
-      return -1;
+    if (frontEnd.Parse(args) || frontEnd.Run(HeadlessDialogs("quillon", bench->Com(), pause), files) != kBatchSucceeded) return -1;
     return static_cast<long>(bench->GetLog().RequestCount());
   }
 

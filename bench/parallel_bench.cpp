@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "batch/batch.h"
-#include "bench/benchrig.h"
 #include "main/dialogs.h"
+#include "bench/benchrig.h"
 
 namespace {
 

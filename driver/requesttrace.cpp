@@ -45,8 +45,7 @@ class CTracingFilter : public RefCounted<IBaseFilter> {
 
   HRESULT QueryInterface(const IID& iid, void** object) override {
     if (!object) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IBaseFilter)
-      return QuerySelf<IBaseFilter>(this, IID_IBaseFilter, iid, object);
+    if (iid == IID_IUnknown || iid == IID_IBaseFilter) return QuerySelf<IBaseFilter>(this, IID_IBaseFilter, iid, object);
     if (iid == IID_ITracedFilter) {
       *object = new CNamer(ComPtr<CTracingFilter>::Share(this));
       return S_OK;
@@ -150,6 +149,7 @@ class CTracingRuntime : public IComRuntime {
       : m_inner(std::move(inner)), m_trace(trace) {}
 
   HRESULT CoInitialize() override { return m_inner->CoInitialize(); }
+  bool Simulated() const override { return m_inner->Simulated(); }
   HRESULT CoCreateInstance(const CLSID& clsid, const IID& iid, void** object) override {
     ComPtr<ICreateDevEnum> devEnum;
     const HRESULT hr = m_inner->CoCreateInstance(clsid, iid, devEnum.OutVoid());

@@ -2,8 +2,8 @@
 //
 // Options are switches of one token each, so that the image path stays the
 // first argument that is not a switch:
-//   --backend=NAME     where the boards are: sim (default, the simulated bench), i2c (i2c-dev) or ks
-//                      (the boards' own driver on Windows)
+//   --backend=NAME     where the boards are: ks (the boards' own driver, default on Windows), i2c
+//                      (i2c-dev, default on Linux) or sim (the simulated bench; default with --sim=)
 //   --i2c-page=BYTES   with i2c: the board EEPROM's page, for a chip whose page its size does not tell
 //   --i2c-bus=BUS      with i2c: the one adapter to use, whatever its parent (N, /dev/i2c-N or its name)
 //   --board=MODEL      with --i2c-bus: the board's PCI device ID (5231), when the adapter cannot tell it
@@ -58,17 +58,17 @@ namespace {
 
 struct ProgramOptions {
   bool batch = false;
-  bool help = false;  // --help or --version without --batch: said before any window
+  bool help = false;     // --help or --version without --batch: said before any window
   bool version = false;
-  std::string backend = "sim";
+  std::string backend;                 // after parsing: --backend=, else sim for --sim=, else the first built
   std::optional<std::string> toolkit;  // none: the first of this build
   std::uint32_t i2cPage = 0;           // --i2c-page=BYTES: the board EEPROM's page; 0: from its size
   std::optional<std::string> i2cBus;   // --i2c-bus=BUS; none: the adapters of PCI boards
   std::optional<std::string> board;    // --board=MODEL; none: the adapter's PCI device ID
   std::optional<std::string> simDir;   // none: the built-in bench
-  std::string trace;                   // --trace=FILE: every driver request goes there
-  std::vector<std::string> rest;       // for the batch front end
-  bool readsBoards = false;            // the run only reads the boards, and so the bench's files
+  std::string trace;                  // --trace=FILE: every driver request goes there
+  std::vector<std::string> rest;      // for the batch front end
+  bool readsBoards = false;           // the run only reads the boards, and so the bench's files
 };
 
 // The device enumeration and driver channel of a backend, its files in
@@ -122,18 +122,20 @@ struct Provider {
   Open open;
 };
 
+// The real boards first: the simulated bench is never taken for them
+// unless this build has no way to real ones.
 const Provider<BackendOpen> kBackends[] = {
-    {"sim", &OpenSim},
-#if QUILLON_WITH_I2CDEV
-    {"i2c", &OpenI2c},
-#else
-    {"i2c", nullptr},
-#endif
 #if QUILLON_WITH_KS
     {"ks", &OpenKs},
 #else
     {"ks", nullptr},
 #endif
+#if QUILLON_WITH_I2CDEV
+    {"i2c", &OpenI2c},
+#else
+    {"i2c", nullptr},
+#endif
+    {"sim", &OpenSim},
 };
 
 const Provider<WindowOpen> kToolkits[] = {
@@ -168,7 +170,8 @@ const Provider<Open>* Default(const Provider<Open> (&table)[N]) {
 template <class Open, std::size_t N>
 std::string Names(const Provider<Open> (&table)[N]) {
   std::string names;
-  for (std::size_t i = 0; i < N; ++i) names += (i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::string(table[i].name);
+  for (std::size_t i = 0; i < N; ++i)
+    names += (i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::string(table[i].name);
   return names;
 }
 
@@ -191,16 +194,17 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv, std::strin
       options.batch = true;
     } else if (StartsWith(arg, "--backend=")) {
       options.backend = arg.substr(std::string("--backend=").size());
-      if (!Find(kBackends, options.backend) && error->empty()) *error = arg + ": the backend is " + Names(kBackends);
+      if (!Find(kBackends, options.backend) && error->empty())
+        *error = arg + ": the backend is " + Names(kBackends);
     } else if (StartsWith(arg, "--toolkit=")) {
       options.toolkit = arg.substr(std::string("--toolkit=").size());
-      if (!Find(kToolkits, *options.toolkit) && error->empty()) *error = arg + ": the toolkit is " + Names(kToolkits);
+      if (!Find(kToolkits, *options.toolkit) && error->empty())
+        *error = arg + ": the toolkit is " + Names(kToolkits);
     } else if (StartsWith(arg, "--i2c-page=")) {
       const std::string bytes = arg.substr(std::string("--i2c-page=").size());
-      options.i2cPage =
-          bytes.size() <= 3 && !bytes.empty() && bytes.find_first_not_of("0123456789") == std::string::npos
-              ? static_cast<std::uint32_t>(std::stoul(bytes))
-              : 0;
+      options.i2cPage = bytes.size() <= 3 && !bytes.empty() && bytes.find_first_not_of("0123456789") == std::string::npos
+                            ? static_cast<std::uint32_t>(std::stoul(bytes))
+                            : 0;
 #if QUILLON_WITH_I2CDEV
       // Without the backend its page is no question: asking for it fails.
       if (!i2cdev::IsPageSize(options.i2cPage) && error->empty())
@@ -219,12 +223,12 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv, std::strin
     } else if (StartsWith(arg, "--trace=")) {
       options.trace = arg.substr(std::string("--trace=").size());
       if (options.trace.empty() && error->empty()) *error = "--trace= names no file";
-    } else if ((arg == "--sim" || arg == "--backend" || arg == "--toolkit" || arg == "--trace" || arg == "--i2c-page" ||
-                arg == "--i2c-bus" || arg == "--board") &&
+    } else if ((arg == "--sim" || arg == "--backend" || arg == "--toolkit" || arg == "--trace" ||
+                arg == "--i2c-page" || arg == "--i2c-bus" || arg == "--board") &&
                error->empty()) {
       // "--sim DIR" would make DIR the image to program.
       *error = arg + " takes its value in the same token: " + arg +
-               (arg == "--backend"    ? "=sim|i2c|ks"
+               (arg == "--backend"    ? "=ks|i2c|sim"
                 : arg == "--toolkit"  ? "=qt|win32|headless"
                 : arg == "--sim"      ? "=DIR"
                 : arg == "--i2c-page" ? "=BYTES"
@@ -237,9 +241,11 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv, std::strin
       options.rest.push_back(arg);
     }
   }
+  if (options.backend.empty()) options.backend = options.simDir ? "sim" : Default(kBackends)->name;
   if (options.backend != "sim" && options.simDir && error->empty())
     *error = "--sim= is for the simulated bench, not --backend=" + options.backend;
-  if (options.backend != "i2c" && options.i2cPage != 0 && error->empty()) *error = "--i2c-page= is for --backend=i2c";
+  if (options.backend != "i2c" && options.i2cPage != 0 && error->empty())
+    *error = "--i2c-page= is for --backend=i2c";
   if (options.backend != "i2c" && options.i2cBus && error->empty()) *error = "--i2c-bus= is for --backend=i2c";
   if (options.board && !options.i2cBus && error->empty()) *error = "--board= is for the adapter --i2c-bus= names";
   return options;
@@ -298,9 +304,8 @@ int RunBatch(const ProgramOptions& options, CTraceFile& trace, const std::string
 
 std::string WindowUsage(const std::string& appName) {
   return "usage: " + appName +
-         " [--backend=sim|i2c|ks] [--toolkit=qt|win32|headless] [--sim=DIR] [--trace=FILE] [IMAGE.bin]\n"
-         "       " +
-         appName + " --batch OPERATION [SETTING...]   (" + appName + " --batch --help tells more)\n";
+         " [--backend=ks|i2c|sim] [--toolkit=qt|win32|headless] [--sim=DIR] [--trace=FILE] [IMAGE.bin]\n"
+         "       " + appName + " --batch OPERATION [SETTING...]   (" + appName + " --batch --help tells more)\n";
 }
 
 // What can be said without a window: help, version, usage errors and the
@@ -319,21 +324,21 @@ std::optional<int> AnswerWithoutWindow(const ProgramOptions& options, const std:
     return kBatchUsageError;
   }
   if (options.help) {
-    std::printf(
-        "%s\nThe window: saves, programs, erases and verifies the EEPROMs of the boards.\n"
-        "An IMAGE.bin programs the first board without user action and closes the window.\n"
-        "  --backend=sim|i2c|ks  the simulated bench (default), the boards of i2c-dev, or those of\n"
-        "                     the boards' own driver on Windows (the 32-bit program)\n"
-        "  --i2c-page=BYTES   with --backend=i2c: the board EEPROM's page (default: from its size)\n"
-        "  --i2c-bus=N        with --backend=i2c: only adapter N (or /dev/i2c-N, or its name),\n"
-        "                     whatever registered it (default: the adapters of PCI boards)\n"
-        "  --board=MODEL      the board on that adapter, by PCI device ID (5208 ... 4146), when\n"
-        "                     its parent is not the board's PCI device\n"
-        "  --toolkit=qt|win32|headless  the window, or none: then only an IMAGE.bin does anything\n"
-        "  --sim=DIR          a persistent simulated bench in DIR\n"
-        "  --trace=FILE       every driver request and its result, written to FILE\n"
-        "  --help, --version  this text; the version\n",
-        WindowUsage(appName).c_str());
+    std::printf("%s\nThe window: saves, programs, erases and verifies the EEPROMs of the boards.\n"
+                "An IMAGE.bin programs the first board without user action and closes the window.\n"
+                "  --backend=ks|i2c|sim  the boards' own driver (Windows, the 32-bit program; default there),\n"
+                "                     the boards of i2c-dev (default on Linux), or the simulated bench\n"
+                "                     (default with --sim=DIR; the window and --list then say \"simulated\")\n"
+                "  --i2c-page=BYTES   with --backend=i2c: the board EEPROM's page (default: from its size)\n"
+                "  --i2c-bus=N        with --backend=i2c: only adapter N (or /dev/i2c-N, or its name),\n"
+                "                     whatever registered it (default: the adapters of PCI boards)\n"
+                "  --board=MODEL      the board on that adapter, by PCI device ID (5208 ... 4146), when\n"
+                "                     its parent is not the board's PCI device\n"
+                "  --toolkit=qt|win32|headless  the window, or none: then only an IMAGE.bin does anything\n"
+                "  --sim=DIR          a persistent simulated bench in DIR\n"
+                "  --trace=FILE       every driver request and its result, written to FILE\n"
+                "  --help, --version  this text; the version\n",
+                WindowUsage(appName).c_str());
     return Delivered(appName);
   }
   if (options.version) {
@@ -400,7 +405,9 @@ int RunWindow(ui::IWindowSystem& windows, CTraceFile& trace, int argc, char** ar
   services.pause = &pause;
 
   CQuillonApp app(services);
-  return app.Run(argc, argv);
+  const int status = app.Run(argc, argv);
+  if (!app.ExitReason().empty()) std::fprintf(stderr, "%s: %s\n", appName.c_str(), app.ExitReason().c_str());
+  return status;
 }
 
 }  // namespace

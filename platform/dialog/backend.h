@@ -38,6 +38,7 @@ struct FileDialogRequest {
   std::string filter;            // "Description|*.ext||"
 };
 
+
 // The dialog side of a window: called by the backend on the UI thread.
 class IDialogEvents {
  public:

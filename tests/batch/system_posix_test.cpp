@@ -265,7 +265,7 @@ TEST_F(BatchProgram, AFileTheUserMayNotWriteIsNotReplaced) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());
     // The built-in bench: nobody may not use the test's folder bench.
-    std::vector<std::string> args = {"--batch"};
+    std::vector<std::string> args = {"--batch", "--backend=sim"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     if (root) args.insert(args.begin(), {"--reuid=nobody", "--regid=nogroup", "--clear-groups", QUILLON_BINARY});
     const ProgramResult r = RunChild(root ? "/usr/bin/setpriv" : QUILLON_BINARY, args);

@@ -35,8 +35,7 @@ TEST(EraseBoardEEPROM, FillsFrom65535OverTheSize) {
                             [](std::uint8_t b) { return b == 0xFF; }));
     EXPECT_EQ(rig.Eeprom()[65534], Rig::Pattern(65534));
     EXPECT_EQ(rig.Eeprom()[end], Rig::Pattern(end));
-    EXPECT_EQ(rig.Messages(),
-              Boxes({Box("Finished erasing EEPROM (Size " + std::to_string(c.size) + ")!", "", MessageKind::Warning)}));
+    EXPECT_EQ(rig.Messages(), Boxes({Box("Finished erasing EEPROM (Size " + std::to_string(c.size) + ")!", "", MessageKind::Warning)}));
     EXPECT_TRUE(rig.feedback.statusHistory.empty());
     EXPECT_EQ(rig.feedback.transferButtonHistory, (std::vector<bool>{false, true}));
     EXPECT_EQ(rig.feedback.progressUpper, c.size);
@@ -73,8 +72,7 @@ TEST(EraseBoardEEPROM, FirstWriteFailing) {
     rig.bench.FailRequestNumber(2);
     const std::vector<std::uint8_t> before = rig.Eeprom();
     EraseBoardEEPROM(rig.Board());
-    EXPECT_EQ(rig.Messages(),
-              Boxes({c.primitiveMessage, Box("Erasing EEPROM failed! (Size 65535)!", "", MessageKind::Warning)}));
+    EXPECT_EQ(rig.Messages(), Boxes({c.primitiveMessage, Box("Erasing EEPROM failed! (Size 65535)!", "", MessageKind::Warning)}));
     EXPECT_EQ(rig.feedback.statusHistory, std::vector<std::string>{"Erasing EEPROM failed!"});
     EXPECT_TRUE(rig.Eeprom() == before);
     EXPECT_EQ(rig.feedback.transferButtonHistory, (std::vector<bool>{false, true}));

@@ -129,8 +129,7 @@ TEST(WriteBoardEEPROM, RefusedBeforeAnythingIsSent) {
     std::string message;
   };
   const std::string fourMiB = Box("Writting more than 4MB is not suported", "Error", MessageKind::Error);
-  const std::string past64K =
-      Box("Writing beyond address 0xFFFF is not supported with 2-byte addresses", "Error", MessageKind::Error);
+  const std::string past64K = Box("Writing beyond address 0xFFFF is not supported with 2-byte addresses", "Error", MessageKind::Error);
   const Case cases[] = {
       {"one byte above 4 MiB", "5231", false, 1024, 1, 4194304, fourMiB},
       {"count and start above 4 MiB", "5231", false, 1024, 241, 4194106, fourMiB},

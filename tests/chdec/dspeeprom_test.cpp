@@ -108,8 +108,7 @@ TEST(DspEeprom, AFailedPageNamesItsNumberFrom0AndRestores) {
     ChDecRig rig;
     rig.Faults().failRequest = 3 + 1 + 3;  // preparation, probe, pages 0, 1 and 2
     auto out = rig.NewFile();
-    EXPECT_EQ(c.write ? WriteDspEeprom(rig.Link(), Counting(32768)) : ReadDspEeprom(rig.Link(), *out),
-              DspTransfer::Failed);
+    EXPECT_EQ(c.write ? WriteDspEeprom(rig.Link(), Counting(32768)) : ReadDspEeprom(rig.Link(), *out), DspTransfer::Failed);
     EXPECT_EQ(rig.Messages(), std::vector<std::string>{ErrorBox(c.message)});
     const char kind = c.write ? 'W' : 'R';
     std::vector<std::string> failedPage = Pages(kind, 2, 1);
@@ -170,30 +169,20 @@ TEST(DspEeprom, RestoresOnceAfterEverySuccessfulPreparation) {
   const Case cases[] = {
       {"success", [](ChDecRig&) {}, DspTransfer::Done, 1, {}},
       {"probe fails, mode 0 works", [](ChDecRig& r) { r.Faults().dspNeedsMode0 = true; }, DspTransfer::Done, 2, {}},
-      {"mode-1 preparation fails",
-       [](ChDecRig& r) { r.Faults().failRequest = 1; },
-       DspTransfer::Failed,
-       0,
+      {"mode-1 preparation fails", [](ChDecRig& r) { r.Faults().failRequest = 1; }, DspTransfer::Failed, 0,
        {ErrorBox("PrepareChDecGPIO3: I2C-read from channel decoder failed!")}},
       // The registers were switched once: they go back even so.
       {"probe fails, mode-0 preparation fails",
        [](ChDecRig& r) {
          r.Faults().dspNeedsMode0 = true;
          r.Faults().failRequest = 4 + 2 + 2;  // the mode-0 six-register write
-       },
-       DspTransfer::Failed,
-       2,
+       }, DspTransfer::Failed, 2,
        {ErrorBox("PrepareChDecGPIO3: I2C-write to channel decoder failed!")}},
-      {"a page fails",
-       [](ChDecRig& r) { r.Faults().failRequest = 5; },
-       DspTransfer::Failed,
-       1,
+      {"a page fails", [](ChDecRig& r) { r.Faults().failRequest = 5; }, DspTransfer::Failed, 1,
        {ErrorBox("ReadEEPROM: I2C-read to DSP EEPROM failed (page 0)!")}},
       // Every page is in the file: the caller keeps it and still fails the run.
-      {"restore fails at the end",
-       [](ChDecRig& r) { r.Faults().failRequest = 4 + 512 + 1; },
-       DspTransfer::NotRestored,
-       1,
+      {"restore fails at the end", [](ChDecRig& r) { r.Faults().failRequest = 4 + 512 + 1; },
+       DspTransfer::NotRestored, 1,
        {ErrorBox("RestoreChDecSettings: I2C-write to channel decoder failed!")}},
   };
   for (const Case& c : cases) {

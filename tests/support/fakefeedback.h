@@ -11,14 +11,10 @@ using MessageRecord = Message;
 
 inline const char* KindName(MessageKind kind) {
   switch (kind) {
-    case MessageKind::Error:
-      return "error";
-    case MessageKind::Warning:
-      return "warning";
-    case MessageKind::Information:
-      return "information";
-    case MessageKind::Question:
-      return "question";
+    case MessageKind::Error: return "error";
+    case MessageKind::Warning: return "warning";
+    case MessageKind::Information: return "information";
+    case MessageKind::Question: return "question";
   }
   return "?";
 }

@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "batch/batch.h"
+#include "main/dialogs.h"
 #include "driver/discovery.h"
 #include "driver/requests.h"
-#include "main/dialogs.h"
 #include "platform/bufferhandle.h"
 #include "platform/bytes.h"
 #include "platform/file.h"
