@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/bytes.h"
-#include "platform/guid.h"
+#include "platform/com/guid.h"
 #include "platform/proto/decode.h"
 
 namespace {

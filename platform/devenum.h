@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/com.h"
+#include "platform/com/com.h"
 
 // The system's device enumeration: categories of devices, one moniker per
 // device, a property bag per moniker and the filter object it binds to.

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/devicepropertybag.h"
+#include "platform/com/devicepropertybag.h"
 #include "platform/sim/filter.h"
 
 namespace sim {
