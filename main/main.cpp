@@ -321,6 +321,13 @@ std::shared_ptr<IComRuntime> OpenBackend(const ProgramOptions& options, CFileCla
   return com && trace ? TraceBackend(std::move(com), *trace) : com;
 }
 
+// Real boards always wait out their pauses; only a simulated bench on virtual
+// time (tests) counts them instead.
+IPause& PauseOf(IComRuntime& com, RealPause& realPause) {
+  IPause* virtualTime = com.Simulated() ? com.VirtualTime() : nullptr;
+  return virtualTime ? *virtualTime : realPause;
+}
+
 // The trace's own claim, and its opening once every claim holds: empty,
 // or why it cannot be opened.
 void ClaimTrace(CFileClaims& claims, const std::string& path) {
@@ -348,8 +355,8 @@ int RunBatchOn(CBatchConsole& console, CBatchFrontEnd& frontEnd, ProgramOptions 
   std::string error;
   const std::shared_ptr<IComRuntime> com = OpenBackend(options, frontEnd.Claims(), trace.Trace(), &error);
   if (!com) return frontEnd.Failure(error);
-  RealPause pause;
-  return frontEnd.Run(HeadlessDialogs(appName, *com, pause), files);
+  RealPause realPause;
+  return frontEnd.Run(HeadlessDialogs(appName, *com, PauseOf(*com, realPause)), files);
 }
 
 int RunBatch(const ProgramOptions& options, CTraceFile& trace, const std::string& appName,
@@ -455,12 +462,12 @@ int RunWindow(ui::IWindowSystem& windows, CTraceFile& trace, int argc, char** ar
   error = OpenTrace(trace, options.trace);
   if (!error.empty()) return RefuseToStart(windows, appName, error);
   GuardedFileSystem files(machine, options.simDir.value_or(""));
-  RealPause pause;
+  RealPause realPause;
   PlatformServices services;
   services.ui = &windows.Toolkit();
   services.com = com.get();
   services.files = &files;
-  services.pause = &pause;
+  services.pause = &PauseOf(*com, realPause);
 
   CQuillonApp app(services);
   const int status = app.Run(argc, argv);
@@ -479,6 +486,7 @@ int main(int systemArgc, char** systemArgv) {
   if (!args.empty() && AppNameFromPath(args[0]) == "quillon-qt") args[0] = "quillon";
 #endif
   std::vector<char*> pointers;
+  pointers.reserve(args.size() + 1);
   for (std::string& arg : args) pointers.push_back(arg.data());
   pointers.push_back(nullptr);
   int argc = static_cast<int>(args.size());
