@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dialog/backend.h"
@@ -115,6 +116,9 @@ class CDialog : public CWnd, protected ui::IDialogEvents {
   std::string GetDlgItemText(int id) const;
   // A control reached by identifier, owned by the dialog.
   CWnd* GetDlgItem(int id);
+  // A check box or radio button reached by identifier.
+  int IsDlgButtonChecked(int id) const;
+  void CheckDlgButton(int id, int state);
   // Caption null: the application's name.
   int MessageBox(const std::string& text, const char* caption = nullptr, unsigned type = MB_OK);
 
@@ -203,7 +207,7 @@ class CCommandLineInfo {
 
 class CWinApp {
  public:
-  explicit CWinApp(PlatformServices services) : m_services(services) {}
+  explicit CWinApp(PlatformServices services) : m_services(std::move(services)) {}
   virtual ~CWinApp() = default;
 
   // Sets the name from argv[0] (file name without extension), keeps the
