@@ -66,6 +66,14 @@ BoardImages* Store::OpenImages(const ImageFiles& names, std::size_t maxBoardImag
   return m_images.back().get();
 }
 
+std::vector<std::string> Store::OwnFiles() const {
+  std::vector<std::string> files = {JoinPath(m_dir, kDescriptionName)};
+  for (const std::unique_ptr<BoardImages>& images : m_images) {
+    for (Eeprom eeprom : {Eeprom::Board, Eeprom::Dsp}) files.push_back(images->Path(eeprom));
+  }
+  return files;
+}
+
 bool BoardImages::Read(Eeprom eeprom, std::uint32_t address, std::uint8_t* bytes, std::uint32_t count) {
   const Image& image = Of(eeprom);
   std::string error;

@@ -27,6 +27,7 @@ class BoardImages final : public IImageFiles {
   };
   explicit BoardImages(std::array<Image, 2> images) : m_images(std::move(images)) {}
   std::uint64_t Size(Eeprom eeprom) const override { return Of(eeprom).size; }
+  const std::string& Path(Eeprom eeprom) const { return Of(eeprom).path; }
   bool Read(Eeprom eeprom, std::uint32_t address, std::uint8_t* bytes, std::uint32_t count) override;
   bool Write(Eeprom eeprom, std::uint32_t address, const std::uint8_t* bytes, std::uint32_t count) override;
 
@@ -41,6 +42,7 @@ class BoardImages final : public IImageFiles {
 class Store {
  public:
   static constexpr const char* kLockName = "bench.lock";
+  static constexpr const char* kDescriptionName = "bench.json";
 
   // Makes the folder when it is missing and takes its lock without
   // waiting. Null and *error when the folder cannot be used or another
@@ -51,6 +53,9 @@ class Store {
   // reads none of their bytes. Null and *error, which begins with `where`.
   BoardImages* OpenImages(const ImageFiles& names, std::size_t maxBoardImage, const std::string& where,
                           std::string* error);
+
+  // The description and the image files opened so far.
+  std::vector<std::string> OwnFiles() const;
 
   // A whole file written through a temporary file beside it, so that a
   // reader never finds half of it.
