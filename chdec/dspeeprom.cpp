@@ -103,7 +103,7 @@ DspTransfer ReadPages(const DeviceLink& link, std::uint32_t count, OnPage onPage
         return false;
       }
       for (std::uint32_t i = 0; i < n; ++i) {
-        std::copy_n(bytes.begin() + std::ptrdiff_t{i} * kDspPageSize, kDspPageSize, page.begin());
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(i) * kDspPageSize, kDspPageSize, page.begin());
         if (!onPage(page, p + i)) return false;
       }
       p += n;

@@ -360,10 +360,23 @@ int Delivered(const std::string& appName) {
   return kBatchFailed;
 }
 
-std::optional<int> AnswerWithoutWindow(const ProgramOptions& options, const std::string& appName,
-                                       const std::string& error) {
+// A program built without a console (quillonw.exe) has no standard error
+// to be read: its usage errors come up in the toolkit's box as well.
+#if QUILLON_NO_CONSOLE
+void ShowUsageError(int& argc, char** argv, const std::string& appName, const std::string& error) {
+  std::string ignored;
+  if (const std::unique_ptr<ui::IWindowSystem> windows = Default(kToolkits)->open(argc, argv, &ignored))
+    windows->ShowStartError(appName, appName + ": " + error + "\n\n" + WindowUsage(appName));
+}
+#else
+void ShowUsageError(int&, char**, const std::string&, const std::string&) {}
+#endif
+
+std::optional<int> AnswerWithoutWindow(int& argc, char** argv, const ProgramOptions& options,
+                                       const std::string& appName, const std::string& error) {
   if (!error.empty()) {
     std::fprintf(stderr, "%s: %s\n%s", appName.c_str(), error.c_str(), WindowUsage(appName).c_str());
+    ShowUsageError(argc, argv, appName, error);
     return kBatchUsageError;
   }
   if (options.help) {
@@ -432,6 +445,7 @@ int RunWindow(ui::IWindowSystem& windows, int argc, char** argv, const std::stri
   services.com = com.get();
   services.files = &files;
   services.pause = &PauseOf(*com, realPause);
+  services.settings = windows.UserSettings();
 
   CQuillonApp app(services);
   const int status = app.Run(argc, argv);
@@ -461,7 +475,7 @@ int main(int systemArgc, char** systemArgv) {
   // No window and no QApplication in batch mode: it runs where no display is.
   std::unique_ptr<ui::IWindowSystem> windows;
   if (!options.batch) {
-    if (const std::optional<int> status = AnswerWithoutWindow(options, appName, error)) return *status;
+    if (const std::optional<int> status = AnswerWithoutWindow(argc, argv, options, appName, error)) return *status;
     int status = 0;
     windows = OpenWindowSystem(argc, argv, options, appName, &status);
     if (!windows) return status;

@@ -1,12 +1,15 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/dialog/backend.h"
+#include "platform/dialog/usersettings.h"
 
 class IComRuntime;
 class IFileSystem;
@@ -35,6 +38,8 @@ struct PlatformServices {
   IComRuntime* com = nullptr;
   IFileSystem* files = nullptr;
   IPause* pause = nullptr;
+  ui::IUserSettings* settings = nullptr;  // null: nothing is kept between runs
+  std::function<std::time_t()> now = {};  // the calendar's time; empty: the system's
 };
 
 // A control of a dialog, bound by identifier. Unbound, it does nothing.
@@ -157,6 +162,9 @@ class CFileDialog {
   }
   int DoModal();
   const std::string& GetPathName() const { return m_path; }
+  // Where the dialog starts, and the name it proposes; empty: none.
+  void SetInitialFolder(const std::string& folder) { m_request.folder = folder; }
+  void SetFileName(const std::string& name) { m_request.fileName = name; }
 
  private:
   ui::FileDialogRequest m_request;

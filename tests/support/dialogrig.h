@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,6 +27,26 @@ inline sim::BoardConfig SimBoard(const std::string& name, const std::string& dev
   config.devicePath = PciDevicePath("1131", deviceId);
   config.category = category;
   return config;
+}
+
+// The user's settings of a run, in memory: copied into another rig, they
+// are those a later run finds.
+class MemoryUserSettings : public ui::IUserSettings {
+ public:
+  std::string Value(const std::string& key) override { return values[key]; }
+  void SetValue(const std::string& key, const std::string& value) override { values[key] = value; }
+  std::map<std::string, std::string> values;
+};
+
+// Noon of the day the rigs' dialogs take for today.
+inline std::time_t RigToday() {
+  std::tm day{};
+  day.tm_year = 2026 - 1900;
+  day.tm_mon = 11;
+  day.tm_mday = 25;
+  day.tm_hour = 12;
+  day.tm_isdst = -1;
+  return std::mktime(&day);
 }
 
 // The main dialog on a simulated bench and the headless window backend.
@@ -68,7 +89,8 @@ class DialogRig {
   sim::Bench bench;
   ui::HeadlessToolkit toolkit;
   MemoryFileSystem files;
-  CWinApp app{PlatformServices{&toolkit, &bench.Com(), &files, &bench.Pause()}};
+  MemoryUserSettings settings;
+  CWinApp app{PlatformServices{&toolkit, &bench.Com(), &files, &bench.Pause(), &settings, &RigToday}};
   CQuillonDlg dlg;
 };
 
