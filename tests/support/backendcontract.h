@@ -149,9 +149,9 @@ inline void WritesAndReadsTheBoardEeprom(const Backend& row, const Opened& opene
   if (!row.boardAccess) return;
   const auto wide = req::BoardAddressBytes(address);
   Bytes byAccess(written.size(), 0);
-  ASSERT_EQ(req::SendBoardRead(*control.Get(), wide.data(), 2, byAccess.data(),
-                               static_cast<std::uint32_t>(byAccess.size())),
-            S_OK);
+  ASSERT_EQ(
+      req::SendBoardRead(*control.Get(), wide.data(), 2, byAccess.data(), static_cast<std::uint32_t>(byAccess.size())),
+      S_OK);
   EXPECT_EQ(byAccess, written);
   const Bytes again = {0x11, 0x22};
   ASSERT_EQ(req::SendBoardWrite(*control.Get(), wide.data(), 2, again.data(), 2), S_OK);

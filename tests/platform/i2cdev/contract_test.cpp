@@ -23,8 +23,16 @@ TEST(BackendContract, TheI2cDevBackendOnAFakeBus) {
   limits.boardPageBytes = EepromModel::k24C32.pageBytes;
   limits.pauseMs = 0;
   limits.writeCycleAfterReturn = true;
-  contract::Check({"i2c-dev", &ModelBoard, KSCATEGORY_VIDEO, CLSID_DeviceControlCategory,
-                   {{"Board I2C", "5231", kChipClassDravin5231}}, false, EepromModel::k24C32.size, true, false, true,
+  contract::Check({"i2c-dev",
+                   &ModelBoard,
+                   KSCATEGORY_VIDEO,
+                   CLSID_DeviceControlCategory,
+                   {{"Board I2C", "5231", kChipClassDravin5231}},
+                   false,
+                   EepromModel::k24C32.size,
+                   true,
+                   false,
+                   true,
                    limits});
 }
 

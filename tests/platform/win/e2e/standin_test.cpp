@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "batch/batch.h"
-#include "main/dialogs.h"
 #include "driver/discovery.h"
 #include "driver/requests.h"
+#include "main/dialogs.h"
 #include "platform/bufferhandle.h"
 #include "platform/bytes.h"
 #include "platform/file.h"
@@ -153,9 +153,17 @@ TEST_F(StandIn, KeepsTheBackendContract) {
     EXPECT_TRUE(com) << error;
     return contract::Opened{com, nullptr};
   };
-  contract::Check({"Windows stand-in", open, CLSID_DeviceControlCategory, KSCATEGORY_VIDEO,
-                   {{board.friendlyName, "5231", kChipClassDravin5231}}, false,
-                   static_cast<std::uint32_t>(board.boardEeprom.size()), true, true, false, {}});
+  contract::Check({"Windows stand-in",
+                   open,
+                   CLSID_DeviceControlCategory,
+                   KSCATEGORY_VIDEO,
+                   {{board.friendlyName, "5231", kChipClassDravin5231}},
+                   false,
+                   static_cast<std::uint32_t>(board.boardEeprom.size()),
+                   true,
+                   true,
+                   false,
+                   {}});
 }
 
 // The program itself, as a script on a production line starts it.
