@@ -36,6 +36,7 @@
 #include "platform/guardedfiles.h"
 #include "platform/headless/windowsystem.h"
 #include "platform/pause.h"
+#include "platform/printable.h"
 #include "platform/os/process.h"
 #include "platform/sim/bench.h"
 #include "platform/os/terminal.h"
@@ -449,7 +450,8 @@ int RunWindow(ui::IWindowSystem& windows, int argc, char** argv, const std::stri
 
   CQuillonApp app(services);
   const int status = app.Run(argc, argv);
-  if (!app.ExitReason().empty()) std::fprintf(stderr, "%s: %s\n", appName.c_str(), app.ExitReason().c_str());
+  if (!app.ExitReason().empty())
+    std::fprintf(stderr, "%s: %s\n", appName.c_str(), Printable(app.ExitReason()).c_str());
   return status;
 }
 
