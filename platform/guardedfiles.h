@@ -23,7 +23,9 @@ class GuardedFileSystem : public IFileSystem {
   bool Delete(const std::string& path) override { return m_files.Delete(path); }
   bool Rename(const std::string& from, const std::string& to) override;
   bool Exists(const std::string& path) override { return m_files.Exists(path); }
-  bool SameFile(const std::string& a, const std::string& b) override { return m_files.SameFile(a, b); }
+  bool Identify(const std::string& path, FileIdentity* identity, std::string* error) override {
+    return m_files.Identify(path, identity, error);
+  }
 
  private:
   bool Refused(const std::string& path) const;
