@@ -56,7 +56,7 @@ TEST_F(Program, AutomaticModeExitsZeroOnlyWhenTheImageWasWrittenAndVerified) {
   image[200] ^= 0xFF;  // differs from what the first case leaves on the board
   WriteBytes(folder.Path("changed.bin"), image);
   WriteBytes(folder.Path("not-bsl.bin"), std::vector<std::uint8_t>(1024, 0x11));  // no START block
-  WriteBytes(folder.Path("large.bin"), std::vector<std::uint8_t>(2048, 0x11));     // a box of two lines
+  WriteBytes(folder.Path("large.bin"), std::vector<std::uint8_t>(2048, 0x11));    // a box of two lines
   const std::string benchFile = bench + "/bench.json";
   const std::vector<std::uint8_t> description = ReadBytes(benchFile);
   struct Case {
