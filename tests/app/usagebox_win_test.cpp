@@ -39,11 +39,16 @@ TEST(WindowProgramOnWindows, AUsageErrorComesUpInABox) {
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};
   ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started));
-  // Idle for input: the box is up and waits for its answer.
+  // Idle for input is no promise that the box is shown yet (Wine answers
+  // before it is on a loaded machine): look again while the program runs,
+  // for a minute at most.
   EXPECT_EQ(WaitForInputIdle(started.hProcess, 60000), 0u);
   BoxSearch search;
   search.process = started.dwProcessId;
-  EnumWindows(&FindBox, reinterpret_cast<LPARAM>(&search));
+  for (int look = 0; look < 600 && !search.box; ++look) {
+    EnumWindows(&FindBox, reinterpret_cast<LPARAM>(&search));
+    if (!search.box && WaitForSingleObject(started.hProcess, 100) == WAIT_OBJECT_0) break;
+  }
   ASSERT_NE(search.box, nullptr) << "no box";
   wchar_t caption[64] = {};
   GetWindowTextW(search.box, caption, 64);
