@@ -1,13 +1,24 @@
-// The save and program operations on their worker thread, and the
-// automatic mode that programs the command line's image by itself.
+// The save, program and erase operations on their worker thread, stopping
+// them, and the automatic mode that programs the command line's image by
+// itself.
 #include "app/quillondlg.h"
 #include "app/resource.h"
+#include "board/erase.h"
 #include "workflows/program.h"
 #include "workflows/save.h"
 
 namespace {
 
 constexpr char kImageFilter[] = "EEPROM image (*.bin)|*.bin||";
+
+constexpr char kStopSaveQuestion[] =
+    "Stop saving? The operation ends at the next request and no file is kept.";
+constexpr char kStopProgramQuestion[] =
+    "Stop programming? The EEPROM will be left partly written: the bytes written so far stay, the rest "
+    "keeps its old content.";
+constexpr char kStopEraseQuestion[] =
+    "Stop erasing? The EEPROM will be left partly written: the bytes erased so far stay erased, the rest "
+    "keeps its old content.";
 
 }  // namespace
 
@@ -29,6 +40,7 @@ void CQuillonDlg::OnBnClickedWriteEeprom() {
   m_job.pDlg = this;
   m_job.strFileName = path;
   m_job.bWriteToEeprom = 1;
+  m_job.bErase = FALSE;
   StartJob();
 }
 
@@ -37,6 +49,12 @@ void CQuillonDlg::OnBnClickedSaveToFile() {
   if (!ChooseImageFile(FALSE, &path)) return;
   m_job.strFileName = path;
   m_job.bWriteToEeprom = 0;
+  m_job.bErase = FALSE;
+  StartJob();
+}
+
+void CQuillonDlg::OnBnClickedErase() {
+  m_job.bErase = TRUE;
   StartJob();
 }
 
@@ -47,6 +65,7 @@ void CQuillonDlg::StartJob() {
   EnableControls(FALSE);
   GetDlgItem(IDC_ERASE)->EnableWindow(FALSE);
   m_lastMismatch = VerifyMismatch();
+  m_stop.Reset();
   m_job.settings = TakeJobSettings();
   m_bWorkerRunning = true;
   m_worker = App().BeginThread(&CQuillonDlg::WorkerThreadProc, &m_job);
@@ -66,11 +85,17 @@ unsigned CQuillonDlg::WorkerThreadProc(void* param) {
   const JobSettings settings = job.settings;
   const JobServices services = dlg.OperationServices();
   bool boardWritten = false;
-  dlg.m_lastOutcome = job.bWriteToEeprom ? ProgramEepromFromFile(settings, services, path, &boardWritten)
-                                         : SaveEepromToFile(settings, services, path);
+  if (job.bErase) {
+    const BoardTarget board = BoardTargetOf(settings, services.feedback, services.pause, services.stop);
+    dlg.m_lastOutcome = EraseBoardEEPROM(board) ? Outcome::Succeeded : Outcome::Failed;
+  } else {
+    dlg.m_lastOutcome = job.bWriteToEeprom ? ProgramEepromFromFile(settings, services, path, &boardWritten)
+                                           : SaveEepromToFile(settings, services, path);
+  }
   // The image may have moved the IDs or the START block: a later write must
   // not go where the last ID read found them.
   if (boardWritten) dlg.ForgetBoardIds();
+  dlg.ResetProgress();
   dlg.EnableControls(TRUE);
   dlg.GetDlgItem(IDC_ERASE)->EnableWindow(TRUE);
   // The dialog may end from here on; the worker touches it no more after.
@@ -93,5 +118,18 @@ void CQuillonDlg::OnOK() {
 }
 
 void CQuillonDlg::OnCancel() {
-  if (MayEnd()) CDialog::OnCancel();
+  if (MayEnd())
+    CDialog::OnCancel();
+  else
+    AskToStop();
+}
+
+// The operation goes on while the question is up, and may end meanwhile.
+void CQuillonDlg::AskToStop() {
+  if (m_stop.IsRequested()) return;
+  const char* question = m_job.bErase ? kStopEraseQuestion
+                         : m_job.bWriteToEeprom ? kStopProgramQuestion
+                                                : kStopSaveQuestion;
+  const unsigned icon = m_job.bErase || m_job.bWriteToEeprom ? MB_ICONEXCLAMATION : ui::MB_ICONQUESTION;
+  if (MessageBox(question, nullptr, MB_OKCANCEL | icon) == IDOK) m_stop.Request();
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/dialog/afx.h"
 #include "workflows/jobsettings.h"
 
 class CQuillonDlg;
@@ -13,5 +14,6 @@ struct EepromJob {
   CQuillonDlg* pDlg = nullptr;  // not owned
   std::string strFileName;      // full path of the image file
   std::int32_t bWriteToEeprom = 0;  // nonzero: program from the file; zero: save to it
+  BOOL bErase = FALSE;  // erase the board EEPROM; no file, the flag above unused
   JobSettings settings;
 };

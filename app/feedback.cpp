@@ -7,9 +7,43 @@ int CQuillonDlg::ShowMessage(const std::string& text, const char* caption, unsig
   return MessageBox(text, caption, type);
 }
 
-void CQuillonDlg::SetProgressRange(int lower, int upper) { m_progress.SetRange32(lower, upper); }
+namespace {
 
-void CQuillonDlg::SetProgressPos(int position) { m_progress.SetPos(position); }
+// Often enough to follow, seldom enough to cost nothing beside the requests.
+constexpr std::chrono::milliseconds kPaceInterval{250};
+
+}  // namespace
+
+void CQuillonDlg::SetProgressRange(int lower, int upper) {
+  m_progress.SetRange32(lower, upper);
+  m_pace.SetRange(lower, upper);
+  ShowPace(lower, true);
+}
+
+void CQuillonDlg::SetProgressPos(int position) {
+  m_progress.SetPos(position);
+  ShowPace(position, false);
+}
+
+// Each update is a call on the UI thread: only a few a second, besides the
+// first and the last one of a range.
+void CQuillonDlg::ShowPace(int position, bool first) {
+  const std::string text = m_pace.Update(position);
+  const auto now = App().Services().clock();
+  if (text == m_strPaceShown) return;
+  if (!first && !m_pace.Done() && now - m_paceShown < kPaceInterval) return;
+  m_paceShown = now;
+  m_strPaceShown = text;
+  GetDlgItem(IDC_PROGRESS_TEXT)->SetWindowText(text);
+}
+
+void CQuillonDlg::ResetProgress() {
+  if (m_progress.GetPos() != 0) m_progress.SetPos(0);
+  // Until the next operation sets its range.
+  m_pace.SetRange(0, 0);
+  if (!m_strPaceShown.empty()) GetDlgItem(IDC_PROGRESS_TEXT)->SetWindowText(std::string());
+  m_strPaceShown.clear();
+}
 
 void CQuillonDlg::SetStatusText(const std::string& text) { m_staticStatus.SetWindowText(text); }
 
@@ -40,7 +74,7 @@ JobSettings CQuillonDlg::TakeJobSettings() {
 }
 
 JobServices CQuillonDlg::OperationServices() {
-  return JobServices{*this, *App().Services().pause, *App().Services().files};
+  return JobServices{*this, *App().Services().pause, *App().Services().files, &m_stop};
 }
 
 BoardTarget CQuillonDlg::CurrentBoard() {

@@ -36,6 +36,8 @@ DialogTemplate BuildQuillonDialog() {
       {IDC_SAVE_TO_FILE, ControlKind::DefPushButton, "Save to file ...", {12, 191, 56, 14}, kTab, {}, 0},
       {IDC_PROGRESS, ControlKind::Progress, "", {5, 174, 234, 13}, kStyleSmooth | kStyleBorder, {}, 0},
       {IDC_STATUS, ControlKind::Static, "Read/write status", {7, 162, 216, 9}, kStyleNone, {}, 0},
+      // Bytes done and time left of the running operation.
+      {IDC_PROGRESS_TEXT, ControlKind::Static, "", {7, 220, 180, 9}, kStyleNone, {}, 0},
       {kNoId, ControlKind::Static, "Select EEPROM:", {9, 64, 56, 8}, kStyleGroup, {}, 0},
       {IDC_EEPROM_KIND, ControlKind::DropDownList, "", {67, 61, 100, 58}, kStyleSorted | kTab,
        {"Channel Decoder", "Board Configuration"}, 0},

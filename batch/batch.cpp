@@ -404,6 +404,7 @@ class CBatchRun {
     const int backup = Backup();
     if (backup != kBatchSucceeded) return backup;
     if (!Did(m_window->Click(IDC_ERASE), "\"Erase\"")) return kBatchFailed;
+    m_dlg.JoinWorker();
     return StatusOf(m_dlg.LastOutcome());
   }
 

@@ -1,6 +1,8 @@
 #include "board/erase.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
 #include <cstdio>
 
 #include "board/boardsize.h"
@@ -8,6 +10,7 @@
 #include "board/writeeeprom.h"
 #include "driver/boardfacts.h"
 #include "driver/feedback.h"
+#include "driver/stoptext.h"
 #include "platform/dialog/backend.h"
 
 namespace {
@@ -43,18 +46,29 @@ bool EraseBoardEEPROM(const BoardTarget& board) {
 
   char text[64];
   std::snprintf(text, sizeof text, "Finished erasing EEPROM (Size %d)!", size);
+  std::string message = text;
   bool erased = true;
   const std::int64_t end = std::int64_t{size} + kEraseStart + 1;
+  // Whole chunks: the smallest number of them that covers more than the size.
+  const auto total = static_cast<std::uint32_t>((size / kWideChunk + 1) * kWideChunk);
   for (std::uint32_t address = kEraseStart; address < end; address += kWideChunk) {
     if (!WriteBoardEEPROM(board, fill.data(), kWideChunk, address)) {
+      erased = false;
+      if (board.link.Stopped()) {
+        message = StoppedWriteText("Erasing EEPROM", address - kEraseStart, total, kEraseStart);
+        feedback.SetStatusText(message);
+        break;
+      }
       feedback.SetStatusText("Erasing EEPROM failed!");
       // The number is the failing chunk's address, as the message has always said.
       std::snprintf(text, sizeof text, "Erasing EEPROM failed! (Size %d)!", static_cast<int>(address));
-      erased = false;
+      message = text;
       break;
     }
+    // The erased share of the size, not the chunk's own progress.
+    feedback.SetProgressPos(static_cast<int>(std::min<std::int64_t>(address + kWideChunk - kEraseStart, size)));
   }
-  feedback.ShowMessage(text, nullptr, ui::MB_ICONEXCLAMATION);
+  feedback.ShowMessage(message, nullptr, ui::MB_ICONEXCLAMATION);
   feedback.EnableTransferButtons(true);
   return erased;
 }

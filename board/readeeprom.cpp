@@ -26,6 +26,7 @@ bool ReadOverI2C(const DeviceLink& link, IKsControl& control, const BoardPath& p
   for (std::uint32_t i = 0; i < count; ++i) {
     const auto subAddress = I2CSubAddress(path, start + i);
     std::uint8_t* target = destination ? destination + i : &scratch;
+    if (link.StopsBefore(i)) return false;
     link.pause.Sleep(kTransferPauseMs);
     if (req::SendI2CRead(control, kBoardEepromI2CAddress, subAddress.data(), path.addressLength,
                          target, 1) != S_OK) {
@@ -48,6 +49,7 @@ bool ReadOverBoardAccess(const DeviceLink& link, IKsControl& control, const Boar
     const auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(path.chunk, count - c));
     std::uint8_t* target = destination ? destination + c : scratch.data();
     const auto address = req::BoardAddressBytes(static_cast<std::uint32_t>(start + c));
+    if (link.StopsBefore(static_cast<std::uint32_t>(c))) return false;
     link.pause.Sleep(kTransferPauseMs);
     if (req::SendBoardRead(control, address.data(), path.addressLength, target, length) != S_OK) {
       link.feedback.ShowError("ReadBoardEEPROM: Access-read to Board-EEPROM failed");

@@ -18,6 +18,7 @@ bool WriteOverI2C(const DeviceLink& link, IKsControl& control, const BoardPath& 
                   std::uint32_t start) {
   for (std::uint32_t i = first; i < count; ++i) {
     const auto subAddress = I2CSubAddress(path, start + i);
+    if (link.StopsBefore(i - first)) return false;
     link.pause.Sleep(kTransferPauseMs);
     if (req::SendI2CWrite(control, kBoardEepromI2CAddress, subAddress.data(), path.addressLength,
                           source + i, 1) != S_OK) {
@@ -36,6 +37,7 @@ bool WriteOverBoardAccess(const DeviceLink& link, IKsControl& control, const Boa
   for (std::uint64_t d = 0; d < count; d += path.chunk) {
     const auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(path.chunk, count - d));
     const auto address = req::BoardAddressBytes(static_cast<std::uint32_t>(start + d));
+    if (link.StopsBefore(static_cast<std::uint32_t>(d))) return false;
     link.pause.Sleep(kTransferPauseMs);
     if (req::SendBoardWrite(control, address.data(), path.addressLength, source + d, length) != S_OK) {
       char text[48];

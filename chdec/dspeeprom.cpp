@@ -82,6 +82,7 @@ bool ReadPages(const DeviceLink& link, std::uint32_t count, OnPage onPage) {
   return WithDspAccess(link, true, [&](IKsControl& control, Page& page) {
     for (std::uint32_t p = 0; p * kDspPageSize < count; ++p) {
       const std::uint32_t address = p * kDspPageSize;
+      if (link.StopsBefore(address)) return false;
       link.pause.Sleep(kTransferPauseMs);
       if (ReadPage(control, address, page) != S_OK) {
         ShowPageError(link.feedback, "ReadEEPROM: I2C-read to DSP EEPROM failed (page %d)!", p);
@@ -128,6 +129,7 @@ bool WriteDspEeprom(const DeviceLink& link, const std::vector<std::uint8_t>& pag
     do {
       std::fill(page.begin(), page.end(), std::uint8_t{0xFF});
       std::copy_n(pages.begin() + address, std::min<std::size_t>(kDspPageSize, pages.size() - address), page.begin());
+      if (link.StopsBefore(address)) return false;
       link.pause.Sleep(kTransferPauseMs);
       if (WritePage(control, address, page) != S_OK) {
         ShowPageError(link.feedback, "ReadEEPROM: I2C-write to DSP EEPROM failed (page %d)!", p);

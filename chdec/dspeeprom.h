@@ -12,7 +12,9 @@ constexpr std::uint32_t kDspEepromSize = 32768;
 
 // Both transfers put the decoder's registers back as they found them on
 // every path after its lines were switched, and fail when that restore
-// fails.
+// fails. A stop on the link ends a transfer before its next page,
+// silently (the restore still runs), with the bytes moved by then recorded
+// there.
 
 // Appends all 32768 bytes to `file`. On failure the message naming the step
 // has been shown; the pages appended before stay in the file.

@@ -7,6 +7,7 @@
 #include "board/readeeprom.h"
 #include "chdec/dspeeprom.h"
 #include "driver/feedback.h"
+#include "driver/stoptext.h"
 #include "platform/dialog/backend.h"
 #include "platform/file.h"
 
@@ -46,7 +47,7 @@ bool StoreFile(const JobServices& services, std::unique_ptr<IFile> file, const s
 Outcome SaveEepromToFile(const JobSettings& settings, const JobServices& services,
                          const std::string& path) {
   IFeedback& feedback = services.feedback;
-  const BoardTarget board = BoardTargetOf(settings, feedback, services.pause);
+  const BoardTarget board = BoardTargetOf(settings, feedback, services.pause, services.stop);
   const bool dsp = settings.kind == EepromKind::ChannelDecoder;
   if (!dsp && RefuseBoardSize(board)) return Outcome::Failed;
   std::unique_ptr<IFile> file = services.files.CreateTempNextTo(path);
@@ -68,6 +69,10 @@ Outcome SaveEepromToFile(const JobSettings& settings, const JobServices& service
   if (stored) {
     feedback.SetStatusText(dsp ? "DSP EEPROM content successfully stored to file!"
                                : "Board EEPROM content successfully stored to file!");
+  } else if (board.link.Stopped()) {
+    feedback.SetProgressPos(0);
+    const std::uint32_t total = dsp ? kDspEepromSize : static_cast<std::uint32_t>(board.size);
+    feedback.SetStatusText(StoppedReadText("Saving", services.stop->Done(), total, "no file was kept"));
   } else {
     feedback.SetProgressPos(0);
     feedback.SetStatusText(dsp ? "Reading out DSP EEPROM content failed!!!"

@@ -1,6 +1,8 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -35,6 +37,8 @@ struct PlatformServices {
   IComRuntime* com = nullptr;
   IFileSystem* files = nullptr;
   IPause* pause = nullptr;
+  // What the time left of an operation is measured by; tests give their own.
+  std::function<std::chrono::steady_clock::time_point()> clock = [] { return std::chrono::steady_clock::now(); };
 };
 
 // A control of a dialog, bound by identifier. Unbound, it does nothing.

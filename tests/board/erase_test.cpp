@@ -40,7 +40,7 @@ TEST(EraseBoardEEPROM, FillsFrom65535OverTheSize) {
     EXPECT_EQ(rig.feedback.transferButtonHistory, (std::vector<bool>{false, true}));
     EXPECT_EQ(rig.feedback.progressUpper, c.size);
     EXPECT_EQ(rig.feedback.progressHistory.front(), 0);
-    EXPECT_EQ(rig.feedback.progressHistory.back(), 241);
+    EXPECT_EQ(rig.feedback.progressHistory.back(), c.size);  // the erased share, not the chunk's
   }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,6 +29,27 @@ inline sim::BoardConfig SimBoard(const std::string& name, const std::string& dev
   config.category = category;
   return config;
 }
+
+// The bench's virtual clock, with a hook before each pause: a test plays the
+// user there, between two requests of a running operation.
+class HookedPause : public IPause {
+ public:
+  explicit HookedPause(IPause& clock) : m_clock(clock) {}
+  // `hook` gets the number of the pause about to be taken, from 1 on.
+  void SetHook(std::function<void(int)> hook) {
+    m_hook = std::move(hook);
+    m_nPauses = 0;
+  }
+  void Sleep(std::uint32_t milliseconds) override {
+    if (m_hook) m_hook(++m_nPauses);
+    m_clock.Sleep(milliseconds);
+  }
+
+ private:
+  IPause& m_clock;
+  std::function<void(int)> m_hook;
+  int m_nPauses = 0;
+};
 
 // The main dialog on a simulated bench and the headless window backend.
 // Boards and faults are set up first; Start() then runs the dialog's
@@ -66,9 +89,14 @@ class DialogRig {
   }
 
   sim::Bench bench;
+  HookedPause pause{bench.Pause()};
   ui::HeadlessToolkit toolkit;
   MemoryFileSystem files;
-  CWinApp app{PlatformServices{&toolkit, &bench.Com(), &files, &bench.Pause()}};
+  // Time passes only in the bench's pauses.
+  CWinApp app{PlatformServices{&toolkit, &bench.Com(), &files, &pause, [this] {
+                                 return std::chrono::steady_clock::time_point(
+                                     std::chrono::milliseconds(bench.VirtualMilliseconds()));
+                               }}};
   CQuillonDlg dlg;
 };
 

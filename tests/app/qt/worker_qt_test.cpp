@@ -2,11 +2,13 @@
 // thread while that thread keeps serving the window.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -50,18 +52,20 @@ class GatePause : public IPause {
 };
 
 // Answers every modal window that comes up, as a user would: file dialogs
-// with `path`, message boxes with OK (their texts are kept).
+// with `path`, message boxes with OK, a question with OK or with Cancel as
+// `agree` says (their texts are kept).
 class Answerer {
  public:
-  explicit Answerer(std::string path) : m_path(std::move(path)) {
-    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+  explicit Answerer(std::string path, bool agree = false) : m_path(std::move(path)) {
+    QObject::connect(&m_timer, &QTimer::timeout, [this, agree] {
       QWidget* modal = QApplication::activeModalWidget();
       if (auto* files = qobject_cast<QFileDialog*>(modal)) {
         files->selectFile(QString::fromStdString(m_path));
         QMetaObject::invokeMethod(files, "accept");
       } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         texts.push_back(box->text().toStdString());
-        box->accept();
+        const bool question = box->button(QMessageBox::Cancel) != nullptr;
+        box->button(question && !agree ? QMessageBox::Cancel : QMessageBox::Ok)->click();
       }
     });
     m_timer.start(5);
@@ -75,7 +79,7 @@ class Answerer {
 
 }  // namespace
 
-TEST(QtWorker, SaveKeepsTheWindowServedAndCannotBeClosedMeanwhile) {
+TEST(QtWorker, SaveKeepsTheWindowServedAndClosingItOnlyAsksToStop) {
   GatePause gate;
   QtRig rig(ThreeBoards(), &gate);
   ASSERT_TRUE(rig.dlg.Create());
@@ -104,7 +108,46 @@ TEST(QtWorker, SaveKeepsTheWindowServedAndCannotBeClosedMeanwhile) {
   for (int id : OperationControls()) EXPECT_TRUE(rig.Control(id)->isEnabled()) << id;
   EXPECT_EQ(rig.dlg.Window()->GetText(IDC_STATUS), "Board EEPROM content successfully stored to file!");
   EXPECT_EQ(rig.files.files["/saved.bin"].size(), 1024u);
-  EXPECT_TRUE(answer.texts.empty());
+  // Declined: the save went on to its end.
+  EXPECT_EQ(answer.texts, std::vector<std::string>{
+                              "Stop saving? The operation ends at the next request and no file is kept."});
+}
+
+TEST(QtWorker, EraseKeepsTheWindowServedAndEscapeStopsIt) {
+  GatePause gate;
+  QtRig rig({SimBoard("Dravin 5231 Capture", "5231")}, &gate);
+  ASSERT_TRUE(rig.dlg.Create());
+  QWidget* window = dynamic_cast<ui::QtWindow*>(rig.dlg.Window())->Widget();
+  window->show();
+  ServeUntil([&] { return !rig.dlg.Window()->GetText(IDC_VENDOR_ID).empty(); });
+  const std::vector<std::uint8_t> before = rig.bench.GetBoard(0).BoardEeprom();
+  gate.Close();
+  Answerer answer("", true);
+
+  QTest::mouseClick(rig.Control(IDC_ERASE), Qt::LeftButton);
+  ServeUntil([&] { return gate.HoldsAWorker(); });
+  // The first chunk waits in its pause while the window serves events.
+  for (int id : OperationControls()) EXPECT_FALSE(rig.Control(id)->isEnabled()) << id;
+  EXPECT_FALSE(rig.Control(IDC_ERASE)->isEnabled());
+  bool served = false;
+  QTimer::singleShot(0, [&] { served = true; });
+  ServeUntil([&] { return served; });
+  QTest::keyClick(window, Qt::Key_Escape);
+
+  gate.Open();
+  ServeUntil([&] { return !rig.dlg.IsWorkerRunning(); });
+  rig.dlg.JoinWorker();
+  const std::string stopped = "Erasing EEPROM stopped by the user after 241 of 1205 bytes, from 0xFFFF to 0x100EF!";
+  EXPECT_EQ(answer.texts, (std::vector<std::string>{
+                              "Stop erasing? The EEPROM will be left partly written: the bytes erased so far stay "
+                              "erased, the rest keeps its old content.",
+                              stopped}));
+  EXPECT_EQ(rig.dlg.Window()->GetText(IDC_STATUS), stopped);
+  const std::vector<std::uint8_t>& after = rig.bench.GetBoard(0).BoardEeprom();
+  EXPECT_EQ(std::count(after.begin() + 65535, after.begin() + 65535 + 241, 0xFF), 241);
+  EXPECT_TRUE(std::equal(after.begin() + 65535 + 241, after.end(), before.begin() + 65535 + 241));
+  EXPECT_TRUE(rig.Control(IDC_ERASE)->isEnabled());
+  EXPECT_FALSE(rig.dlg.HasEnded());
 }
 
 TEST(QtWorker, AutomaticModeProgramsTheBenchAndCloses) {
