@@ -5,6 +5,8 @@
 //   --backend=NAME     where the boards are: sim (default, the simulated bench), i2c (i2c-dev) or ks
 //                      (the boards' own driver on Windows)
 //   --i2c-page=BYTES   with i2c: the board EEPROM's page, for a chip whose page its size does not tell
+//   --i2c-bus=BUS      with i2c: the one adapter to use, whatever its parent (N, /dev/i2c-N or its name)
+//   --board=MODEL      with --i2c-bus: the board's PCI device ID (5231), when the adapter cannot tell it
 //   --sim=DIR          a persistent simulated bench in DIR (created when missing)
 //   --toolkit=NAME     the window toolkit: qt (default), win32 (default on Windows) or headless (no
 //                      display: the automatic mode)
@@ -26,6 +28,7 @@
 #include "app/tracefile.h"
 #include "batch/batch.h"
 #include "batch/runfiles.h"
+#include "driver/devicepath.h"
 #include "platform/commandline.h"
 #include "platform/dialog/windowsystem.h"
 #include "platform/file.h"
@@ -58,6 +61,8 @@ struct ProgramOptions {
   std::string backend = "sim";
   std::optional<std::string> toolkit;  // none: the first of this build
   std::uint32_t i2cPage = 0;           // --i2c-page=BYTES: the board EEPROM's page; 0: from its size
+  std::optional<std::string> i2cBus;   // --i2c-bus=BUS; none: the adapters of PCI boards
+  std::optional<std::string> board;    // --board=MODEL; none: the adapter's PCI device ID
   std::optional<std::string> simDir;   // none: the built-in bench
   std::string trace;                  // --trace=FILE: every driver request goes there
   std::vector<std::string> rest;      // for the batch front end
@@ -80,6 +85,10 @@ std::shared_ptr<IComRuntime> OpenSim(const ProgramOptions& options, std::string*
 std::shared_ptr<IComRuntime> OpenI2c(const ProgramOptions& options, std::string*) {
   i2cdev::I2cDevOptions i2cOptions;
   i2cOptions.boardPageBytes = options.i2cPage;
+  i2cOptions.choice = {options.i2cBus.value_or(""), options.board.value_or("")};
+  // --list says which adapters it considered, and why one is not listed.
+  i2cOptions.listAdapters =
+      options.batch && std::find(options.rest.begin(), options.rest.end(), "--list") != options.rest.end();
   return i2cdev::CreateI2cDevRuntime(i2cOptions);
 }
 #endif
@@ -161,6 +170,12 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
 }
 
+// A device ID of the nine boards, as the device path gives it: four digits.
+bool IsBoardModel(const std::string& text) {
+  return text.size() == 4 && text.find_first_not_of("0123456789") == std::string::npos &&
+         ChipClassFromDeviceId(text, -1) != -1;
+}
+
 // The options of the program itself; the first fault goes to *error.
 ProgramOptions ParseProgramOptions(int argc, const char* const* argv, std::string* error) {
   ProgramOptions options;
@@ -186,6 +201,13 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv, std::strin
       if (!i2cdev::IsPageSize(options.i2cPage) && error->empty())
         *error = arg + ": the page is 1, 2, 4, 8, 16, 32, 64, 128 or 256 bytes";
 #endif
+    } else if (StartsWith(arg, "--i2c-bus=")) {
+      options.i2cBus = arg.substr(std::string("--i2c-bus=").size());
+      if (options.i2cBus->empty() && error->empty()) *error = "--i2c-bus= names no adapter";
+    } else if (StartsWith(arg, "--board=")) {
+      options.board = arg.substr(std::string("--board=").size());
+      if (!IsBoardModel(*options.board) && error->empty())
+        *error = arg + ": the board is 5208, 5213, 5227, 5231, 4102, 4117, 4125, 4139 or 4146";
     } else if (StartsWith(arg, "--sim=")) {
       options.simDir = arg.substr(std::string("--sim=").size());
       if (options.simDir->empty() && error->empty()) *error = "--sim= names no folder";
@@ -193,7 +215,7 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv, std::strin
       options.trace = arg.substr(std::string("--trace=").size());
       if (options.trace.empty() && error->empty()) *error = "--trace= names no file";
     } else if ((arg == "--sim" || arg == "--backend" || arg == "--toolkit" || arg == "--trace" ||
-                arg == "--i2c-page") &&
+                arg == "--i2c-page" || arg == "--i2c-bus" || arg == "--board") &&
                error->empty()) {
       // "--sim DIR" would make DIR the image to program.
       *error = arg + " takes its value in the same token: " + arg +
@@ -201,6 +223,8 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv, std::strin
                 : arg == "--toolkit"  ? "=qt|win32|headless"
                 : arg == "--sim"      ? "=DIR"
                 : arg == "--i2c-page" ? "=BYTES"
+                : arg == "--i2c-bus"  ? "=N"
+                : arg == "--board"    ? "=MODEL"
                                       : "=FILE");
     } else {
       options.help = options.help || arg == "--help";
@@ -212,6 +236,8 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv, std::strin
     *error = "--sim= is for the simulated bench, not --backend=" + options.backend;
   if (options.backend != "i2c" && options.i2cPage != 0 && error->empty())
     *error = "--i2c-page= is for --backend=i2c";
+  if (options.backend != "i2c" && options.i2cBus && error->empty()) *error = "--i2c-bus= is for --backend=i2c";
+  if (options.board && !options.i2cBus && error->empty()) *error = "--board= is for the adapter --i2c-bus= names";
   return options;
 }
 
@@ -279,6 +305,10 @@ std::optional<int> AnswerWithoutWindow(const ProgramOptions& options, const std:
                 "  --backend=sim|i2c|ks  the simulated bench (default), the boards of i2c-dev, or those of\n"
                 "                     the boards' own driver on Windows (the 32-bit program)\n"
                 "  --i2c-page=BYTES   with --backend=i2c: the board EEPROM's page (default: from its size)\n"
+                "  --i2c-bus=N        with --backend=i2c: only adapter N (or /dev/i2c-N, or its name),\n"
+                "                     whatever registered it (default: the adapters of PCI boards)\n"
+                "  --board=MODEL      the board on that adapter, by PCI device ID (5208 ... 4146), when\n"
+                "                     its parent is not the board's PCI device\n"
                 "  --toolkit=qt|win32|headless  the window, or none: then only an IMAGE.bin does anything\n"
                 "  --sim=DIR          a persistent simulated bench in DIR\n"
                 "  --trace=FILE       every driver request and its result, written to FILE\n"

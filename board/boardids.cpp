@@ -63,7 +63,7 @@ bool ReadDravin5231Ids(const BoardTarget& board, IdReadout* readout) {
   if (!ReadBoardEEPROM(board, image.data(), kIdReadLength, nullptr)) return false;
   if (!HasBslSignature(image.data())) {
     // Whatever an earlier read found, this chip's START block is unknown now.
-    readout->ids.startOffset = kStartBlockUnknown;
+    readout->ids.startOffset = kStartBlockNoHeader;
     board.link.feedback.ShowError("Invalid Boot BSL data");
     return false;
   }

@@ -1,7 +1,9 @@
 #include "board/boardsize.h"
 
+#include <new>
 #include <string>
 
+#include "board/boardpath.h"
 #include "board/boardtarget.h"
 #include "driver/feedback.h"
 #include "platform/dialog/backend.h"
@@ -12,4 +14,22 @@ bool RefuseBoardSize(const BoardTarget& board) {
   board.link.feedback.ShowError("The EEPROM size " + std::to_string(size) +
                  " is not valid: choose a size or type a number of bytes above 0!");
   return true;
+}
+
+bool RefuseBoardReadSize(const BoardTarget& board) {
+  if (RefuseBoardSize(board)) return true;
+  if (static_cast<std::uint64_t>(board.size) <= kBoardEepromLimit) return false;
+  board.link.feedback.ShowMessage("Reading more than 4MB is not supported", "Error", ui::MB_ICONERROR);
+  return true;
+}
+
+bool AllocateBuffer(IFeedback& feedback, std::vector<std::uint8_t>* buffer, std::size_t bytes) {
+  try {
+    buffer->assign(bytes, 0);
+    return true;
+  } catch (const std::bad_alloc&) {
+    buffer->clear();
+    feedback.ShowError("Not enough memory for a buffer of " + std::to_string(bytes) + " bytes!");
+    return false;
+  }
 }

@@ -13,6 +13,9 @@ constexpr int kNoStartBlockOffset = 64;  // taken when the chip's START block is
 // No ID read of the current board has looked for its START block. A found
 // block never stands at 0, where the header's signature is.
 constexpr int kStartBlockUnknown = 0;
+// The last ID read found no header signature on the chip, so it could not
+// look for the START block either.
+constexpr int kStartBlockNoHeader = -1;
 
 // `image` holds at least the 4 bytes of offsets 0..3.
 bool HasBslSignature(const std::uint8_t* image);

@@ -60,7 +60,7 @@ bool EraseBoardEEPROM(const BoardTarget& board) {
         break;
       }
       feedback.SetStatusText("Erasing EEPROM failed!");
-      // The number is the failing chunk's address, as the message has always said.
+      // The text says "Size"; the number is the failing chunk's address.
       std::snprintf(text, sizeof text, "Erasing EEPROM failed! (Size %d)!", static_cast<int>(address));
       message = text;
       break;

@@ -14,6 +14,11 @@ const char kNotABslFileText[] = "This is not a valid BSL file, flashing canceled
 const char kChipUnreadableText[] = "Could not read EEPROM!";
 const char kNoBootScriptText[] = "No valid boot script found on chip and file\nDownload canceled!";
 const char kConfigRegionQuestion[] = "Start writing EEPROM config at address 0xC0!";
+const char kStartBlockUnknownText[] =
+    "The position of the chip's START block is not known: read the IDs first, flashing canceled!";
+const char kStartBlockNoHeaderText[] =
+    "The chip holds no valid boot header, so the position of its START block is not known: program a "
+    "whole image (header first), flashing canceled!";
 
 namespace {
 constexpr std::uint32_t kChipProbeLength = 100;
@@ -60,10 +65,10 @@ Outcome ChooseClass1Start(const BoardTarget& board, const std::uint8_t* image, s
   }
   if (rule == BoardImageRule::FromZero) return Outcome::Succeeded;
   // At 0 the image would overwrite the header with its START block.
-  if (board.ids.startOffset == kStartBlockUnknown) {
-    board.link.feedback.ShowMessage(
-        "The position of the chip's START block is not known: read the IDs first, flashing canceled!",
-        "Error", ui::MB_ICONERROR);
+  if (board.ids.startOffset == kStartBlockUnknown || board.ids.startOffset == kStartBlockNoHeader) {
+    board.link.feedback.ShowMessage(board.ids.startOffset == kStartBlockUnknown ? kStartBlockUnknownText
+                                                                                : kStartBlockNoHeaderText,
+                                    "Error", ui::MB_ICONERROR);
     return Outcome::Failed;
   }
   placement->start = static_cast<std::uint32_t>(board.ids.startOffset);

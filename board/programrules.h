@@ -21,6 +21,8 @@ extern const char kNotABslFileText[];
 extern const char kChipUnreadableText[];
 extern const char kNoBootScriptText[];
 extern const char kConfigRegionQuestion[];
+extern const char kStartBlockUnknownText[];  // no ID read has looked for the START block
+extern const char kStartBlockNoHeaderText[];  // the last ID read found no header on the chip
 
 // Where a board image read from a file is to be programmed, and whether
 // the user must confirm it before anything is written.
@@ -44,7 +46,7 @@ Outcome ChooseClass0Start(const BoardTarget& board, const std::uint8_t* image, s
 
 // Chip class 1: an image beginning with its START block goes to the chip's
 // own START block position (board.ids.startOffset), refused while no ID read
-// has looked for it; one with "START" further in is a whole image for 0;
+// has found it; one with "START" further in is a whole image for 0;
 // one without is refused.
 Outcome ChooseClass1Start(const BoardTarget& board, const std::uint8_t* image, std::uint32_t length,
                           ImagePlacement* placement);

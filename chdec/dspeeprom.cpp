@@ -58,27 +58,29 @@ bool SwitchToLowMode(IFeedback& feedback, IKsControl& control, const GpioSaveAre
 // The frame of both transfers: the control interface, the preparation with
 // its probe, `pages` (which moves the pages through the shared page buffer)
 // and, after a successful first preparation, the restore of the registers
-// it read, on every path. A failed restore fails the transfer: the decoder
-// would be left switched away from its own lines.
+// it read, on every path. A failed restore after every page moved is told
+// apart: the pages are good, the decoder may be left switched away from
+// its own lines.
 template <class Pages>
-bool WithDspAccess(const DeviceLink& link, bool pauseBeforeProbe, Pages pages) {
+DspTransfer WithDspAccess(const DeviceLink& link, bool pauseBeforeProbe, Pages pages) {
   ComPtr<IKsControl> control;
-  if (!GetKsControl(link, &control)) return false;
+  if (!GetKsControl(link, &control)) return DspTransfer::Failed;
   GpioSaveArea original{};
-  if (!PrepareChDecGPIO3(*control.Get(), original, kModeHigh, link.feedback)) return false;
+  if (!PrepareChDecGPIO3(*control.Get(), original, kModeHigh, link.feedback)) return DspTransfer::Failed;
   Page page{};
   if (pauseBeforeProbe) link.pause.Sleep(kTransferPauseMs);
   const bool open = ReadPage(*control.Get(), 0, page) == S_OK ||
                     SwitchToLowMode(link.feedback, *control.Get(), original);
   const bool done = open && pages(*control.Get(), page);
   const bool restored = RestoreChDecSettings(*control.Get(), original, link.feedback);
-  return done && restored;
+  if (!done) return DspTransfer::Failed;
+  return restored ? DspTransfer::Done : DspTransfer::NotRestored;
 }
 
 // Reads the pages that hold the first `count` bytes, handing each to
 // `onPage` (false from it ends the read; it has said why).
 template <class OnPage>
-bool ReadPages(const DeviceLink& link, std::uint32_t count, OnPage onPage) {
+DspTransfer ReadPages(const DeviceLink& link, std::uint32_t count, OnPage onPage) {
   return WithDspAccess(link, true, [&](IKsControl& control, Page& page) {
     for (std::uint32_t p = 0; p * kDspPageSize < count; ++p) {
       const std::uint32_t address = p * kDspPageSize;
@@ -97,7 +99,7 @@ bool ReadPages(const DeviceLink& link, std::uint32_t count, OnPage onPage) {
 
 }  // namespace
 
-bool ReadDspEeprom(const DeviceLink& link, IFile& file) {
+DspTransfer ReadDspEeprom(const DeviceLink& link, IFile& file) {
   return ReadPages(link, kDspEepromSize, [&](const Page& page, std::uint32_t p) {
     if (file.Write(page.data(), kDspPageSize)) return true;
     ShowPageError(link.feedback, "ReadDspEeprom: Writing to the image file failed (page %d)!", p);
@@ -112,16 +114,16 @@ bool ReadDspEeprom(const DeviceLink& link, std::vector<std::uint8_t>* destinatio
     return false;
   }
   return ReadPages(link, count, [&](const Page& page, std::uint32_t) {
-    destination->insert(destination->end(), page.begin(), page.end());
-    return true;
-  });
+           destination->insert(destination->end(), page.begin(), page.end());
+           return true;
+         }) == DspTransfer::Done;
 }
 
-bool WriteDspEeprom(const DeviceLink& link, const std::vector<std::uint8_t>& pages) {
+DspTransfer WriteDspEeprom(const DeviceLink& link, const std::vector<std::uint8_t>& pages) {
   // Past the last page the two-byte sub-address would wrap onto page 0.
   if (pages.size() > kDspEepromSize) {
     link.feedback.ShowError("WriteDspEeprom: The image is larger than the DSP EEPROM!");
-    return false;
+    return DspTransfer::Failed;
   }
   return WithDspAccess(link, false, [&](IKsControl& control, Page& page) {
     std::uint32_t address = 0;

@@ -10,19 +10,23 @@ struct DeviceLink;
 constexpr std::uint32_t kDspPageSize = 64;
 constexpr std::uint32_t kDspEepromSize = 32768;
 
-// Both transfers put the decoder's registers back as they found them on
-// every path after its lines were switched, and fail when that restore
-// fails. A stop on the link ends a transfer before its next page,
-// silently (the restore still runs), with the bytes moved by then recorded
-// there.
+// Every transfer puts the decoder's registers back as it found them on
+// every path after its lines were switched. A stop on the link ends a
+// transfer before its next page, as Failed without a message of its own
+// (the restore still runs), with the bytes moved by then recorded there.
+enum class DspTransfer {
+  Done,
+  Failed,       // the message naming the step has been shown, or the user stopped it
+  NotRestored,  // every page moved, then the restore failed (said): the decoder may be left switched
+};
 
-// Appends all 32768 bytes to `file`. On failure the message naming the step
-// has been shown; the pages appended before stay in the file.
-bool ReadDspEeprom(const DeviceLink& link, IFile& file);
+// Appends all 32768 bytes to `file`. On failure the pages appended before
+// stay in the file.
+DspTransfer ReadDspEeprom(const DeviceLink& link, IFile& file);
 // Reads the whole pages that hold the first `count` bytes into
-// *destination; the same failures.
+// *destination; true when they are there and the registers were restored.
 bool ReadDspEeprom(const DeviceLink& link, std::vector<std::uint8_t>* destination, std::uint32_t count);
 
 // Writes `pages` from address 0 on: whole pages, at least one. On failure
-// the message has been shown; the pages written before stay written.
-bool WriteDspEeprom(const DeviceLink& link, const std::vector<std::uint8_t>& pages);
+// the pages written before stay written.
+DspTransfer WriteDspEeprom(const DeviceLink& link, const std::vector<std::uint8_t>& pages);

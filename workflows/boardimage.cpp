@@ -7,6 +7,7 @@
 #include "board/readeeprom.h"
 #include "board/boardtarget.h"
 #include "driver/feedback.h"
+#include "platform/dialog/backend.h"
 #include "platform/file.h"
 
 const char kEmptyImageText[] = "Nothing to write: the image file is empty!\nDownload canceled!";
@@ -45,8 +46,13 @@ Outcome PlanBoardImage(const BoardTarget& board, IFile& file, BoardImagePlan* pl
     feedback.ShowError(kEmptyImageText);
     return Outcome::Failed;
   }
+  // Before the file is read into memory: no start address would take it.
+  if (static_cast<std::uint64_t>(fileLength) > kBoardEepromLimit) {
+    feedback.ShowMessage("Writting more than 4MB is not suported", "Error", ui::MB_ICONERROR);
+    return Outcome::Failed;
+  }
   plan->length = static_cast<std::uint32_t>(fileLength);
-  plan->image.assign(size, 0);
+  if (!AllocateBuffer(feedback, &plan->image, plan->length)) return Outcome::Failed;
   if (!ReadWholeFile(file, plan->image.data(), plan->length)) {
     feedback.ShowError("File can't be read");
     return Outcome::Failed;
@@ -89,7 +95,8 @@ bool SameBytes(IFeedback& feedback, const std::uint8_t* expected, const std::uin
 ReadBack CompareBoardImage(const BoardTarget& board, const BoardImagePlan& plan) {
   const std::uint32_t count = plan.length - plan.first;
   const std::uint32_t address = plan.placement.start + plan.first;
-  std::vector<std::uint8_t> readBack(count);
+  std::vector<std::uint8_t> readBack;
+  if (!AllocateBuffer(board.link.feedback, &readBack, count)) return ReadBack::ReadFailed;
   if (!ReadBoardRange(board, readBack.data(), address, count)) return ReadBack::ReadFailed;
   return SameBytes(board.link.feedback, plan.image.data() + plan.first, readBack.data(), count, address) ? ReadBack::Equal
                                                                                          : ReadBack::Differs;

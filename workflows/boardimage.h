@@ -13,7 +13,7 @@ extern const char kEmptyImageText[];
 
 // A board image file checked and placed as programming places it.
 struct BoardImagePlan {
-  std::vector<std::uint8_t> image;  // the file's bytes, in a buffer of the selected size
+  std::vector<std::uint8_t> image;  // the file's bytes
   std::uint32_t length = 0;         // the file's length
   ImagePlacement placement;         // EEPROM address of image byte 0, and the question due
   std::uint32_t first = 0;          // first image byte sent: the path leaves the PCI space out

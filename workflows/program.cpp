@@ -43,16 +43,20 @@ Outcome ProgramChannelDecoder(const DeviceLink& link, IFile& file) {
   feedback.SetProgressPos(0);
   feedback.SetStatusText("Programming the EEPROM...");
   feedback.EnableTransferButtons(false);
-  const bool written = WriteDspEeprom(link, image.pages);
+  const DspTransfer written = WriteDspEeprom(link, image.pages);
   file.Close();
-  if (!written && link.Stopped())
+  if (written == DspTransfer::Failed && link.Stopped())
     return ReportStoppedWrite(feedback, "Programming the EEPROM", link.stop->Done(), imageLength, 0);
-  if (!written) return FailTransfer(feedback, "Writing to EEPROM failed!!!");
-  feedback.SetStatusText("EEPROM content successfully written to EEPROM!");
+  if (written == DspTransfer::Failed) return FailTransfer(feedback, "Writing to EEPROM failed!!!");
+  // Every page is written; a reboot also puts the decoder's lines back.
+  const bool restored = written == DspTransfer::Done;
+  feedback.SetStatusText(restored ? "EEPROM content successfully written to EEPROM!"
+                                  : "EEPROM content written to EEPROM, but the channel decoder's settings could "
+                                    "not be restored!");
   feedback.EnableTransferButtons(true);
   feedback.ShowMessage("Please reboot the system to feed the new settings into the channel decoder!",
                    nullptr, ui::MB_ICONEXCLAMATION);
-  return Outcome::Succeeded;
+  return restored ? Outcome::Succeeded : Outcome::Failed;
 }
 
 Outcome ProgramBoard(const BoardTarget& board, bool verify, IFile& file, bool* written) {

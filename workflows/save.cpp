@@ -13,8 +13,8 @@
 
 namespace {
 
-// Reads into `file`; true when every byte is there.
-bool ReadSelectedEeprom(EepromKind kind, const BoardTarget& board, IFile& file) {
+// Reads into `file`; Done or NotRestored when every byte is there.
+DspTransfer ReadSelectedEeprom(EepromKind kind, const BoardTarget& board, IFile& file) {
   IFeedback& feedback = board.link.feedback;
   if (kind == EepromKind::ChannelDecoder) {
     feedback.SetProgressRange(0, static_cast<int>(kDspEepromSize));
@@ -26,9 +26,11 @@ bool ReadSelectedEeprom(EepromKind kind, const BoardTarget& board, IFile& file) 
   feedback.SetStatusText("Reading from Board-EEPROM...");
   // The I2C path reads into memory as well; the device-access path does not.
   std::vector<std::uint8_t> buffer;
-  if (board.path.i2c) buffer.resize(static_cast<std::size_t>(size));
-  return ReadBoardEEPROM(board, buffer.empty() ? nullptr : buffer.data(),
-                         static_cast<std::uint32_t>(size), &file);
+  if (board.path.i2c && !AllocateBuffer(feedback, &buffer, static_cast<std::size_t>(size)))
+    return DspTransfer::Failed;
+  return ReadBoardEEPROM(board, buffer.empty() ? nullptr : buffer.data(), static_cast<std::uint32_t>(size), &file)
+             ? DspTransfer::Done
+             : DspTransfer::Failed;
 }
 
 // Closes the finished file and puts it in place of `path`.
@@ -49,7 +51,7 @@ Outcome SaveEepromToFile(const JobSettings& settings, const JobServices& service
   IFeedback& feedback = services.feedback;
   const BoardTarget board = BoardTargetOf(settings, feedback, services.pause, services.stop);
   const bool dsp = settings.kind == EepromKind::ChannelDecoder;
-  if (!dsp && RefuseBoardSize(board)) return Outcome::Failed;
+  if (!dsp && RefuseBoardReadSize(board)) return Outcome::Failed;
   std::unique_ptr<IFile> file = services.files.CreateTempNextTo(path);
   if (!file) {
     feedback.ShowError("File can't be created");
@@ -57,16 +59,20 @@ Outcome SaveEepromToFile(const JobSettings& settings, const JobServices& service
   }
   feedback.SetProgressPos(0);
   feedback.EnableTransferButtons(false);
-  const bool read = ReadSelectedEeprom(settings.kind, board, *file);
+  const DspTransfer read = ReadSelectedEeprom(settings.kind, board, *file);
   bool stored = false;
-  if (read) {
+  if (read != DspTransfer::Failed) {
     stored = StoreFile(services, std::move(file), path);
   } else {
     const std::string temp = file->Path();
     file->Close();
     services.files.Delete(temp);
   }
-  if (stored) {
+  // All 32 KiB were read: the file is good, but the run must not end as a
+  // success while the decoder may be left switched.
+  if (stored && read == DspTransfer::NotRestored) {
+    feedback.SetStatusText("DSP EEPROM content stored to file, but the channel decoder's settings could not be restored!");
+  } else if (stored) {
     feedback.SetStatusText(dsp ? "DSP EEPROM content successfully stored to file!"
                                : "Board EEPROM content successfully stored to file!");
   } else if (board.link.Stopped()) {
@@ -79,5 +85,5 @@ Outcome SaveEepromToFile(const JobSettings& settings, const JobServices& service
                                : "Reading out Board EEPROM content failed!!!");
   }
   feedback.EnableTransferButtons(true);
-  return stored ? Outcome::Succeeded : Outcome::Failed;
+  return stored && read == DspTransfer::Done ? Outcome::Succeeded : Outcome::Failed;
 }

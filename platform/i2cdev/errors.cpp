@@ -57,4 +57,11 @@ void COpenErrorLog::Failed(const std::string& strNode, const std::string& why) {
   m_out.flush();
 }
 
+void COpenErrorLog::SayOnce(const std::string& line) {
+  std::lock_guard<std::mutex> hold(m_lock);
+  if (!m_said.insert(line).second) return;
+  m_out << "i2c: " << line << '\n';
+  m_out.flush();
+}
+
 }  // namespace i2cdev

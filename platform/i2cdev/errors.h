@@ -29,11 +29,14 @@ class COpenErrorLog {
   void OpenFailed(const std::string& strNode, int error);
   // What went wrong on an open bus, every time: one line per failed operation.
   void Failed(const std::string& strNode, const std::string& why);
+  // A line about the adapters, once per run however often they are listed.
+  void SayOnce(const std::string& line);
 
  private:
   std::ostream& m_out;
   std::mutex m_lock;
   std::set<std::pair<std::string, int>> m_reported;
+  std::set<std::string> m_said;
 };
 
 }  // namespace i2cdev

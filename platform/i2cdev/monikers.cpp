@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/devicepropertybag.h"
+#include "platform/i2cdev/choice.h"
 #include "platform/i2cdev/filter.h"
 
 namespace i2cdev {
@@ -20,14 +21,25 @@ HRESULT CI2cDevEnum::CreateClassEnumerator(const GUID& category, IEnumMoniker** 
   if (!enumerator) return E_POINTER;
   *enumerator = nullptr;
   if (category != KSCATEGORY_VIDEO) return S_FALSE;
-  std::vector<PciAdapter> adapters = FindPciAdapters(m_pServices->strSysfsRoot);
+  std::string error;
+  const std::vector<ConsideredAdapter> considered =
+      ConsiderAdapters(FindAdapters(m_pServices->strSysfsRoot), m_pServices->choice, &error);
+  if (!error.empty()) m_pServices->pOpenErrors->SayOnce(error);
+  if (m_pServices->bListAdapters && considered.empty())
+    m_pServices->pOpenErrors->SayOnce("the system shows no I2C adapter");
+  std::vector<I2cAdapter> adapters;
+  for (const ConsideredAdapter& c : considered) {
+    if (m_pServices->bListAdapters) m_pServices->pOpenErrors->SayOnce(DescribeAdapter(c));
+    if (!c.strLeftOut.empty()) continue;
+    adapters.push_back(c.adapter);
+    adapters.back().strDevice = c.strBoard;
+  }
   if (adapters.empty()) return S_FALSE;
   *enumerator = new CI2cEnumMoniker(std::move(adapters), m_pServices);
   return S_OK;
 }
 
-CI2cEnumMoniker::CI2cEnumMoniker(std::vector<PciAdapter> adapters,
-                                 std::shared_ptr<const BusServices> pServices)
+CI2cEnumMoniker::CI2cEnumMoniker(std::vector<I2cAdapter> adapters, std::shared_ptr<const BusServices> pServices)
     : m_adapters(std::move(adapters)), m_pServices(std::move(pServices)) {}
 
 HRESULT CI2cEnumMoniker::QueryInterface(const IID& iid, void** object) {
@@ -49,7 +61,7 @@ HRESULT CI2cEnumMoniker::Reset() {
   return S_OK;
 }
 
-CI2cMoniker::CI2cMoniker(PciAdapter adapter, std::shared_ptr<const BusServices> pServices)
+CI2cMoniker::CI2cMoniker(I2cAdapter adapter, std::shared_ptr<const BusServices> pServices)
     : m_adapter(std::move(adapter)), m_pServices(std::move(pServices)) {}
 
 HRESULT CI2cMoniker::QueryInterface(const IID& iid, void** object) {

@@ -12,6 +12,8 @@ namespace i2cdev {
 I2cDevRuntime::I2cDevRuntime(const I2cDevOptions& options, std::shared_ptr<II2cBusOpener> opener) {
   auto services = std::make_shared<BusServices>();
   services->strSysfsRoot = options.sysfsRoot;
+  services->choice = options.choice;
+  services->bListAdapters = options.listAdapters;
   services->pOpener = std::move(opener);
   services->pClock = options.clock ? options.clock : std::make_shared<RealBusClock>();
   services->nBoardPageBytes = options.boardPageBytes;

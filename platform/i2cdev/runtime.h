@@ -5,11 +5,13 @@
 
 #include "platform/devenum.h"
 #include "platform/i2cdev/busclock.h"
+#include "platform/i2cdev/choice.h"
 #include "platform/i2cdev/i2cbus.h"
 
 // Real boards on Linux: every I2C adapter of a PCI capture board that the
-// kernel exposes through i2c-dev becomes a capture device of the video
-// category, and the board driver's requests become I2C transfers on it.
+// kernel exposes through i2c-dev (or the one adapter the user names)
+// becomes a capture device of the video category, and the board driver's
+// requests become I2C transfers on it.
 namespace i2cdev {
 
 struct BusServices;
@@ -17,6 +19,8 @@ struct BusServices;
 struct I2cDevOptions {
   std::string sysfsRoot = "/sys";
   std::string devRoot = "/dev";      // where the i2c-N nodes are
+  AdapterChoice choice;              // which adapters are boards
+  bool listAdapters = false;         // say on `errors` which adapters were considered and why one was left out
   std::shared_ptr<IBusClock> clock;  // of the acknowledge polling; null: the real one
   std::uint32_t boardPageBytes = 0;  // the board EEPROM's page; 0: from its size
   std::ostream* errors = nullptr;    // why a bus could not be opened; null: standard error.

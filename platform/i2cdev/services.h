@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/i2cdev/busclock.h"
+#include "platform/i2cdev/choice.h"
 #include "platform/i2cdev/errors.h"
 #include "platform/i2cdev/i2cbus.h"
 
@@ -12,6 +13,8 @@ namespace i2cdev {
 // filter kept after the runtime is gone still works.
 struct BusServices {
   std::string strSysfsRoot;
+  AdapterChoice choice;
+  bool bListAdapters = false;  // say of every adapter considered whether it is listed, and why not
   std::shared_ptr<II2cBusOpener> pOpener;
   std::shared_ptr<IBusClock> pClock;
   std::uint32_t nBoardPageBytes = 0;  // 0: from the board EEPROM's size

@@ -50,15 +50,18 @@ bool AdapterNumber(const std::string& entry, int* number) {
   return true;
 }
 
-bool ReadPciParent(const fs::path& parent, PciAdapter* adapter) {
-  if (!HexAttribute(parent / "vendor", 4, &adapter->strVendor) ||
-      !HexAttribute(parent / "device", 4, &adapter->strDevice) ||
-      !HexAttribute(parent / "subsystem_vendor", 4, &adapter->strSubsysVendor) ||
-      !HexAttribute(parent / "subsystem_device", 4, &adapter->strSubsysDevice)) {
-    return false;
+// The PCI IDs of `parent` into *adapter; else why there are none.
+std::string ReadPciParent(const fs::path& parent, I2cAdapter* adapter) {
+  I2cAdapter ids = *adapter;
+  if (!HexAttribute(parent / "vendor", 4, &ids.strVendor) || !HexAttribute(parent / "device", 4, &ids.strDevice))
+    return "its parent is not a PCI device";
+  if (!HexAttribute(parent / "subsystem_vendor", 4, &ids.strSubsysVendor) ||
+      !HexAttribute(parent / "subsystem_device", 4, &ids.strSubsysDevice)) {
+    return "its PCI parent has no subsystem IDs";
   }
-  HexAttribute(parent / "revision", 2, &adapter->strRevision);  // "00" when absent
-  return true;
+  HexAttribute(parent / "revision", 2, &ids.strRevision);  // "00" when absent
+  *adapter = ids;
+  return "";
 }
 
 fs::path AdapterFolder(const fs::path& root) {
@@ -69,24 +72,24 @@ fs::path AdapterFolder(const fs::path& root) {
 
 }  // namespace
 
-std::vector<PciAdapter> FindPciAdapters(const std::string& sysfsRoot) {
-  std::vector<PciAdapter> adapters;
+std::vector<I2cAdapter> FindAdapters(const std::string& sysfsRoot) {
+  std::vector<I2cAdapter> adapters;
   std::error_code error;
   for (fs::directory_iterator it(AdapterFolder(sysfsRoot), error), end; !error && it != end;
        it.increment(error)) {
-    PciAdapter adapter;
+    I2cAdapter adapter;
     if (!AdapterNumber(it->path().filename().string(), &adapter.nNumber)) continue;
     // The adapter's "device" link leads to the device that registered it.
-    if (!ReadPciParent(it->path() / "device", &adapter)) continue;
+    adapter.strNotPci = ReadPciParent(it->path() / "device", &adapter);
     adapter.strName = ReadAttribute(it->path() / "name");
     adapters.push_back(adapter);
   }
   std::sort(adapters.begin(), adapters.end(),
-            [](const PciAdapter& a, const PciAdapter& b) { return a.nNumber < b.nNumber; });
+            [](const I2cAdapter& a, const I2cAdapter& b) { return a.nNumber < b.nNumber; });
   return adapters;
 }
 
-std::string DevicePath(const PciAdapter& adapter) {
+std::string DevicePath(const I2cAdapter& adapter) {
   return "\\\\?\\pci#ven_" + adapter.strVendor + "&dev_" + adapter.strDevice + "&subsys_" +
          adapter.strSubsysDevice + adapter.strSubsysVendor + "&rev_" + adapter.strRevision +
          "#i2c-" + std::to_string(adapter.nNumber) + "#" + KSCATEGORY_VIDEO.ToString() + "\\global";

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "board/bslimage.h"
+#include "board/programrules.h"
 #include "tests/support/dialogrig.h"
 #include "tests/support/simrig.h"
 
@@ -98,6 +99,7 @@ TEST(BoardSafety, WhatReachesTheBoardThroughTheDialog) {
   const std::string question = Box("Start writing EEPROM config at address 0xC0!", q, 17);
   const std::string unknownStart = Box(
       "The position of the chip's START block is not known: read the IDs first, flashing canceled!", "Error", 16);
+  const std::string noHeaderStart = Box(kStartBlockNoHeaderText, "Error", 16);
   sim::BoardConfig noHeader = Board("5231", CLSID_DeviceControlCategory);
   noHeader.boardEeprom[1] = 0x00;  // the ID read answers "Invalid Boot BSL data"
   const Row rows[] = {
@@ -125,8 +127,9 @@ TEST(BoardSafety, WhatReachesTheBoardThroughTheDialog) {
        {Board("5208", CLSID_DeviceControlCategory)}, Program({}), 0, nullptr,
        {Box("Nothing to write: the image file is empty!\nDownload canceled!", q, 16)}, 0, 0, Outcome::Failed,
        std::nullopt},
+      // The advice fits the read's own failure, not "read the IDs first".
       {"START image while the ID read found no header", {noHeader}, Program(StartImage()), 0, nullptr,
-       {unknownStart}, 0, 0, Outcome::Failed, std::nullopt},
+       {noHeaderStart}, 0, 0, Outcome::Failed, std::nullopt},
       {"START image after another board was selected",
        {Board("5231", CLSID_DeviceControlCategory), Board("5231", CLSID_DeviceControlCategory)},
        // The selection's firmware-version request only.

@@ -32,6 +32,7 @@ void AsTheUser(const std::function<void()>& act) { std::thread(act).join(); }
 struct Row {
   const char* name;
   const char* deviceId;
+  int kind;  // 0 board configuration, 1 channel decoder
   int button;
   int stopAtPause;  // the user acts in this pause; its request still goes
   const char* question;
@@ -48,17 +49,17 @@ TEST(Stopping, EachOperationEndsAtTheNextRequestWithWhatItLeavesTold) {
   const Bytes image = Pattern(1024);
   const Row rows[] = {
       // 1-byte requests of the device-access path, 1 KiB.
-      {"save", "4146", IDC_SAVE_TO_FILE, 300, kSaveQuestion, MB_OKCANCEL | ui::MB_ICONQUESTION,
+      {"save", "4146", 0, IDC_SAVE_TO_FILE, 300, kSaveQuestion, MB_OKCANCEL | ui::MB_ICONQUESTION,
        "Saving stopped by the user after 300 of 1024 bytes: no file was kept!", false,
        [](const Bytes& before, const Bytes&) { return before; }},
-      {"program", "4146", IDC_WRITE_EEPROM, 300, kProgramQuestion, MB_OKCANCEL | MB_ICONEXCLAMATION,
+      {"program", "4146", 0, IDC_WRITE_EEPROM, 300, kProgramQuestion, MB_OKCANCEL | MB_ICONEXCLAMATION,
        "Programming the Board-EEPROM stopped by the user after 300 of 1024 bytes, from 0x0 to 0x12B!", true,
        [](const Bytes& before, const Bytes& written) {
          Bytes after = before;
          std::copy(written.begin(), written.begin() + 300, after.begin());
          return after;
        }},
-      {"verification", "4146", IDC_WRITE_EEPROM, 1024 + 10, kProgramQuestion, MB_OKCANCEL | MB_ICONEXCLAMATION,
+      {"verification", "4146", 0, IDC_WRITE_EEPROM, 1024 + 10, kProgramQuestion, MB_OKCANCEL | MB_ICONEXCLAMATION,
        "Verifying stopped by the user after 10 of 1024 bytes: the EEPROM holds the new data, not verified!", false,
        [](const Bytes& before, const Bytes& written) {
          Bytes after = before;
@@ -66,18 +67,23 @@ TEST(Stopping, EachOperationEndsAtTheNextRequestWithWhatItLeavesTold) {
          return after;
        }},
       // 241-byte chunks from 0xFFFF.
-      {"erase", "5231", IDC_ERASE, 2, kEraseQuestion, MB_OKCANCEL | MB_ICONEXCLAMATION,
+      {"erase", "5231", 0, IDC_ERASE, 2, kEraseQuestion, MB_OKCANCEL | MB_ICONEXCLAMATION,
        "Erasing EEPROM stopped by the user after 482 of 1205 bytes, from 0xFFFF to 0x101E0!", true,
        [](const Bytes& before, const Bytes&) {
          Bytes after = before;
          std::fill(after.begin() + 0xFFFF, after.begin() + 0xFFFF + 482, std::uint8_t{0xFF});
          return after;
        }},
+      // 64-byte pages, after the probe of page 0; the decoder's lines restored.
+      {"channel decoder save", "4146", 1, IDC_SAVE_TO_FILE, 11, kSaveQuestion,
+       MB_OKCANCEL | ui::MB_ICONQUESTION, "Saving stopped by the user after 640 of 32768 bytes: no file was kept!",
+       false, [](const Bytes& before, const Bytes&) { return before; }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     DialogRig rig({SimBoard("Board", row.deviceId)});
     rig.Start();
+    ASSERT_TRUE(rig.Window().SelectItem(IDC_EEPROM_KIND, row.kind));
     rig.files.files["/image.bin"] = image;
     rig.toolkit.SetFileDialogHandler([&](const ui::FileDialogRequest& request, std::string* path) {
       *path = request.open ? "/image.bin" : "/saved.bin";

@@ -105,6 +105,15 @@ TEST_F(BatchProgram, UsageErrorsSayWhyAndHowToCallIt) {
       {{"--list", "--backend=i2c", "--i2c-page=x"}, "quillon: --i2c-page=x: the page is 1, 2, 4, 8, 16, 32, 64, 128 or 256 bytes"},
 #endif
       {{"--list", "--i2c-page=32"}, "quillon: --i2c-page= is for --backend=i2c"},
+      {{"--list", "--i2c-bus=3"}, "quillon: --i2c-bus= is for --backend=i2c"},
+      {{"--list", "--backend=i2c", "--i2c-bus="}, "quillon: --i2c-bus= names no adapter"},
+      {{"--list", "--backend=i2c", "--board=5231"}, "quillon: --board= is for the adapter --i2c-bus= names"},
+      {{"--list", "--backend=i2c", "--i2c-bus=0", "--board=1234"},
+       "quillon: --board=1234: the board is 5208, 5213, 5227, 5231, 4102, 4117, 4125, 4139 or 4146"},
+      {{"--list", "--backend=i2c", "--i2c-bus=0", "--board=05231"},
+       "quillon: --board=05231: the board is 5208, 5213, 5227, 5231, 4102, 4117, 4125, 4139 or 4146"},
+      {{"--list", "--backend=i2c", "--i2c-bus", "0"},
+       "quillon: --i2c-bus takes its value in the same token: --i2c-bus=N"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);

@@ -93,7 +93,7 @@ TEST(ReadBoardIds, FieldsKeptWhenTheIdsCannotBeRead) {
   };
   const Case cases[] = {
       // A chip without its header has no known START block any more.
-      {"class 1 without signature", "5231", false, {ErrorBox("Invalid Boot BSL data")}, kStartBlockUnknown},
+      {"class 1 without signature", "5231", false, {ErrorBox("Invalid Boot BSL data")}, kStartBlockNoHeader},
       {"class 0 read fails", "5208", true, {ErrorBox("ReadBoardEEPROM: Access-read to Board-EEPROM failed")}, 99},
       {"class 2 read fails", "4146", true, {ErrorBox("ReadBoardEEPROM: Access-read to Board-EEPROM failed")}, 99},
   };

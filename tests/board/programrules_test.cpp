@@ -93,10 +93,13 @@ TEST(ChooseImageStart, Class1) {
   const std::string notBsl = Box("This is not a valid BSL file, flashing canceled!", "Error", 16);
   const std::string unknown = Box(
       "The position of the chip's START block is not known: read the IDs first, flashing canceled!", "Error", 16);
+  const std::string noHeader = Box(kStartBlockNoHeaderText, "Error", 16);
   for (const Case& c : {Case{0, 77, true, 77, ""}, Case{1, 77, true, 0, ""}, Case{250, 77, true, 0, ""},
                         Case{251, 77, false, 0, notBsl}, Case{-1, 77, false, 0, notBsl},
                         Case{0, kStartBlockUnknown, false, 0, unknown},
-                        Case{1, kStartBlockUnknown, true, 0, ""}}) {
+                        Case{1, kStartBlockUnknown, true, 0, ""},
+                        Case{0, kStartBlockNoHeader, false, 0, noHeader},
+                        Case{1, kStartBlockNoHeader, true, 0, ""}}) {
     SCOPED_TRACE(std::to_string(c.at) + " " + std::to_string(c.startOffset));
     Rig rig("5231");
     rig.settings.ids.startOffset = c.startOffset;

@@ -42,7 +42,7 @@ Bytes Counting(std::size_t n) {
 TEST(DspEepromRead, ProbesThenReadsAll512PagesIntoTheFileAndRestores) {
   ChDecRig rig;
   auto file = rig.NewFile();
-  ASSERT_TRUE(ReadDspEeprom(rig.Link(), *file));
+  ASSERT_EQ(ReadDspEeprom(rig.Link(), *file), DspTransfer::Done);
   EXPECT_EQ(rig.files.files["out.bin"], rig.board->DspEeprom());
   EXPECT_EQ(Lines(rig.Requests()), Concat({kPrepareMode1, Pages('R', 0, 1), Pages('R', 0, 512), kRestore}));
   EXPECT_EQ(rig.Requests()[3 + 512].address, (Bytes{0x7F, 0xC0}));
@@ -73,7 +73,7 @@ TEST(DspEepromWrite, SendsWholePagesWithoutAPauseBeforeTheProbe) {
     SCOPED_TRACE(c.pages);
     ChDecRig rig;
     const Bytes image = Counting(c.pages * 64);
-    ASSERT_TRUE(WriteDspEeprom(rig.Link(), image));
+    ASSERT_EQ(WriteDspEeprom(rig.Link(), image), DspTransfer::Done);
 
     EXPECT_EQ(Lines(rig.Requests()), Concat({kPrepareMode1, Pages('R', 0, 1), Pages('W', 0, c.pages), kRestore}));
     const std::vector<std::string> timeline = Timeline(rig);
@@ -108,7 +108,7 @@ TEST(DspEeprom, AFailedPageNamesItsNumberFrom0AndRestores) {
     ChDecRig rig;
     rig.Faults().failRequest = 3 + 1 + 3;  // preparation, probe, pages 0, 1 and 2
     auto out = rig.NewFile();
-    EXPECT_FALSE(c.write ? WriteDspEeprom(rig.Link(), Counting(32768)) : ReadDspEeprom(rig.Link(), *out));
+    EXPECT_EQ(c.write ? WriteDspEeprom(rig.Link(), Counting(32768)) : ReadDspEeprom(rig.Link(), *out), DspTransfer::Failed);
     EXPECT_EQ(rig.Messages(), std::vector<std::string>{ErrorBox(c.message)});
     const char kind = c.write ? 'W' : 'R';
     std::vector<std::string> failedPage = Pages(kind, 2, 1);
@@ -128,7 +128,7 @@ TEST(DspEeprom, ASilentProbeSwitchesAgainWithMode0AndGoesOnWithoutASecondProbe) 
     ChDecRig rig;
     rig.Faults().dspNeedsMode0 = true;
     auto out = rig.NewFile();
-    EXPECT_TRUE(write ? WriteDspEeprom(rig.Link(), Counting(128)) : ReadDspEeprom(rig.Link(), *out));
+    EXPECT_EQ(write ? WriteDspEeprom(rig.Link(), Counting(128)) : ReadDspEeprom(rig.Link(), *out), DspTransfer::Done);
     const std::vector<std::string> prepareMode0 = {"R 10 3C 6", "W 10 3C 3F F7 12 34 00 C0", "W 10 07 02"};
     const char kind = write ? 'W' : 'R';
     EXPECT_EQ(Lines(rig.Requests()), Concat({kPrepareMode1, {"R A2 0000 64 !"}, kRestore, prepareMode0,
@@ -147,7 +147,7 @@ TEST(DspEeprom, AFailedRestoreBeforeMode0LosesNoRegister) {
     rig.Faults().dspNeedsMode0 = true;
     rig.Faults().failRequest = 5;  // the restore's first write
     auto out = rig.NewFile();
-    EXPECT_TRUE(write ? WriteDspEeprom(rig.Link(), Counting(128)) : ReadDspEeprom(rig.Link(), *out));
+    EXPECT_EQ(write ? WriteDspEeprom(rig.Link(), Counting(128)) : ReadDspEeprom(rig.Link(), *out), DspTransfer::Done);
     const std::vector<std::string> prepareMode0 = {"R 10 3C 6", "W 10 3C 3F F7 12 34 00 C0", "W 10 07 02"};
     const char kind = write ? 'W' : 'R';
     EXPECT_EQ(Lines(rig.Requests()), Concat({kPrepareMode1, {"R A2 0000 64 !", "W 10 07 00 !"}, prepareMode0,
@@ -162,25 +162,27 @@ TEST(DspEeprom, RestoresOnceAfterEverySuccessfulPreparation) {
   struct Case {
     const char* name;
     void (*fault)(ChDecRig&);
-    bool ok;
+    DspTransfer ended;
     int restores;
     std::vector<std::string> messages;
   };
   const Case cases[] = {
-      {"success", [](ChDecRig&) {}, true, 1, {}},
-      {"probe fails, mode 0 works", [](ChDecRig& r) { r.Faults().dspNeedsMode0 = true; }, true, 2, {}},
-      {"mode-1 preparation fails", [](ChDecRig& r) { r.Faults().failRequest = 1; }, false, 0,
+      {"success", [](ChDecRig&) {}, DspTransfer::Done, 1, {}},
+      {"probe fails, mode 0 works", [](ChDecRig& r) { r.Faults().dspNeedsMode0 = true; }, DspTransfer::Done, 2, {}},
+      {"mode-1 preparation fails", [](ChDecRig& r) { r.Faults().failRequest = 1; }, DspTransfer::Failed, 0,
        {ErrorBox("PrepareChDecGPIO3: I2C-read from channel decoder failed!")}},
       // The registers were switched once: they go back even so.
       {"probe fails, mode-0 preparation fails",
        [](ChDecRig& r) {
          r.Faults().dspNeedsMode0 = true;
          r.Faults().failRequest = 4 + 2 + 2;  // the mode-0 six-register write
-       }, false, 2,
+       }, DspTransfer::Failed, 2,
        {ErrorBox("PrepareChDecGPIO3: I2C-write to channel decoder failed!")}},
-      {"a page fails", [](ChDecRig& r) { r.Faults().failRequest = 5; }, false, 1,
+      {"a page fails", [](ChDecRig& r) { r.Faults().failRequest = 5; }, DspTransfer::Failed, 1,
        {ErrorBox("ReadEEPROM: I2C-read to DSP EEPROM failed (page 0)!")}},
-      {"restore fails at the end", [](ChDecRig& r) { r.Faults().failRequest = 4 + 512 + 1; }, false, 1,
+      // Every page is in the file: the caller keeps it and still fails the run.
+      {"restore fails at the end", [](ChDecRig& r) { r.Faults().failRequest = 4 + 512 + 1; },
+       DspTransfer::NotRestored, 1,
        {ErrorBox("RestoreChDecSettings: I2C-write to channel decoder failed!")}},
   };
   for (const Case& c : cases) {
@@ -188,7 +190,7 @@ TEST(DspEeprom, RestoresOnceAfterEverySuccessfulPreparation) {
     ChDecRig rig;
     c.fault(rig);
     auto out = rig.NewFile();
-    EXPECT_EQ(ReadDspEeprom(rig.Link(), *out), c.ok);
+    EXPECT_EQ(ReadDspEeprom(rig.Link(), *out), c.ended);
     EXPECT_EQ(RestoreCount(rig.Requests()), c.restores);
     EXPECT_EQ(rig.Messages(), c.messages);
   }
@@ -199,7 +201,7 @@ TEST(DspEeprom, WithoutAControlInterfaceNothingIsSent) {
     ChDecRig rig;
     rig.Faults().refuseKsControl = true;
     auto out = rig.NewFile();
-    EXPECT_FALSE(write ? WriteDspEeprom(rig.Link(), Counting(64)) : ReadDspEeprom(rig.Link(), *out));
+    EXPECT_EQ(write ? WriteDspEeprom(rig.Link(), Counting(64)) : ReadDspEeprom(rig.Link(), *out), DspTransfer::Failed);
     EXPECT_EQ(rig.Messages(), std::vector<std::string>{ErrorBox("Couldn't get interface handle!")});
     EXPECT_EQ(rig.bench.GetLog().RequestCount(), 0u);
   }
@@ -209,14 +211,14 @@ TEST(DspEepromRead, AFailedAppendEndsTheReadAsAFailureAndRestores) {
   ChDecRig rig;
   auto out = rig.NewFile();
   rig.files.failWriteAfter = 2;
-  EXPECT_FALSE(ReadDspEeprom(rig.Link(), *out));
+  EXPECT_EQ(ReadDspEeprom(rig.Link(), *out), DspTransfer::Failed);
   EXPECT_EQ(rig.Messages(), std::vector<std::string>{ErrorBox("ReadDspEeprom: Writing to the image file failed (page 2)!")});
   EXPECT_EQ(Lines(rig.Requests()), Concat({kPrepareMode1, Pages('R', 0, 1), Pages('R', 0, 3), kRestore}));
 }
 
 TEST(DspEepromWrite, MoreThanTheEepromHoldsIsRefusedBeforeAnythingIsSent) {
   ChDecRig rig;
-  EXPECT_FALSE(WriteDspEeprom(rig.Link(), Counting(32832)));
+  EXPECT_EQ(WriteDspEeprom(rig.Link(), Counting(32832)), DspTransfer::Failed);
   EXPECT_EQ(rig.Messages(), std::vector<std::string>{ErrorBox("WriteDspEeprom: The image is larger than the DSP EEPROM!")});
   EXPECT_EQ(rig.bench.GetLog().RequestCount(), 0u);
 }

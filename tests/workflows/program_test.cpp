@@ -7,7 +7,9 @@
 
 #include "board/bootscript.h"
 #include "platform/bytes.h"
+#include "platform/file.h"
 #include "tests/support/simrig.h"
+#include "workflows/boardimage.h"
 
 namespace {
 
@@ -104,6 +106,8 @@ TEST(ProgramEepromFromFile, BoardBranch) {
        {"Programming the Board-EEPROM...", "Verifying written data...", "Reading Board-EEPROM failed!!!"}, 0},
       {"no verification asked", "4146", plain, [](Rig& rig) { rig.settings.verify = false; }, Outcome::Succeeded,
        {kReboot}, {"Programming the Board-EEPROM...", kBoardDone}, 0},
+      {"a nine-digit size and a small file", "4146", plain, [](Rig& rig) { rig.settings.eepromSize = 999999999; },
+       Outcome::Succeeded, {kReboot}, written, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -132,6 +136,25 @@ TEST(ProgramEepromFromFile, BoardBranch) {
                                 c.statuses.back() == "Reading Board-EEPROM failed!!!")) {
       EXPECT_EQ(rig.feedback.progressPos, 0);
     }
+  }
+}
+
+// A typed size is only a bound: memory follows the file, and a file that
+// no write can take is refused before it is read.
+TEST(PlanBoardImage, TheBufferFollowsTheFileNotTheTypedSize) {
+  for (const std::size_t length : {std::size_t{300}, std::size_t{4194305}}) {
+    SCOPED_TRACE(length);
+    Rig rig("4146");
+    rig.settings.eepromSize = 999999999;
+    rig.files.files["img.bin"] = Bytes(length, 0x42);
+    std::unique_ptr<IFile> file = rig.files.OpenRead("img.bin");
+    const BoardTarget board = BoardTargetOf(rig.settings, rig.feedback, rig.bench.Pause());
+    BoardImagePlan plan;
+    const bool fits = length <= 4194304;
+    EXPECT_EQ(PlanBoardImage(board, *file, &plan), fits ? Outcome::Succeeded : Outcome::Failed);
+    EXPECT_EQ(plan.image.size(), fits ? length : 0u);
+    EXPECT_EQ(rig.Messages(), fits ? std::vector<std::string>{}
+                                   : std::vector<std::string>{Box("Writting more than 4MB is not suported", "Error", 16)});
   }
 }
 
@@ -214,31 +237,38 @@ TEST(ProgramEepromFromFile, ChannelDecoderBranch) {
   struct Case {
     const char* name;
     Bytes file;
-    bool failPages;
+    int failRequest;  // 0: none
     Outcome outcome;
     std::vector<std::string> messages;
     std::vector<std::string> statuses;
   };
   const Case cases[] = {
-      {"valid image", image, false, Outcome::Succeeded,
+      {"valid image", image, 0, Outcome::Succeeded,
        {Box("Please reboot the system to feed the new settings into the channel decoder!", "", 48)},
        {"Programming the EEPROM...", "EEPROM content successfully written to EEPROM!"}},
-      {"a board image", Image(300), false, Outcome::Failed, {Box("The file format is not valid", "Bad bytes", 0)}, {}},
-      {"page writes fail", image, true, Outcome::Failed,
+      {"a board image", Image(300), 0, Outcome::Failed, {Box("The file format is not valid", "Bad bytes", 0)}, {}},
+      {"page writes fail", image, 5, Outcome::Failed,  // read, write, write, probe, page 0
        {ErrorBox("ReadEEPROM: I2C-write to DSP EEPROM failed (page 0)!")},
        {"Programming the EEPROM...", "Writing to EEPROM failed!!!"}},
+      // Every page is written: the run still fails, as the decoder may be left switched.
+      {"the restore after the last page fails", image, 4 + 9 + 1, Outcome::Failed,
+       {ErrorBox("RestoreChDecSettings: I2C-write to channel decoder failed!"),
+        Box("Please reboot the system to feed the new settings into the channel decoder!", "", 48)},
+       {"Programming the EEPROM...",
+        "EEPROM content written to EEPROM, but the channel decoder's settings could not be restored!"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Rig rig("5231");
     rig.settings.kind = EepromKind::ChannelDecoder;
     rig.files.files["img.bin"] = c.file;
-    if (c.failPages) rig.bench.FailRequestNumber(5);  // read, write, write, probe, page 0
+    if (c.failRequest) rig.bench.FailRequestNumber(c.failRequest);
     EXPECT_EQ(ProgramEepromFromFile(rig.settings, rig.Services(), "img.bin"), c.outcome);
     EXPECT_EQ(rig.Messages(), c.messages);
     EXPECT_EQ(rig.feedback.statusHistory, c.statuses);
     EXPECT_TRUE(rig.RequestsOf(sim::RequestKind::BoardRead).empty());
-    if (c.outcome == Outcome::Succeeded) {
+    const bool allPagesWritten = !c.statuses.empty() && c.statuses.back() != "Writing to EEPROM failed!!!";
+    if (allPagesWritten) {
       EXPECT_EQ(Bytes(rig.Dsp().begin(), rig.Dsp().begin() + 576), Bytes(image.begin(), image.begin() + 576));
       EXPECT_EQ(rig.feedback.progressUpper, 555);
     }

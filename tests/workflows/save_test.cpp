@@ -98,6 +98,18 @@ TEST(SaveEepromToFile, FailedDspReadLeavesNoFile) {
   EXPECT_EQ(rig.feedback.Status(), "Reading out DSP EEPROM content failed!!!");
 }
 
+TEST(SaveEepromToFile, AFailedRestoreAfterTheLastPageKeepsTheFileAndFailsTheSave) {
+  Rig rig("5231");
+  rig.settings.kind = EepromKind::ChannelDecoder;
+  rig.bench.FailRequestNumber(4 + 512 + 1);  // preparation, probe, pages, the restore's first write
+  EXPECT_EQ(SaveEepromToFile(rig.settings, rig.Services(), "out.bin"), Outcome::Failed);
+  EXPECT_EQ(rig.files.files["out.bin"], rig.Dsp());
+  EXPECT_EQ(rig.files.files.size(), 1u);
+  EXPECT_EQ(rig.Messages(), std::vector<std::string>{ErrorBox("RestoreChDecSettings: I2C-write to channel decoder failed!")});
+  EXPECT_EQ(rig.feedback.Status(),
+            "DSP EEPROM content stored to file, but the channel decoder's settings could not be restored!");
+}
+
 TEST(SaveEepromToFile, FileProblemsAreToldAndTouchNothingElse) {
   struct Case {
     const char* name;
@@ -111,6 +123,8 @@ TEST(SaveEepromToFile, FileProblemsAreToldAndTouchNothingElse) {
        {ErrorBox("The EEPROM size 0 is not valid: choose a size or type a number of bytes above 0!")}},
       {"negative size", false, -5,
        {ErrorBox("The EEPROM size -5 is not valid: choose a size or type a number of bytes above 0!")}},
+      // Nine digits: refused before a buffer of that size or a file is made.
+      {"above 4 MiB", false, 999999999, {Box("Reading more than 4MB is not supported", "Error", 16)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -106,7 +106,7 @@ Expected ConfigRegionProgram(const Failure& f) {
 
 // Both decoder transfers: the preparation (register read, two writes), a
 // probe at page 0, the pages, and the restore (two writes), whose failure
-// fails the transfer.
+// fails the run but keeps what was transferred.
 Expected DspTransfer(const Failure& f, bool save) {
   Expected done;
   done.status = save ? "DSP EEPROM content successfully stored to file!"
@@ -124,8 +124,15 @@ Expected DspTransfer(const Failure& f, bool save) {
       e.decoderRestored = false;
       return e;
     }
-    // The decoder left switched away from its lines fails the transfer.
-    Expected e = Failing({"RestoreChDecSettings: I2C-write to channel decoder failed!"}, failed, 0);
+    // The decoder may be left switched away from its lines: the run fails,
+    // with every page saved or written.
+    Expected e = Failing({"RestoreChDecSettings: I2C-write to channel decoder failed!"},
+                         save ? "DSP EEPROM content stored to file, but the channel decoder's settings could not "
+                                "be restored!"
+                              : "EEPROM content written to EEPROM, but the channel decoder's settings could not be "
+                                "restored!");
+    if (!save) e.messages.push_back(done.messages.front());
+    e.kept = true;
     e.decoderRestored = false;
     return e;
   }

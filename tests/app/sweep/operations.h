@@ -13,6 +13,7 @@
 // request in it.
 struct Expected {
   bool succeeds = true;               // the operation reached its end despite the fault
+  bool kept = false;                  // failed after every byte moved: its file and writes stand
   std::vector<std::string> messages;  // the message boxes it shows, in order
   std::optional<std::string> status;  // the status line; unset: left as it was
   bool decoderRestored = true;        // the channel decoder's registers end as they began

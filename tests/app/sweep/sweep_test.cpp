@@ -132,11 +132,11 @@ std::vector<LogEntry> RunAndCheck(const Operation& op, const Failure& failure) {
   for (int id : {IDOK, IDC_ERASE}) EXPECT_TRUE(rig.Window().IsEnabled(id)) << "control " << id;
 
   std::map<std::string, Bytes> files = before.files;
-  if (op.saved && expected.succeeds) files[kSaveTarget] = op.saved(rig);
+  if (op.saved && (expected.succeeds || expected.kept)) files[kSaveTarget] = op.saved(rig);
   EXPECT_EQ(rig.files.files, files);
 
   Bytes board = before.config.boardEeprom, dsp = before.config.dspEeprom;
-  ApplyWrites(counted, expected.succeeds ? counted.size() : failure.k - 1, &board, &dsp);
+  ApplyWrites(counted, expected.succeeds || expected.kept ? counted.size() : failure.k - 1, &board, &dsp);
   const sim::BoardConfig& after = rig.bench.GetBoard(0).Config();
   EXPECT_TRUE(after.boardEeprom == board) << "board EEPROM differs";
   EXPECT_TRUE(after.dspEeprom == dsp) << "DSP EEPROM differs";

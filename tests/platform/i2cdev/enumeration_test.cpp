@@ -192,3 +192,94 @@ TEST_F(Enumeration, ObjectsBehaveAsTheDialogUsesThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// Adapters of a machine where boards sit on platform controllers too.
+class AdapterChoice : public Enumeration {
+ protected:
+  AdapterChoice() {
+    sysfs.AddAdapter(0, "21a0000.i2c", sysfs.AddPlainDevice("21a0000.i2c"));
+    sysfs.AddAdapter(1, "21a4000.i2c", sysfs.AddPlainDevice("21a4000.i2c"));
+    sysfs.AddAdapter(2, "Corvel I2C", sysfs.AddPci("0000:03:00.0", {"0x1a2b", "0x4146", "0xabcd", "0x0002"}));
+    sysfs.AddAdapter(5, "bit-bang", sysfs.AddPlainDevice("gpio-i2c.0"));
+    sysfs.AddAdapter(6, "bit-bang", sysfs.AddPlainDevice("gpio-i2c.1"));
+  }
+  std::unique_ptr<IComRuntime> Chosen(const std::string& bus, const std::string& board, bool list = false) {
+    i2cdev::I2cDevOptions options;
+    options.sysfsRoot = sysfs.Root();
+    options.errors = &errors;
+    options.choice = {bus, board};
+    options.listAdapters = list;
+    return std::make_unique<i2cdev::I2cDevRuntime>(options, std::make_shared<FakeBusOpener>(wires));
+  }
+  std::vector<Found> Listed(IComRuntime& com) {
+    HRESULT hr = E_FAIL;
+    return Enumerate(com, KSCATEGORY_VIDEO, &hr);
+  }
+};
+
+TEST_F(AdapterChoice, TheNamedAdapterIsTheOneBoardWhateverItsParent) {
+  struct Case {
+    std::string bus, board;
+    std::string name, path;  // of the one device listed; empty: none
+    std::string error;       // the line said on the error stream; empty: none
+  };
+  const std::string video = "#{6994AD05-93EF-11D0-A3CC-00A0C9223196}\\global";
+  const Case cases[] = {
+      {"", "", "Corvel I2C", "\\\\?\\pci#ven_1a2b&dev_4146&subsys_0002abcd&rev_00#i2c-2" + video, ""},
+      {"1", "5231", "21a4000.i2c", "\\\\?\\pci#ven_0000&dev_5231&subsys_00000000&rev_00#i2c-1" + video, ""},
+      {"/dev/i2c-1", "5208", "21a4000.i2c", "\\\\?\\pci#ven_0000&dev_5208&subsys_00000000&rev_00#i2c-1" + video, ""},
+      {"21a0000.i2c", "4102", "21a0000.i2c", "\\\\?\\pci#ven_0000&dev_4102&subsys_00000000&rev_00#i2c-0" + video, ""},
+      {"2", "", "Corvel I2C", "\\\\?\\pci#ven_1a2b&dev_4146&subsys_0002abcd&rev_00#i2c-2" + video, ""},
+      {"Corvel I2C", "5231", "Corvel I2C", "\\\\?\\pci#ven_1a2b&dev_5231&subsys_0002abcd&rev_00#i2c-2" + video, ""},
+      {"0", "", "", "",
+       "i2c: --i2c-bus=0: i2c-0 \"21a0000.i2c\": its parent is not a PCI device, so it does not tell the board: "
+       "name it with --board=MODEL\n"},
+      {"9", "5231", "", "",
+       "i2c: --i2c-bus=9: no adapter has that number or name (i2c-0 \"21a0000.i2c\", i2c-1 \"21a4000.i2c\", "
+       "i2c-2 \"Corvel I2C\", i2c-5 \"bit-bang\", i2c-6 \"bit-bang\")\n"},
+      {"bit-bang", "5231", "", "", "i2c: --i2c-bus=bit-bang: several adapters have that name ("},
+      {"/dev/i2c-x", "5231", "", "", "i2c: --i2c-bus=/dev/i2c-x: no adapter has that number or name ("},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("--i2c-bus=" + c.bus + " --board=" + c.board);
+    errors.str("");
+    const std::vector<Found> found = Listed(*Chosen(c.bus, c.board));
+    ASSERT_EQ(found.size(), c.name.empty() ? 0u : 1u);
+    if (!found.empty()) {
+      EXPECT_EQ(found[0].name, c.name);
+      EXPECT_EQ(found[0].path, c.path);
+    }
+    EXPECT_EQ(errors.str().substr(0, c.error.size()), c.error);
+    if (c.error.empty()) {
+      EXPECT_EQ(errors.str(), "");
+    }
+  }
+}
+
+TEST_F(AdapterChoice, ListSaysOfEveryAdapterWhyItIsLeftOutOnce) {
+  const auto com = Chosen("", "", true);
+  Listed(*com);
+  Listed(*com);  // the dialog of a second board lists them again
+  EXPECT_EQ(errors.str(),
+            "i2c: i2c-0 \"21a0000.i2c\": left out: its parent is not a PCI device (--i2c-bus=0 --board=MODEL "
+            "takes it)\n"
+            "i2c: i2c-1 \"21a4000.i2c\": left out: its parent is not a PCI device (--i2c-bus=1 --board=MODEL "
+            "takes it)\n"
+            "i2c: i2c-2 \"Corvel I2C\": board 4146 (PCI 1a2b:4146)\n"
+            "i2c: i2c-5 \"bit-bang\": left out: its parent is not a PCI device (--i2c-bus=5 --board=MODEL "
+            "takes it)\n"
+            "i2c: i2c-6 \"bit-bang\": left out: its parent is not a PCI device (--i2c-bus=6 --board=MODEL "
+            "takes it)\n");
+  errors.str("");
+  Listed(*Chosen("1", "5231", true));
+  const std::string said = errors.str();
+  EXPECT_NE(said.find("i2c: i2c-1 \"21a4000.i2c\": board 5231 (--board; its parent is not a PCI device)\n"),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find("i2c: i2c-2 \"Corvel I2C\": left out: --i2c-bus=1 names another adapter\n"), std::string::npos)
+      << said;
+}
+
+}  // namespace
