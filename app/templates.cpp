@@ -54,7 +54,7 @@ DialogTemplate BuildQuillonDialog() {
       {IDC_RADIO_512BYTE, ControlKind::RadioButton, "512Byte", {196, 71, 42, 10}, kTab, {}, 0},
       {IDC_RADIO_1KBYTE, ControlKind::RadioButton, "1kByte", {195, 82, 38, 10}, kTab, {}, 0},
       {IDC_RADIO_4MBYTE, ControlKind::RadioButton, "4MByte", {195, 92, 40, 10}, kTab, {}, 0},
-      {IDC_RADIO_CUSTOM_SIZE, ControlKind::RadioButton, "", {195, 105, 9, 8}, kTab, {}, 0},
+      {IDC_RADIO_CUSTOM_SIZE, ControlKind::RadioButton, "", {195, 104, 10, 10}, kTab, {}, 0},
       {IDC_EDIT_CUSTOM_SIZE, ControlKind::Edit, "", {207, 103, 30, 12},
        kStyleBorder | kStyleAutoHScroll | kStyleDisabled | kTab, {}, 0},
       {kNoId, ControlKind::GroupBox, "I/O", {3, 124, 238, 34}, kStyleNone, {}, 0},
