@@ -252,8 +252,7 @@ std::shared_ptr<IComRuntime> OpenBackend(const ProgramOptions& options, std::str
 
 int RunBatchOn(CBatchConsole& console, CBatchFrontEnd& frontEnd, const ProgramOptions& options,
                const std::string& appName, const std::string& optionError) {
-  if (!optionError.empty()) return frontEnd.UsageError(optionError);
-  if (const std::optional<int> status = frontEnd.Parse(options.rest)) return *status;
+  if (const std::optional<int> status = frontEnd.Parse(options.rest, optionError)) return *status;
   // The dialog's messages name no file; this line says which and why.
   // A board's run says its own faults; --inspect has none running.
   const auto say = [&console, &appName](const std::string& fault) {
@@ -264,10 +263,7 @@ int RunBatchOn(CBatchConsole& console, CBatchFrontEnd& frontEnd, const ProgramOp
   if (const std::optional<int> status = frontEnd.RunWithoutBoard(files)) return *status;
   std::string error;
   const std::shared_ptr<IComRuntime> com = OpenBackend(options, &error);
-  if (!com) {
-    console.Note(appName, error);
-    return kBatchFailed;
-  }
+  if (!com) return frontEnd.Failure(error);
   RealPause pause;
   return frontEnd.Run(*com, files, pause);
 }

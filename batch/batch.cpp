@@ -1,5 +1,6 @@
 #include "batch/batch.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -34,8 +35,9 @@ int ReportUsageError(Console& console, const std::string& appName, const std::st
   return kBatchUsageError;
 }
 
-std::string DeviceOutOfRange(int device, int count) {
-  return "--device=" + std::to_string(device) + ": the list holds " + std::to_string(count) +
+// Names the option as typed: "--device=0-11", whose index `device` is past the list.
+std::string DeviceOutOfRange(const std::string& option, int device, int count) {
+  return option + ": device " + std::to_string(device) + " is not in the list, which holds " + std::to_string(count) +
          (count == 1 ? " device, index 0" : " devices, indexes 0 to " + std::to_string(count - 1));
 }
 
@@ -209,7 +211,7 @@ class CBatchRun {
   // What only the dialog's state after initialisation shows.
   int CheckSettings() {
     const int count = m_window->GetCount(IDC_CAPTURE_FILTER);
-    if (m_nDevice >= count) return Usage(DeviceOutOfRange(m_nDevice, count));
+    if (m_nDevice >= count) return Usage(DeviceOutOfRange(m_request.deviceOption, m_nDevice, count));
     if (m_request.overridePci && !m_window->IsEnabled(IDC_OVERRIDE_PCI))
       return Usage(std::string(*m_request.overridePci ? "--override-pci" : "--no-override-pci") +
                    ": \"Override PCI config. space\" stays set for boards of the device-control category; "
@@ -260,8 +262,10 @@ class CBatchRun {
     const std::string boardId = m_dlg.BoardIdText();
     if ((UsesBoardId(m_request.file) || UsesBoardId(m_request.backup)) && m_dlg.LastOutcome() != Outcome::Succeeded)
       return Fail("{board-id}: the IDs of device " + std::to_string(m_nDevice) + " could not be read");
-    m_file = ExpandPattern(m_request.file, m_nDevice, deviceId, boardId);
-    m_backup = ExpandPattern(m_request.backup, m_nDevice, deviceId, boardId);
+    std::string error;
+    if (!ExpandPattern(m_request.file, m_nDevice, deviceId, boardId, &m_file, &error) ||
+        !ExpandPattern(m_request.backup, m_nDevice, deviceId, boardId, &m_backup, &error))
+      return Fail(error);
     if (m_request.operation == BatchOperation::Save && !ClaimWritten("--save=", m_request.file, m_file))
       return kBatchUsageError;
     if (!m_backup.empty() && !ClaimWritten("--backup=", m_request.backup, m_backup)) return kBatchUsageError;
@@ -278,9 +282,8 @@ class CBatchRun {
     return false;
   }
 
-  std::string Named(const std::string& path) const {
-    return m_request.operation == BatchOperation::Compare ? path
-                                                          : ui::WithDefaultExtension(path, CQuillonDlg::kImageExtension);
+  static std::string Named(const std::string& path) {
+    return ui::WithDefaultExtension(path, CQuillonDlg::kImageExtension);
   }
 
   bool ApplySize() {
@@ -381,7 +384,7 @@ class CBatchRun {
   // On this thread, as the dialog's own buttons run: nothing is written.
   int Compare() {
     const Outcome outcome =
-        CompareEepromWithFile(m_dlg.TakeJobSettings(), m_dlg.OperationServices(), m_file);
+        CompareEepromWithFile(m_dlg.TakeJobSettings(), m_dlg.OperationServices(), Named(m_file));
     m_report.EndProgress();
     SayMismatch();
     return StatusOf(outcome);
@@ -429,7 +432,10 @@ class CBatchRun {
 CBatchFrontEnd::CBatchFrontEnd(std::string appName, CBatchConsole& console)
     : m_appName(std::move(appName)), m_console(console) {}
 
-std::optional<int> CBatchFrontEnd::Parse(const std::vector<std::string>& args) {
+std::optional<int> CBatchFrontEnd::Parse(const std::vector<std::string>& args, const std::string& earlierError) {
+  // Each option is one token: --json is seen even where the parse stops.
+  m_bJson = std::find(args.begin(), args.end(), "--json") != args.end();
+  if (!earlierError.empty()) return UsageError(earlierError);
   std::string error;
   if (!ParseBatchArgs(args, &m_request, &error)) return UsageError(error);
   if (m_request.help) {
@@ -445,19 +451,37 @@ std::optional<int> CBatchFrontEnd::Parse(const std::vector<std::string>& args) {
 
 std::optional<int> CBatchFrontEnd::RunWithoutBoard(IFileSystem& files) {
   if (m_request.operation != BatchOperation::Inspect) return std::nullopt;
-  const ImageReport image = InspectImageFile(files, m_request.file);
+  const std::string file = ui::WithDefaultExtension(m_request.file, CQuillonDlg::kImageExtension);
+  const ImageReport image = InspectImageFile(files, file);
   CBoardReport report(m_console, CBatchConsole::kOneBoard, CBoardReport::kNoDevice, m_request.json);
   if (!image.refusal.empty()) report.Message(m_appName, image.refusal);
   for (const std::string& line : image.lines) report.Output(line);
   CBoardReport::Ending ending;
   ending.operation = OperationName(m_request.operation);
   ending.status = image.accepted ? kBatchSucceeded : kBatchFailed;
-  ending.file = m_request.file;
+  ending.file = file;
   report.Finish(ending);
   return ending.status;
 }
 
-int CBatchFrontEnd::UsageError(const std::string& text) { return ReportUsageError(m_console, m_appName, text); }
+int CBatchFrontEnd::UsageError(const std::string& text) { return RunError(kBatchUsageError, text); }
+
+int CBatchFrontEnd::Failure(const std::string& text) { return RunError(kBatchFailed, text); }
+
+// Of no board: with --json its own object, without index or device.
+int CBatchFrontEnd::RunError(int status, const std::string& text) {
+  CBoardReport report(m_console, CBatchConsole::kOneBoard, CBoardReport::kNoDevice, m_bJson);
+  if (status == kBatchUsageError) {
+    ReportUsageError(report, m_appName, text);
+  } else {
+    report.Note(m_appName, text);
+  }
+  CBoardReport::Ending ending;
+  if (m_request.operation != BatchOperation::None) ending.operation = OperationName(m_request.operation);
+  ending.status = status;
+  report.Finish(ending);
+  return status;
+}
 
 int CBatchFrontEnd::Run(IComRuntime& com, IFileSystem& files, IPause& pause) {
   const PlatformServices services{nullptr, &com, &files, &pause};
@@ -500,7 +524,7 @@ int CBatchFrontEnd::RunBoards(const PlatformServices& services) {
   if (m_request.allDevices)
     for (int device = 1; device < count; ++device) devices.push_back(device);
   for (int device : devices)
-    if (device >= count) return UsageError(DeviceOutOfRange(device, count));
+    if (device >= count) return UsageError(DeviceOutOfRange(m_request.deviceOption, device, count));
 
   for (std::size_t i = 1; i < devices.size(); ++i)
     boards.push_back(std::make_unique<Board>(m_console, m_request, devices[i], m_appName, services, written));
@@ -522,9 +546,10 @@ int CBatchFrontEnd::RunBoards(const PlatformServices& services) {
   for (std::size_t i = 0; i < boards.size() && !m_request.json; ++i) {
     const Board& board = *boards[i];
     const CBoardReport::Ending& ending = board.ending;
-    m_console.Output("[" + std::to_string(devices[i]) + "] " + (ending.deviceId.empty() ? "" : ending.deviceId + ": ") +
-                     OutcomeName(board.status) + " (exit " + std::to_string(board.status) + ")" +
-                     (ending.file.empty() ? "" : ", " + ending.file));
+    m_console.Output(Printable("[" + std::to_string(devices[i]) + "] " +
+                               (ending.deviceId.empty() ? "" : ending.deviceId + ": ") + OutcomeName(board.status) +
+                               " (exit " + std::to_string(board.status) + ")" +
+                               (ending.file.empty() ? "" : ", " + ending.file)));
   }
   return worst;
 }

@@ -25,10 +25,13 @@ class CBatchFrontEnd {
   CBatchFrontEnd(std::string appName, CBatchConsole& console);
 
   // Takes the arguments meant for the front end. An exit status when the
-  // run ends here (--help, --version, a usage error).
-  std::optional<int> Parse(const std::vector<std::string>& args);
-  // Says a usage error found elsewhere (the program's own options).
+  // run ends here (--help, --version, a usage error, or `earlierError`:
+  // one that the program's own options had).
+  std::optional<int> Parse(const std::vector<std::string>& args, const std::string& earlierError = "");
+  // A usage error or a failure of the run as a whole (the bench cannot be
+  // opened), after Parse: said, and with --json one object of its own.
   int UsageError(const std::string& text);
+  int Failure(const std::string& text);
   // Runs a request that needs no board (--inspect); none for the others.
   std::optional<int> RunWithoutBoard(IFileSystem& files);
   // Runs the parsed request on these providers.
@@ -39,8 +42,10 @@ class CBatchFrontEnd {
 
  private:
   int RunBoards(const PlatformServices& services);
+  int RunError(int status, const std::string& text);
 
   std::string m_appName;
   CBatchConsole& m_console;
   BatchRequest m_request;
+  bool m_bJson = false;
 };

@@ -19,7 +19,8 @@ class CBatchConsole {
 
   // A message box: "caption: text", its line breaks as single spaces.
   void Message(const std::string& caption, const std::string& text);
-  // A line of our own on the error stream, "caption: text" as well.
+  // A line of our own on the error stream, "caption: text" as well; a
+  // control character in it (from a file or device name) is escaped.
   void Note(const std::string& caption, const std::string& text);
   // Text on the error stream; a line break is added.
   void Error(const std::string& text);
@@ -61,3 +62,8 @@ class CBatchConsole {
 
 // `text` on one line: each line break ("\r\n", "\n" or "\r") becomes a space.
 std::string OneLine(const std::string& text);
+
+// `text` with its control characters written out ("\n", "\t", "\x1B",
+// "\u009B"), so that a name from a driver or a file system can neither
+// start a line of its own nor reach the terminal as a command.
+std::string Printable(const std::string& text);

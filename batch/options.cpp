@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <map>
+#include <utility>
 
 #include "app/templates.h"
+#include "batch/console.h"
 #include "board/idtext.h"
 
 const char kBackupIsImage[] = "--backup= names the image to program: the backup would replace it";
@@ -138,6 +141,7 @@ class Parser {
   }
   // N, a list of N and N-M, or "all".
   bool Device(const std::string& arg, const std::string& value) {
+    m_request.deviceOption = arg;
     m_request.devices.clear();
     m_request.allDevices = value == "all";
     if (m_request.allDevices) return true;
@@ -223,7 +227,7 @@ std::string BatchHelp(const std::string& appName) {
          "                         the selected EEPROM; writes nothing (exit 1: they differ)\n"
          "  --inspect=FILE         what FILE is and what programming would do with it on each\n"
          "                         chip class and the channel decoder; needs no board\n"
-         "A FILE of --save or --program without an extension gets \".bin\", as in the dialog.\n"
+         "A FILE without an extension gets \".bin\", as in the dialog.\n"
          "\n"
          "Settings (the dialog's defaults when not given):\n"
          "  --device=N             the device at index N of the list (default 0)\n"
@@ -265,6 +269,16 @@ namespace {
 
 const char* const kPlaceholders[] = {"{index}", "{device}", "{board-id}"};
 
+// Characters that Windows refuses in a name, beside the separators.
+constexpr char kRefusedInNames[] = "/\\<>:\"|?*";
+
+bool IsNamePart(const std::string& text) {
+  if (text.empty() || text.find("..") != std::string::npos) return false;
+  for (unsigned char c : text)
+    if (c < 0x20 || c == 0x7F || std::strchr(kRefusedInNames, c)) return false;
+  return true;
+}
+
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
@@ -273,10 +287,19 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 
 }  // namespace
 
-std::string ExpandPattern(const std::string& pattern, int index, const std::string& deviceId,
-                          const std::string& boardId) {
-  return ReplaceAll(ReplaceAll(ReplaceAll(pattern, kPlaceholders[0], std::to_string(index)), kPlaceholders[1], deviceId),
-                    kPlaceholders[2], boardId);
+bool ExpandPattern(const std::string& pattern, int index, const std::string& deviceId, const std::string& boardId,
+                   std::string* name, std::string* error) {
+  const std::pair<const char*, const std::string&> fromBoard[] = {{kPlaceholders[1], deviceId},
+                                                                  {kPlaceholders[2], boardId}};
+  for (const auto& [placeholder, value] : fromBoard) {
+    if (pattern.find(placeholder) == std::string::npos || IsNamePart(value)) continue;
+    *error = std::string(placeholder) + ": \"" + Printable(value) + "\" of device " + std::to_string(index) +
+             " cannot be part of a file name; the board was not touched";
+    return false;
+  }
+  *name = ReplaceAll(ReplaceAll(ReplaceAll(pattern, kPlaceholders[0], std::to_string(index)), kPlaceholders[1], deviceId),
+                     kPlaceholders[2], boardId);
+  return true;
 }
 
 bool HasPlaceholder(const std::string& pattern) {

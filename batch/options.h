@@ -14,6 +14,7 @@ struct BatchRequest {
   std::string file;                       // --save, --program, --compare, --inspect
   std::string vendorId, boardId;          // --write-ids, four hexadecimal digits each
   std::vector<int> devices{0};            // indexes in the capture-device list, in the order given
+  std::string deviceOption = "--device=0";  // the option as typed, for the refusal of an index
   bool allDevices = false;                // --device=all: every device the list holds
   std::optional<int> eepromKind;          // 0 board configuration, 1 channel decoder
   std::optional<BatchSize> size;
@@ -34,9 +35,13 @@ constexpr std::size_t kMaxParallelBoards = 12;
 // More than one board: one run each, at the same time.
 inline bool IsParallel(const BatchRequest& request) { return request.allDevices || request.devices.size() > 1; }
 
-// `pattern` with {index}, {device} and {board-id} replaced.
-std::string ExpandPattern(const std::string& pattern, int index, const std::string& deviceId,
-                          const std::string& boardId);
+// *name: `pattern` with {index}, {device} and {board-id} replaced. The
+// texts come from the board and its driver: one that could leave the
+// folder, forge a line or be refused by a file system (a separator, "..",
+// a control character, one of <>:"|?*, or nothing) is not put into a name;
+// false then, with *error set.
+bool ExpandPattern(const std::string& pattern, int index, const std::string& deviceId, const std::string& boardId,
+                   std::string* name, std::string* error);
 bool HasPlaceholder(const std::string& pattern);
 bool UsesBoardId(const std::string& pattern);
 

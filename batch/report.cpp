@@ -28,12 +28,14 @@ std::string CBoardReport::Prefix() const {
   return m_nDevice == CBatchConsole::kOneBoard ? "" : "[" + std::to_string(m_nDevice) + "] ";
 }
 
+// One line each: a name in it (a device's, a file's) shows its control
+// characters escaped.
 void CBoardReport::Status(const std::string& text) {
   if (m_bJson) {
     m_statusLines.push_back(text);
     return;
   }
-  m_console.Output(Prefix() + text);
+  m_console.Output(Prefix() + Printable(text));
 }
 
 void CBoardReport::Output(const std::string& text) {
@@ -41,7 +43,7 @@ void CBoardReport::Output(const std::string& text) {
     m_output.push_back(text);
     return;
   }
-  m_console.Output(Prefix() + text);
+  m_console.Output(Prefix() + Printable(text));
 }
 
 void CBoardReport::Message(const std::string& caption, const std::string& text) {
@@ -61,7 +63,7 @@ void CBoardReport::Finish(const Ending& ending) {
   nlohmann::json line;
   line["index"] = m_nIndex == kNoDevice ? nlohmann::json() : nlohmann::json(m_nIndex);
   line["deviceId"] = ending.deviceId.empty() ? nlohmann::json() : nlohmann::json(ending.deviceId);
-  line["operation"] = ending.operation;
+  line["operation"] = ending.operation.empty() ? nlohmann::json() : nlohmann::json(ending.operation);
   line["outcome"] = OutcomeName(ending.status);
   line["status"] = ending.status;
   line["bytes"] = ending.bytes ? nlohmann::json(*ending.bytes) : nlohmann::json();

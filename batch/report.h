@@ -38,7 +38,7 @@ class CBoardReport {
   };
   // What the run ends with; Finish writes the JSON object (with --json).
   struct Ending {
-    std::string operation;  // "save", "program", ...
+    std::string operation;  // "save", "program", ...; empty when none was known
     int status = 0;
     std::string deviceId;   // empty when the run found no device
     std::optional<std::int64_t> bytes;

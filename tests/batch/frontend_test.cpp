@@ -248,9 +248,9 @@ TEST(BatchFrontEnd, SettingsTheDialogRefusesAreUsageErrors) {
       {DefaultBoards(), {"--device=2", "--write-ids=XYZ0:0000"}, kBatchUsageError,
        "quillon: The Vendor ID \"XYZ0\" is not valid: type 1 to 4 hexadecimal digits!"},
       {DefaultBoards(), {"--device=3", "--list"}, kBatchUsageError,
-       "quillon: --device=3: the list holds 3 devices, indexes 0 to 2"},
+       "quillon: --device=3: device 3 is not in the list, which holds 3 devices, indexes 0 to 2"},
       {{SimBoard("Only", "4146")}, {"--device=1", "--list"}, kBatchUsageError,
-       "quillon: --device=1: the list holds 1 device, index 0"},
+       "quillon: --device=1: device 1 is not in the list, which holds 1 device, index 0"},
       {DefaultBoards(), {"--no-override-pci", "--list"}, kBatchUsageError,
        "quillon: --no-override-pci: \"Override PCI config. space\" stays set for boards of the device-control "
        "category; the dialog does not let it be changed"},

@@ -91,11 +91,47 @@ TEST(BatchOptions, UsageErrors) {
   }
 }
 
+// A driver's or a board's text is never a path: what could leave the
+// folder, forge a line or be refused by a file system stays out of names.
+TEST(BatchOptions, APlaceholderValueThatIsNoNamePartIsRefused) {
+  struct Case {
+    const char* pattern;
+    std::string deviceId, boardId;
+    const char* error;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {"s{device}.bin", "../x", "D331", "{device}: \"../x\" of device 1 cannot be part of a file name; the board was not touched"},
+      {"s{device}.bin", "..", "D331", "{device}: \"..\" of device 1 cannot be part of a file name; the board was not touched"},
+      {"s{device}.bin", "a\\b", "D331", "{device}: \"a\\b\" of device 1 cannot be part of a file name; the board was not touched"},
+      {"s{device}.bin", "52\n1", "D331", "{device}: \"52\\n1\" of device 1 cannot be part of a file name; the board was not touched"},
+      {"s{board-id}.bin", "5231", "\x1b[2J", "{board-id}: \"\\x1B[2J\" of device 1 cannot be part of a file name; the board was not touched"},
+      {"s{board-id}.bin", "5231", std::string("D3\0" "1", 4), "{board-id}: \"D3\\x001\" of device 1 cannot be part of a file name; the board was not touched"},
+      {"s{board-id}.bin", "5231", "", "{board-id}: \"\" of device 1 cannot be part of a file name; the board was not touched"},
+      {"s{device}.bin", "52:1", "D331", "{device}: \"52:1\" of device 1 cannot be part of a file name; the board was not touched"},
+      {"s{device}.bin", "5*31", "D331", "{device}: \"5*31\" of device 1 cannot be part of a file name; the board was not touched"},
+      // Only a value that the name uses is looked at.
+      {"s{index}.bin", "../x", "\n", nullptr},
+      {"s{device}-{board-id}.bin", "5231", "D331", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern + (" " + c.deviceId));
+    std::string name = "untouched", error;
+    EXPECT_EQ(ExpandPattern(c.pattern, 1, c.deviceId, c.boardId, &name, &error), c.error == nullptr);
+    EXPECT_EQ(error, c.error ? c.error : "");
+    if (c.error) {
+      EXPECT_EQ(name, "untouched");
+    }
+  }
+}
+
 TEST(BatchOptions, VersionIsTheAboutBoxLine) { EXPECT_EQ(BatchVersion(), "Quillon Version 1.2.0.5"); }
 
 TEST(BatchOptions, PatternsTakeTheBoardsOwnNames) {
-  EXPECT_EQ(ExpandPattern("b{index}/{device}-{board-id}-{index}.bin", 2, "5231", "D331"), "b2/5231-D331-2.bin");
-  EXPECT_EQ(ExpandPattern("plain{x}.bin", 2, "5231", "D331"), "plain{x}.bin");
+  std::string name, error;
+  ASSERT_TRUE(ExpandPattern("b{index}/{device}-{board-id}-{index}.bin", 2, "5231", "D331", &name, &error));
+  EXPECT_EQ(name, "b2/5231-D331-2.bin");
+  ASSERT_TRUE(ExpandPattern("plain{x}.bin", 2, "5231", "D331", &name, &error));
+  EXPECT_EQ(name, "plain{x}.bin");
   EXPECT_FALSE(HasPlaceholder("plain{x}.bin"));
   EXPECT_TRUE(UsesBoardId("a{board-id}"));
   EXPECT_FALSE(UsesBoardId("a{device}"));

@@ -190,7 +190,7 @@ TEST(ParallelBoardsRequests, EachRunTalksToItsOwnBoardOnly) {
 TEST(ParallelBoardsRequests, AListBeyondTheBenchIsAUsageErrorBeforeAnyWork) {
   BatchRig rig(DefaultBoards());
   EXPECT_EQ(rig.Run({"--device=1-3", "--size=256", "--save=/b{index}.bin"}), kBatchUsageError);
-  EXPECT_EQ(rig.ErrLines().front(), "quillon: --device=3: the list holds 3 devices, indexes 0 to 2");
+  EXPECT_EQ(rig.ErrLines().front(), "quillon: --device=1-3: device 3 is not in the list, which holds 3 devices, indexes 0 to 2");
   EXPECT_TRUE(rig.files.files.empty());
 
   BatchRig many(std::vector<sim::BoardConfig>(13, DefaultBoards()[2]));

@@ -95,7 +95,7 @@ TEST_F(BatchProgram, UsageErrorsSayWhyAndHowToCallIt) {
       {{"--list", "--bogus"}, "quillon: unknown option --bogus"},
       {{"--save"}, "quillon: --save needs a value: --save=..."},
       {{"--list", "--read-ids"}, "quillon: one operation per run: --read-ids is a second"},
-      {{"--list", "--device=3", folder.SimOption()}, "quillon: --device=3: the list holds 3 devices, indexes 0 to 2"},
+      {{"--list", "--device=3", folder.SimOption()}, "quillon: --device=3: device 3 is not in the list, which holds 3 devices, indexes 0 to 2"},
       {{"--list", "--backend=i2c", folder.SimOption()}, "quillon: --sim= is for the simulated bench, not --backend=i2c"},
       {{"--list", "--backend=usb"}, "quillon: --backend=usb: the backend is sim, i2c or ks"},
       {{"--list", "--sim="}, "quillon: --sim= names no folder"},
