@@ -10,27 +10,20 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QStyle>
-#include <memory>
 
 #include "tests/app/qt/qtrig.h"
+#include "tests/support/qt/qtapp.h"
 
 namespace {
 
 // The scale is the screen's DPI, which Qt takes once, when it starts.
-class ScaledApplication : public ::testing::Environment {
+class ScaledApplication : public QtApplicationEnvironment {
  public:
   void SetUp() override {
     const double scale = qEnvironmentVariable("QUILLON_TEST_SCALE", "1").toDouble();
     qputenv("QT_FONT_DPI", QByteArray::number(static_cast<int>(96 * scale)));
-    static int argc = 1;
-    static char name[] = "quillon_app_qt_scale_tests";
-    static char* argv[] = {name, nullptr};
-    m_app = std::make_unique<QApplication>(argc, argv);
+    QtApplicationEnvironment::SetUp();
   }
-  void TearDown() override { m_app.reset(); }
-
- private:
-  std::unique_ptr<QApplication> m_app;
 };
 
 const ::testing::Environment* const kApp = ::testing::AddGlobalTestEnvironment(new ScaledApplication);
