@@ -1,6 +1,5 @@
 #include "board/erase.h"
 
-#include <algorithm>
 #include <array>
 #include <string>
 #include <cstdio>
@@ -32,6 +31,26 @@ bool RefuseUnreachableErase(const BoardTarget& board) {
   return true;
 }
 
+// The sink of one chunk's write: its progress counts on from what the
+// chunks before erased, everything else goes through as it is.
+class ChunkFeedback : public IFeedback {
+ public:
+  explicit ChunkFeedback(IFeedback& erase) : m_erase(erase) {}
+  void StartChunk(int erased) { m_nErased = erased; }
+
+  int ShowMessage(const std::string& text, const char* caption, unsigned type) override {
+    return m_erase.ShowMessage(text, caption, type);
+  }
+  void SetStatusText(const std::string& text) override { m_erase.SetStatusText(text); }
+  void SetProgressRange(int lower, int upper) override { m_erase.SetProgressRange(lower, upper); }
+  void SetProgressPos(int position) override { m_erase.SetProgressPos(m_nErased + position); }
+  void EnableTransferButtons(bool enable) override { m_erase.EnableTransferButtons(enable); }
+
+ private:
+  IFeedback& m_erase;
+  int m_nErased = 0;
+};
+
 }  // namespace
 
 bool EraseBoardEEPROM(const BoardTarget& board) {
@@ -51,8 +70,13 @@ bool EraseBoardEEPROM(const BoardTarget& board) {
   const std::int64_t end = std::int64_t{size} + kEraseStart + 1;
   // Whole chunks: the smallest number of them that covers more than the size.
   const auto total = static_cast<std::uint32_t>((size / kWideChunk + 1) * kWideChunk);
+  ChunkFeedback chunkFeedback(feedback);
+  const DeviceLink& link = board.link;
+  const BoardTarget chunkBoard{DeviceLink{link.filter, chunkFeedback, link.pause, link.boardEepromSize, link.stop},
+                               board.path, board.size, board.chipClass, board.ids};
   for (std::uint32_t address = kEraseStart; address < end; address += kWideChunk) {
-    if (!WriteBoardEEPROM(board, fill.data(), kWideChunk, address)) {
+    chunkFeedback.StartChunk(static_cast<int>(address - kEraseStart));
+    if (!WriteBoardEEPROM(chunkBoard, fill.data(), kWideChunk, address)) {
       erased = false;
       if (board.link.Stopped()) {
         message = StoppedWriteText("Erasing EEPROM", address - kEraseStart, total, kEraseStart);
@@ -65,8 +89,6 @@ bool EraseBoardEEPROM(const BoardTarget& board) {
       message = text;
       break;
     }
-    // The erased share of the size, not the chunk's own progress.
-    feedback.SetProgressPos(static_cast<int>(std::min<std::int64_t>(address + kWideChunk - kEraseStart, size)));
   }
   feedback.ShowMessage(message, nullptr, ui::MB_ICONEXCLAMATION);
   feedback.EnableTransferButtons(true);
