@@ -26,7 +26,7 @@ bool CQuillonDlg::ChooseImageFile(BOOL openFileDialog, std::string* path) {
   CFileDialog dialog(openFileDialog, kImageExtension, kImageFilter, this);
   const int result = dialog.DoModal();
   if (result == 0) {
-    MessageBox("Dialog box couldn't be opened", nullptr, MB_ICONERROR);
+    ShowError("Dialog box couldn't be opened");
     return false;
   }
   if (result != IDOK) return false;
@@ -71,8 +71,7 @@ void CQuillonDlg::StartJob() {
   m_worker = App().BeginThread(&CQuillonDlg::WorkerThreadProc, &m_job);
   if (m_worker) return;
   m_bWorkerRunning = false;
-  MessageBox("The operation couldn't be started: no worker thread is available", nullptr,
-             MB_ICONERROR);
+  ShowError("The operation couldn't be started: no worker thread is available");
   EnableControls(TRUE);
   GetDlgItem(IDC_ERASE)->EnableWindow(TRUE);
 }

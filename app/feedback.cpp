@@ -1,10 +1,13 @@
 // The main dialog as the operations' feedback sink, and the settings it
 // hands them when they start.
 #include "app/quillondlg.h"
+#include "app/messagestyle.h"
 #include "app/resource.h"
 
-int CQuillonDlg::ShowMessage(const std::string& text, const char* caption, unsigned type) {
-  return MessageBox(text, caption, type);
+Reply CQuillonDlg::ShowMessage(const Message& message) {
+  const MessageBoxStyle style = MessageBoxStyleOf(message);
+  const int button = MessageBox(MessageBoxText(message), style.caption, style.type);
+  return message.kind == MessageKind::Question && button != IDOK ? Reply::Cancel : Reply::Ok;
 }
 
 namespace {

@@ -241,17 +241,19 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv, std::strin
   return options;
 }
 
-std::shared_ptr<IComRuntime> OpenBackend(const ProgramOptions& options, std::string* error) {
+// With `trace`, every request of the backend goes there.
+std::shared_ptr<IComRuntime> OpenBackend(const ProgramOptions& options, IRequestTrace* trace, std::string* error) {
   const Provider<BackendOpen>* backend = Find(kBackends, options.backend);
   if (!backend || !backend->open) {
     *error = "--backend=" + options.backend + ": this build has no such backend";
     return nullptr;
   }
-  return backend->open(options, error);
+  std::shared_ptr<IComRuntime> com = backend->open(options, error);
+  return com && trace ? TraceBackend(std::move(com), *trace) : com;
 }
 
 int RunBatchOn(CBatchConsole& console, CBatchFrontEnd& frontEnd, const ProgramOptions& options,
-               const std::string& appName, const std::string& optionError) {
+               const std::string& appName, const std::string& optionError, IRequestTrace* trace) {
   if (const std::optional<int> status = frontEnd.Parse(options.rest, optionError)) return *status;
   // The dialog's messages name no file; this line says which and why.
   // A board's run says its own faults; --inspect has none running.
@@ -262,16 +264,17 @@ int RunBatchOn(CBatchConsole& console, CBatchFrontEnd& frontEnd, const ProgramOp
   GuardedFileSystem files(machine, options.simDir.value_or(""), say);
   if (const std::optional<int> status = frontEnd.RunWithoutBoard(files)) return *status;
   std::string error;
-  const std::shared_ptr<IComRuntime> com = OpenBackend(options, &error);
+  const std::shared_ptr<IComRuntime> com = OpenBackend(options, trace, &error);
   if (!com) return frontEnd.Failure(error);
   RealPause pause;
   return frontEnd.Run(*com, files, pause);
 }
 
-int RunBatch(const ProgramOptions& options, const std::string& appName, const std::string& optionError) {
+int RunBatch(const ProgramOptions& options, const std::string& appName, const std::string& optionError,
+             IRequestTrace* trace) {
   CBatchConsole console(std::cout, std::cerr, IsTerminal(stderr), [] { return std::chrono::steady_clock::now(); });
   CBatchFrontEnd frontEnd(appName, console);
-  return frontEnd.Finish(RunBatchOn(console, frontEnd, options, appName, optionError));
+  return frontEnd.Finish(RunBatchOn(console, frontEnd, options, appName, optionError, trace));
 }
 
 std::string WindowUsage(const std::string& appName) {
@@ -343,12 +346,12 @@ int RefuseToStart(ui::IWindowSystem& windows, const std::string& appName, const 
   return 1;
 }
 
-int RunWindow(ui::IWindowSystem& windows, int argc, char** argv, const std::string& appName) {
+int RunWindow(ui::IWindowSystem& windows, int argc, char** argv, const std::string& appName, IRequestTrace* trace) {
   // Read again: the toolkit may have taken its own options out of argv.
   std::string error;
   const ProgramOptions options = ParseProgramOptions(argc, argv, &error);
   if (!error.empty()) return RefuseToStart(windows, appName, error);
-  const std::shared_ptr<IComRuntime> com = OpenBackend(options, &error);
+  const std::shared_ptr<IComRuntime> com = OpenBackend(options, trace, &error);
   if (!com) return RefuseToStart(windows, appName, error);
 
   StdFileSystem machine;
@@ -398,7 +401,8 @@ int main(int systemArgc, char** systemArgv) {
     std::fprintf(stderr, "%s: --trace=%s: the file can't be created\n", appName.c_str(), options.trace.c_str());
     return kBatchFailed;
   }
-  int status = options.batch ? RunBatch(options, appName, error) : RunWindow(*windows, argc, argv, appName);
+  int status = options.batch ? RunBatch(options, appName, error, trace.Trace())
+                             : RunWindow(*windows, argc, argv, appName, trace.Trace());
   if (!trace.Complete()) {
     std::fprintf(stderr, "%s: --trace=%s: the trace could not be written whole\n", appName.c_str(),
                  options.trace.c_str());

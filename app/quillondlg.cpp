@@ -112,7 +112,7 @@ BOOL CQuillonDlg::OnInitDialog() {
     FindFilterByName(com, KSCATEGORY_VIDEO, m_devices, *this);
     if (m_devices.empty()) {
       EnableControls(FALSE);
-      MessageBox("No Analog Capture found!", nullptr, MB_ICONERROR);
+      ShowError("No Analog Capture found!");
       return FALSE;
     }
     // Boards of the video category are reached over I2C.

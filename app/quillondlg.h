@@ -47,7 +47,7 @@ class CQuillonDlg : public CDialog, public IFeedback {
 
   // The feedback sink: each control call runs on the UI thread and returns
   // when it has taken effect (the window framework's promise).
-  int ShowMessage(const std::string& text, const char* caption, unsigned type) override;
+  Reply ShowMessage(const Message& message) override;
   void SetProgressRange(int lower, int upper) override;
   void SetProgressPos(int position) override;
   void SetStatusText(const std::string& text) override;

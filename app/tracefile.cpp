@@ -20,15 +20,11 @@ bool CTraceFile::Open(const std::string& path) {
   m_stream.open(path, std::ios::out | std::ios::trunc);
   if (!m_stream) return false;
   m_writer = std::make_unique<CRequestTraceWriter>(m_stream, [] { return std::chrono::steady_clock::now(); });
-  SetRequestTrace(m_writer.get());
   return true;
 }
 
-CTraceFile::~CTraceFile() { SetRequestTrace(nullptr); }
-
 bool CTraceFile::Complete() {
   if (!m_writer) return true;
-  SetRequestTrace(nullptr);
   m_stream.close();
   return m_writer->Good() && !m_stream.fail();
 }

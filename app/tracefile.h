@@ -9,14 +9,16 @@
 
 class IFileSystem;
 
-// --trace=FILE for the length of the run: every driver request goes there
-// while it is open.
+// --trace=FILE for the length of the run: every request of a backend
+// traced with Trace() goes there while it is open.
 class CTraceFile {
  public:
   // False when the file can't be created.
   bool Open(const std::string& path);
-  ~CTraceFile();
-  // Ends the trace; whether every line reached the file.
+  // Null while not open.
+  IRequestTrace* Trace() { return m_writer.get(); }
+  // Ends the trace, after the traced backend has gone; whether every line
+  // reached the file.
   bool Complete();
 
  private:

@@ -82,6 +82,8 @@ void CBoardReport::Finish(const Ending& ending) {
   line["durationMs"] =
       std::chrono::duration_cast<std::chrono::milliseconds>(m_console.Now() - m_start).count();
   // File names and driver texts may hold bytes that are not UTF-8: they
-  // become U+FFFD rather than end the run.
-  m_console.Output(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  // become U+FFFD rather than end the run. All but ASCII is written as
+  // \uXXXX, so that no control character of theirs (C1 ones included)
+  // reaches a terminal that shows the line.
+  m_console.Output(line.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace));
 }

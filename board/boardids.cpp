@@ -15,7 +15,6 @@
 #include "driver/feedback.h"
 #include "driver/registeraccess.h"
 #include "platform/bytes.h"
-#include "platform/dialog/backend.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 
 #include "driver/devicepath.h"
 #include "driver/feedback.h"
-#include "platform/dialog/backend.h"
 
 BoardPath ChooseBoardPath(bool i2c, std::int32_t size, const DeviceRecord* device, bool overridePci) {
   BoardPath path;
@@ -27,7 +26,7 @@ bool RefuseAddressWrap(IFeedback& feedback, const BoardPath& path, std::uint64_t
   char text[96];
   std::snprintf(text, sizeof text, "%s beyond address 0x%llX is not supported with %u-byte addresses",
                 verb, static_cast<unsigned long long>(capacity - 1), path.addressLength);
-  feedback.ShowMessage(text, "Error", ui::MB_ICONERROR);
+  feedback.ShowMessage({MessageKind::Error, text, "Error", ""});
   return true;
 }
 

@@ -6,7 +6,6 @@
 #include "board/boardpath.h"
 #include "board/boardtarget.h"
 #include "driver/feedback.h"
-#include "platform/dialog/backend.h"
 
 bool RefuseBoardSize(const BoardTarget& board) {
   const int size = board.size;
@@ -19,7 +18,7 @@ bool RefuseBoardSize(const BoardTarget& board) {
 bool RefuseBoardReadSize(const BoardTarget& board) {
   if (RefuseBoardSize(board)) return true;
   if (static_cast<std::uint64_t>(board.size) <= kBoardEepromLimit) return false;
-  board.link.feedback.ShowMessage("Reading more than 4MB is not supported", "Error", ui::MB_ICONERROR);
+  board.link.feedback.ShowMessage({MessageKind::Error, "Reading more than 4MB is not supported", "Error", ""});
   return true;
 }
 

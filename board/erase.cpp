@@ -10,7 +10,6 @@
 #include "driver/boardfacts.h"
 #include "driver/feedback.h"
 #include "driver/stoptext.h"
-#include "platform/dialog/backend.h"
 
 namespace {
 constexpr std::uint32_t kEraseStart = 65535;
@@ -27,7 +26,7 @@ bool RefuseUnreachableErase(const BoardTarget& board) {
                 "addresses end at 0x%llX!",
                 static_cast<unsigned long long>(capacity - 1));
   board.link.feedback.SetStatusText("Erasing EEPROM failed!");
-  board.link.feedback.ShowMessage(text, nullptr, ui::MB_ICONEXCLAMATION);
+  board.link.feedback.ShowWarning(text);
   return true;
 }
 
@@ -38,9 +37,7 @@ class ChunkFeedback : public IFeedback {
   explicit ChunkFeedback(IFeedback& erase) : m_erase(erase) {}
   void StartChunk(int erased) { m_nErased = erased; }
 
-  int ShowMessage(const std::string& text, const char* caption, unsigned type) override {
-    return m_erase.ShowMessage(text, caption, type);
-  }
+  Reply ShowMessage(const Message& message) override { return m_erase.ShowMessage(message); }
   void SetStatusText(const std::string& text) override { m_erase.SetStatusText(text); }
   void SetProgressRange(int lower, int upper) override { m_erase.SetProgressRange(lower, upper); }
   void SetProgressPos(int position) override { m_erase.SetProgressPos(m_nErased + position); }
@@ -90,7 +87,7 @@ bool EraseBoardEEPROM(const BoardTarget& board) {
       break;
     }
   }
-  feedback.ShowMessage(message, nullptr, ui::MB_ICONEXCLAMATION);
+  feedback.ShowWarning(message);
   feedback.EnableTransferButtons(true);
   return erased;
 }

@@ -8,7 +8,6 @@
 #include "driver/devicerecord.h"
 #include "board/boardtarget.h"
 #include "driver/feedback.h"
-#include "platform/dialog/backend.h"
 
 const char kNotABslFileText[] = "This is not a valid BSL file, flashing canceled!";
 const char kChipUnreadableText[] = "Could not read EEPROM!";
@@ -60,15 +59,16 @@ Outcome ChooseClass1Start(const BoardTarget& board, const std::uint8_t* image, s
   *placement = {};
   const BoardImageRule rule = BoardImageRuleFor(kChipClassDravin5231, image, length);
   if (rule == BoardImageRule::NotABslFile) {
-    board.link.feedback.ShowMessage(kNotABslFileText, "Error", ui::MB_ICONERROR);
+    board.link.feedback.ShowMessage({MessageKind::Error, kNotABslFileText, "Error", ""});
     return Outcome::Failed;
   }
   if (rule == BoardImageRule::FromZero) return Outcome::Succeeded;
   // At 0 the image would overwrite the header with its START block.
   if (board.ids.startOffset == kStartBlockUnknown || board.ids.startOffset == kStartBlockNoHeader) {
-    board.link.feedback.ShowMessage(board.ids.startOffset == kStartBlockUnknown ? kStartBlockUnknownText
-                                                                                : kStartBlockNoHeaderText,
-                                    "Error", ui::MB_ICONERROR);
+    board.link.feedback.ShowMessage({MessageKind::Error,
+                                     board.ids.startOffset == kStartBlockUnknown ? kStartBlockUnknownText
+                                                                                 : kStartBlockNoHeaderText,
+                                     "Error", ""});
     return Outcome::Failed;
   }
   placement->start = static_cast<std::uint32_t>(board.ids.startOffset);
@@ -90,8 +90,7 @@ Outcome ChooseImageStart(const BoardTarget& board, const std::uint8_t* image, st
 
 Outcome ConfirmImageStart(IFeedback& feedback, const ImagePlacement& placement) {
   if (!placement.askConfigRegion) return Outcome::Succeeded;
-  return feedback.ShowMessage(kConfigRegionQuestion, nullptr,
-                          ui::MB_OKCANCEL | ui::MB_ICONERROR) == ui::IDOK
+  return feedback.ShowMessage({MessageKind::Question, kConfigRegionQuestion, "", ""}) == Reply::Ok
              ? Outcome::Succeeded
              : Outcome::Cancelled;
 }

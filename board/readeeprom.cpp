@@ -8,7 +8,6 @@
 #include "driver/feedback.h"
 #include "driver/requests.h"
 #include "driver/transport.h"
-#include "platform/dialog/backend.h"
 #include "platform/file.h"
 #include "platform/pause.h"
 
@@ -68,7 +67,7 @@ bool ReadFrom(const BoardTarget& board, std::uint8_t* destination, std::uint32_t
   const BoardPath& path = board.path;
   const std::uint64_t end = std::uint64_t{start} + count;
   if (end > kBoardEepromLimit) {
-    link.feedback.ShowMessage("Reading more than 4MB is not supported", "Error", ui::MB_ICONERROR);
+    link.feedback.ShowMessage({MessageKind::Error, "Reading more than 4MB is not supported", "Error", ""});
     return false;
   }
   if (RefuseAddressWrap(link.feedback, path, end, "Reading")) return false;

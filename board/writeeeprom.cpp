@@ -8,7 +8,6 @@
 #include "driver/feedback.h"
 #include "driver/requests.h"
 #include "driver/transport.h"
-#include "platform/dialog/backend.h"
 #include "platform/pause.h"
 
 namespace {
@@ -59,7 +58,7 @@ bool WriteBoardEEPROM(const BoardTarget& board, const std::uint8_t* source, std:
   const BoardPath& path = board.path;
   const std::uint64_t end = std::uint64_t{start} + count;
   if (end > kBoardEepromLimit) {
-    link.feedback.ShowMessage("Writting more than 4MB is not suported", "Error", ui::MB_ICONERROR);
+    link.feedback.ShowMessage({MessageKind::Error, "Writting more than 4MB is not suported", "Error", ""});
     return false;
   }
   const std::uint32_t first = LeftOutBytes(path, start, count);

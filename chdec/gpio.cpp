@@ -2,7 +2,6 @@
 
 #include "driver/feedback.h"
 #include "driver/requests.h"
-#include "platform/dialog/backend.h"
 
 namespace {
 

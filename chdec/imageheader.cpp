@@ -6,7 +6,6 @@
 #include "chdec/dspeeprom.h"
 #include "driver/feedback.h"
 #include "platform/bytes.h"
-#include "platform/dialog/backend.h"
 #include "platform/file.h"
 
 namespace {
@@ -34,14 +33,15 @@ ChDecHeader Judged(ChDecHeader* header, ChDecHeaderVerdict verdict) {
 
 }  // namespace
 
-ChDecRefusal ChDecHeaderRefusal(ChDecHeaderVerdict verdict) {
+// The two format rejections are plain notices under their own titles.
+Message ChDecHeaderRefusal(ChDecHeaderVerdict verdict) {
   switch (verdict) {
-    case ChDecHeaderVerdict::BadBytes: return {"The file format is not valid", "Bad bytes", ui::MB_OK};
-    case ChDecHeaderVerdict::BadLength: return {"The file format is not valid", "Bad length", ui::MB_OK};
+    case ChDecHeaderVerdict::BadBytes: return {MessageKind::Information, "The file format is not valid", "Bad bytes", ""};
+    case ChDecHeaderVerdict::BadLength: return {MessageKind::Information, "The file format is not valid", "Bad length", ""};
     case ChDecHeaderVerdict::Accepted:
     case ChDecHeaderVerdict::Unreadable: break;
   }
-  return {"File can't be read", nullptr, ui::MB_ICONERROR};
+  return {MessageKind::Error, "File can't be read", "", ""};
 }
 
 namespace {
@@ -85,8 +85,7 @@ ChDecHeader ReadChDecHeader(IFile& file) { return ReadChDecImage(file).header; }
 ChDecImage ChDecImageCheck(IFeedback& feedback, IFile& file) {
   ChDecImage image = ReadChDecImage(file);
   if (image.header.verdict != ChDecHeaderVerdict::Accepted) {
-    const ChDecRefusal refusal = ChDecHeaderRefusal(image.header.verdict);
-    feedback.ShowMessage(refusal.text, refusal.caption, refusal.type);
+    feedback.ShowMessage(ChDecHeaderRefusal(image.header.verdict));
   }
   return image;
 }

@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "driver/feedback.h"
+
 class IFile;
-class IFeedback;
 
 // A channel decoder image begins with three free bytes, a big-endian word
 // count N1, the marker 0x41 0x80, N1 words, a second word count N2, N2 words
@@ -26,12 +27,7 @@ struct ChDecHeader {
 };
 
 // The message box that refuses a file with this verdict (not Accepted).
-struct ChDecRefusal {
-  std::string text;
-  const char* caption;  // null: the application's name
-  unsigned type;
-};
-ChDecRefusal ChDecHeaderRefusal(ChDecHeaderVerdict verdict);
+Message ChDecHeaderRefusal(ChDecHeaderVerdict verdict);
 
 // An image read whole before anything is sent, so that what is written is
 // what was judged, whatever happens to the file meanwhile.

@@ -4,7 +4,6 @@
 
 #include "driver/feedback.h"
 #include "driver/requests.h"
-#include "platform/dialog/backend.h"
 
 bool EnumerateBeforeRead(IFeedback& feedback, IKsControl& control) {
   std::uint8_t devices = 0xFF;

@@ -4,7 +4,6 @@
 #include "driver/feedback.h"
 #include "driver/requesttrace.h"
 #include "platform/bytes.h"
-#include "platform/dialog/backend.h"
 
 namespace {
 
@@ -40,7 +39,8 @@ HRESULT FindFilterByName(IComRuntime& com, const GUID& category,
   ComPtr<ICreateDevEnum> devEnum;
   HRESULT hr = com.CoCreateInstance(CLSID_SystemDeviceEnum, IID_ICreateDevEnum, devEnum.OutVoid());
   if (hr != S_OK || !devEnum) {
-    feedback.ShowMessage("FindFilterByName -> Create system device enumerator failed!", nullptr, ui::MB_OK);
+    feedback.ShowMessage(
+        {MessageKind::Information, "FindFilterByName -> Create system device enumerator failed!", "", ""});
     return hr != S_OK ? hr : E_NOINTERFACE;
   }
 
@@ -61,8 +61,7 @@ HRESULT FindFilterByName(IComRuntime& com, const GUID& category,
     if (moniker->BindToObject(IID_IBaseFilter, testFilter.OutVoid()) != S_OK || !testFilter) continue;
 
     devices.push_back(MakeRecord(category, *moniker.Get(), *bag.Get(), testFilter.Get()));
-    if (IRequestTrace* trace = CurrentRequestTrace())
-      trace->NameFilter(devices.back()->pFilter.Get(), "device " + std::to_string(devices.size() - 1));
+    NameTracedFilter(devices.back()->pFilter.Get(), "device " + std::to_string(devices.size() - 1));
   }
   return S_OK;
 }

@@ -2,8 +2,6 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/dialog/backend.h"
-
 // What an operation tells its user, and nothing else: no settings, no
 // controls. The window program's dialog, the batch front end and the tests
 // each give their own.
@@ -12,18 +10,38 @@
 // save, program or compare calls on its one worker; never two operations
 // at once. A window sink runs each call on its UI thread, which keeps its
 // event loop going meanwhile, and never waits for the worker while doing
-// so. Ownership: strings and captions are the caller's and are read during
-// the call only; the sink keeps nothing of the operation's.
+// so. Ownership: the sink keeps nothing of the operation's beyond the call.
+
+// The kinds of message the core says; each front end decides how one looks.
+enum class MessageKind {
+  Error,        // a failure
+  Warning,      // what the user must heed: a reboot, an erase's result
+  Information,  // a plain notice
+  Question,     // OK or Cancel
+};
+
+struct Message {
+  MessageKind kind = MessageKind::Error;
+  std::string text;
+  // The message's own title where it has one ("Error", "Bad bytes"); empty:
+  // the application's name.
+  std::string title;
+  // What the failure met, under the text: a file's name and the system's
+  // reason, a result code, the first difference. Empty: nothing more.
+  std::string detail;
+};
+
+enum class Reply { Ok, Cancel };
+
 class IFeedback {
  public:
   virtual ~IFeedback() = default;
 
   // Blocks until the user has answered (a window's modal box, a batch
-  // front end's script); returns the button pressed (ui::IDOK,
-  // ui::IDCANCEL). Caption null: the application's name.
-  virtual int ShowMessage(const std::string& text, const char* caption, unsigned type) = 0;
-  // A failure: the application's name, the error icon, OK.
-  void ShowError(const std::string& text) { ShowMessage(text, nullptr, ui::MB_ICONERROR); }
+  // front end's script). Anything but a question is answered Ok.
+  virtual Reply ShowMessage(const Message& message) = 0;
+  void ShowError(const std::string& text) { ShowMessage({MessageKind::Error, text, "", ""}); }
+  void ShowWarning(const std::string& text) { ShowMessage({MessageKind::Warning, text, "", ""}); }
 
   // Each of these blocks until it has taken effect, no longer.
   virtual void SetStatusText(const std::string& text) = 0;

@@ -7,7 +7,6 @@
 #include "driver/feedback.h"
 #include "driver/requests.h"
 #include "driver/transport.h"
-#include "platform/dialog/backend.h"
 #include "platform/pause.h"
 
 namespace {

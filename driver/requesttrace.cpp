@@ -1,6 +1,5 @@
 #include "driver/requesttrace.h"
 
-#include <atomic>
 #include <cstdio>
 
 #include "platform/bytes.h"
@@ -9,7 +8,13 @@
 
 namespace {
 
-std::atomic<IRequestTrace*> g_trace{nullptr};
+// {D2E0C4A1-6B7F-4E43-9A55-3C1B8E2F7A90}: a traced filter, to be named.
+const IID IID_ITracedFilter{0xD2E0C4A1, 0x6B7F, 0x4E43, {0x9A, 0x55, 0x3C, 0x1B, 0x8E, 0x2F, 0x7A, 0x90}};
+
+class ITracedFilter : public IUnknown {
+ public:
+  virtual void Name(const std::string& device) = 0;
+};
 
 class CTracingKsControl : public RefCounted<IKsControl> {
  public:
@@ -29,6 +34,134 @@ class CTracingKsControl : public RefCounted<IKsControl> {
  private:
   IBaseFilter* m_pFilter;
   ComPtr<IKsControl> m_inner;
+  IRequestTrace& m_trace;
+};
+
+// A filter whose control interfaces are traced; every other interface is
+// the backend's own.
+class CTracingFilter : public RefCounted<IBaseFilter> {
+ public:
+  CTracingFilter(ComPtr<IBaseFilter> inner, IRequestTrace& trace) : m_inner(std::move(inner)), m_trace(trace) {}
+
+  HRESULT QueryInterface(const IID& iid, void** object) override {
+    if (!object) return E_POINTER;
+    if (iid == IID_IUnknown || iid == IID_IBaseFilter) return QuerySelf<IBaseFilter>(this, IID_IBaseFilter, iid, object);
+    if (iid == IID_ITracedFilter) {
+      *object = new CNamer(ComPtr<CTracingFilter>::Share(this));
+      return S_OK;
+    }
+    if (iid != IID_IKsControl) return m_inner->QueryInterface(iid, object);
+    ComPtr<IKsControl> control;
+    const HRESULT hr = m_inner->QueryInterface(IID_IKsControl, control.OutVoid());
+    if (hr != S_OK || !control) {
+      *object = control.Detach();
+      return hr;
+    }
+    *object = static_cast<IKsControl*>(new CTracingKsControl(this, std::move(control), m_trace));
+    return S_OK;
+  }
+
+ private:
+  class CNamer : public RefCounted<ITracedFilter> {
+   public:
+    explicit CNamer(ComPtr<CTracingFilter> filter) : m_filter(std::move(filter)) {}
+    HRESULT QueryInterface(const IID& iid, void** object) override {
+      return QuerySelf<ITracedFilter>(this, IID_ITracedFilter, iid, object);
+    }
+    void Name(const std::string& device) override { m_filter->m_trace.NameFilter(m_filter.Get(), device); }
+
+   private:
+    ComPtr<CTracingFilter> m_filter;
+  };
+
+  ComPtr<IBaseFilter> m_inner;
+  IRequestTrace& m_trace;
+};
+
+class CTracingMoniker : public RefCounted<IMoniker> {
+ public:
+  CTracingMoniker(ComPtr<IMoniker> inner, IRequestTrace& trace) : m_inner(std::move(inner)), m_trace(trace) {}
+
+  HRESULT QueryInterface(const IID& iid, void** object) override {
+    return QuerySelf<IMoniker>(this, IID_IUnknown, iid, object);
+  }
+  HRESULT BindToStorage(const IID& iid, void** object) override { return m_inner->BindToStorage(iid, object); }
+  HRESULT BindToObject(const IID& iid, void** object) override {
+    ComPtr<IBaseFilter> filter;
+    const HRESULT hr = m_inner->BindToObject(iid, filter.OutVoid());
+    if (hr != S_OK || !filter || iid != IID_IBaseFilter) {
+      *object = filter.Detach();
+      return hr;
+    }
+    *object = static_cast<IBaseFilter*>(new CTracingFilter(std::move(filter), m_trace));
+    return S_OK;
+  }
+
+ private:
+  ComPtr<IMoniker> m_inner;
+  IRequestTrace& m_trace;
+};
+
+class CTracingEnumMoniker : public RefCounted<IEnumMoniker> {
+ public:
+  CTracingEnumMoniker(ComPtr<IEnumMoniker> inner, IRequestTrace& trace) : m_inner(std::move(inner)), m_trace(trace) {}
+
+  HRESULT QueryInterface(const IID& iid, void** object) override {
+    return QuerySelf<IEnumMoniker>(this, IID_IUnknown, iid, object);
+  }
+  HRESULT Next(std::uint32_t count, IMoniker** monikers, std::uint32_t* fetched) override {
+    std::uint32_t got = 0;
+    const HRESULT hr = m_inner->Next(count, monikers, &got);
+    for (std::uint32_t i = 0; i < got && i < count; ++i)
+      if (monikers[i]) monikers[i] = new CTracingMoniker(ComPtr<IMoniker>::Attach(monikers[i]), m_trace);
+    if (fetched) *fetched = got;
+    return hr;
+  }
+  HRESULT Reset() override { return m_inner->Reset(); }
+
+ private:
+  ComPtr<IEnumMoniker> m_inner;
+  IRequestTrace& m_trace;
+};
+
+class CTracingDevEnum : public RefCounted<ICreateDevEnum> {
+ public:
+  CTracingDevEnum(ComPtr<ICreateDevEnum> inner, IRequestTrace& trace) : m_inner(std::move(inner)), m_trace(trace) {}
+
+  HRESULT QueryInterface(const IID& iid, void** object) override {
+    return QuerySelf<ICreateDevEnum>(this, IID_ICreateDevEnum, iid, object);
+  }
+  HRESULT CreateClassEnumerator(const GUID& category, IEnumMoniker** enumerator, std::uint32_t flags) override {
+    ComPtr<IEnumMoniker> inner;
+    const HRESULT hr = m_inner->CreateClassEnumerator(category, inner.Out(), flags);
+    *enumerator = inner ? new CTracingEnumMoniker(std::move(inner), m_trace) : nullptr;
+    return hr;
+  }
+
+ private:
+  ComPtr<ICreateDevEnum> m_inner;
+  IRequestTrace& m_trace;
+};
+
+class CTracingRuntime : public IComRuntime {
+ public:
+  CTracingRuntime(std::shared_ptr<IComRuntime> inner, IRequestTrace& trace)
+      : m_inner(std::move(inner)), m_trace(trace) {}
+
+  HRESULT CoInitialize() override { return m_inner->CoInitialize(); }
+  HRESULT CoCreateInstance(const CLSID& clsid, const IID& iid, void** object) override {
+    ComPtr<ICreateDevEnum> devEnum;
+    const HRESULT hr = m_inner->CoCreateInstance(clsid, iid, devEnum.OutVoid());
+    if (hr != S_OK || !devEnum || clsid != CLSID_SystemDeviceEnum || iid != IID_ICreateDevEnum) {
+      *object = devEnum.Detach();
+      return hr;
+    }
+    *object = static_cast<ICreateDevEnum*>(new CTracingDevEnum(std::move(devEnum), m_trace));
+    return S_OK;
+  }
+
+ private:
+  std::shared_ptr<IComRuntime> m_inner;
   IRequestTrace& m_trace;
 };
 
@@ -81,14 +214,13 @@ std::string Fields(const proto::Request& r, HRESULT result) {
 
 }  // namespace
 
-void SetRequestTrace(IRequestTrace* trace) { g_trace.store(trace); }
+std::shared_ptr<IComRuntime> TraceBackend(std::shared_ptr<IComRuntime> backend, IRequestTrace& trace) {
+  return std::make_shared<CTracingRuntime>(std::move(backend), trace);
+}
 
-IRequestTrace* CurrentRequestTrace() { return g_trace.load(); }
-
-ComPtr<IKsControl> TraceControl(IBaseFilter* filter, ComPtr<IKsControl> control) {
-  IRequestTrace* trace = g_trace.load();
-  if (!trace || !control) return control;
-  return ComPtr<IKsControl>::Attach(new CTracingKsControl(filter, std::move(control), *trace));
+void NameTracedFilter(IBaseFilter* filter, const std::string& device) {
+  ComPtr<ITracedFilter> traced;
+  if (filter && filter->QueryInterface(IID_ITracedFilter, traced.OutVoid()) == S_OK && traced) traced->Name(device);
 }
 
 std::string DescribeRequest(const void* property, std::uint32_t propertyLength, const void* data,

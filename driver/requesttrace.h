@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -11,9 +12,9 @@
 #include "platform/kscontrol.h"
 
 // A record of every driver request, for a support case on real hardware.
-// When a trace is installed, each control interface the transport hands out
-// is wrapped so that every KsProperty call reports its blocks and result.
-// With none installed nothing is wrapped and nothing is paid.
+// A traced backend wraps each control interface its filters hand out so
+// that every KsProperty call reports its blocks and result. An untraced
+// backend is not wrapped at all and pays nothing.
 class IRequestTrace {
  public:
   virtual ~IRequestTrace() = default;
@@ -25,14 +26,14 @@ class IRequestTrace {
   virtual void NameFilter(IBaseFilter* filter, const std::string& device) { (void)filter, (void)device; }
 };
 
-// Installs `trace` for the whole process (null: off); it must outlive
-// every request sent while installed.
-void SetRequestTrace(IRequestTrace* trace);
-IRequestTrace* CurrentRequestTrace();
+// `backend` with its device enumeration wrapped down to the filters, whose
+// control interfaces report every request to `trace`. The trace must
+// outlive the runtime and every object it hands out.
+std::shared_ptr<IComRuntime> TraceBackend(std::shared_ptr<IComRuntime> backend, IRequestTrace& trace);
 
-// `control` (a reference the caller holds) wrapped for the current trace,
-// or returned as it is when none is installed.
-ComPtr<IKsControl> TraceControl(IBaseFilter* filter, ComPtr<IKsControl> control);
+// Tells the trace of a traced filter the name it knows the device by
+// ("device 2"); a filter of an untraced backend ignores it.
+void NameTracedFilter(IBaseFilter* filter, const std::string& device);
 
 // One line for a request: the request kind, set, Id and Flags, its fields,
 // the data moved in hexadecimal and the HRESULT.

@@ -2,8 +2,6 @@
 
 #include "driver/devicelink.h"
 #include "driver/feedback.h"
-#include "driver/requesttrace.h"
-#include "platform/dialog/backend.h"
 #include "platform/eepromsize.h"
 
 namespace {
@@ -11,10 +9,7 @@ namespace {
 HRESULT QueryKsControl(IBaseFilter* filter, ComPtr<IKsControl>* control) {
   if (!filter) return E_POINTER;
   const HRESULT hr = filter->QueryInterface(IID_IKsControl, control->OutVoid());
-  if (hr == S_OK && *control) {
-    *control = TraceControl(filter, std::move(*control));
-    return S_OK;
-  }
+  if (hr == S_OK && *control) return S_OK;
   control->Reset();  // a reference handed out with a failure code is still ours to drop
   return hr == S_OK ? E_NOINTERFACE : hr;
 }

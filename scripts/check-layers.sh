@@ -30,6 +30,9 @@ declare -A below=(
 )
 # What the layer itself has under platform/ rather than a provider.
 platform_own="dialog proto"
+# The layers that show a window: the core below them says its own message
+# kinds and never includes the dialog framework.
+dialog_users="app batch"
 # The providers every test may stand on.
 test_providers="sim headless"
 system_header='^(Q[A-Za-z]*|Qt[A-Za-z]*/.*|linux/.*|sys/.*|windows\.h|winbase\.h|winioctl\.h|commdlg\.h|shellapi\.h|shlobj\.h|objbase\.h|strmif\.h|dshow\.h|ks\.h|ksmedia\.h|ksproxy\.h|io\.h|direct\.h|unistd\.h|fcntl\.h|termios\.h|dirent\.h|pthread\.h|poll\.h|dlfcn\.h|signal\.h|libgen\.h|pwd\.h)$'
@@ -117,6 +120,11 @@ check_file() {
     tname=${tkind#*:}
     case $tkind in
       layer:*)
+        if [[ "$kind" == layer:* && "$target" == platform/dialog/* && "$file" != platform/dialog/* ]] &&
+          ! has "$dialog_users" "$self"; then
+          fail "$file" $n "\"$target\": below the front ends nothing includes the dialog framework"
+          continue
+        fi
         has "$allowed" "$tname" && continue
         if [[ "$kind" == provider:* ]]; then
           fail "$file" $n "\"$target\": a provider includes platform/ and itself only"

@@ -7,7 +7,6 @@
 #include "board/readeeprom.h"
 #include "board/boardtarget.h"
 #include "driver/feedback.h"
-#include "platform/dialog/backend.h"
 #include "platform/file.h"
 
 const char kEmptyImageText[] = "Nothing to write: the image file is empty!\nDownload canceled!";
@@ -48,7 +47,7 @@ Outcome PlanBoardImage(const BoardTarget& board, IFile& file, BoardImagePlan* pl
   }
   // Before the file is read into memory: no start address would take it.
   if (static_cast<std::uint64_t>(fileLength) > kBoardEepromLimit) {
-    feedback.ShowMessage("Writting more than 4MB is not suported", "Error", ui::MB_ICONERROR);
+    feedback.ShowMessage({MessageKind::Error, "Writting more than 4MB is not suported", "Error", ""});
     return Outcome::Failed;
   }
   plan->length = static_cast<std::uint32_t>(fileLength);

@@ -177,9 +177,9 @@ void InspectChannelDecoder(const ChDecHeader& header, ImageReport* report) {
     report->accepted = true;
     return;
   }
-  const ChDecRefusal refusal = ChDecHeaderRefusal(header.verdict);
-  report->lines.push_back(std::string("channel decoder: refused: ") + (refusal.caption ? refusal.caption : "") +
-                          (refusal.caption ? ": " : "") + Quoted(refusal.text));
+  const Message refusal = ChDecHeaderRefusal(header.verdict);
+  report->lines.push_back(std::string("channel decoder: refused: ") + refusal.title +
+                          (refusal.title.empty() ? "" : ": ") + Quoted(refusal.text));
 }
 
 // The file's bytes, up to one more than the largest board EEPROM.

@@ -9,7 +9,6 @@
 #include "chdec/imageheader.h"
 #include "driver/feedback.h"
 #include "driver/stoptext.h"
-#include "platform/dialog/backend.h"
 #include "platform/file.h"
 #include "workflows/boardimage.h"
 
@@ -30,7 +29,7 @@ Outcome ReportStoppedWrite(IFeedback& feedback, const char* what, std::uint32_t 
                            std::uint32_t firstAddress) {
   const std::string text = StoppedWriteText(what, done, total, firstAddress);
   FailTransfer(feedback, text);
-  feedback.ShowMessage(text, nullptr, ui::MB_ICONEXCLAMATION);
+  feedback.ShowWarning(text);
   return Outcome::Failed;
 }
 
@@ -54,8 +53,7 @@ Outcome ProgramChannelDecoder(const DeviceLink& link, IFile& file) {
                                   : "EEPROM content written to EEPROM, but the channel decoder's settings could "
                                     "not be restored!");
   feedback.EnableTransferButtons(true);
-  feedback.ShowMessage("Please reboot the system to feed the new settings into the channel decoder!",
-                   nullptr, ui::MB_ICONEXCLAMATION);
+  feedback.ShowWarning("Please reboot the system to feed the new settings into the channel decoder!");
   return restored ? Outcome::Succeeded : Outcome::Failed;
 }
 
@@ -101,8 +99,7 @@ Outcome ProgramBoard(const BoardTarget& board, bool verify, IFile& file, bool* w
   }
   feedback.SetStatusText("Board-EEPROM content successfully written to EEPROM!");
   feedback.EnableTransferButtons(true);
-  feedback.ShowMessage("Please reboot the system to apply the new settings!", nullptr,
-                   ui::MB_ICONEXCLAMATION);
+  feedback.ShowWarning("Please reboot the system to apply the new settings!");
   return Outcome::Succeeded;
 }
 

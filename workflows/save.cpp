@@ -8,7 +8,6 @@
 #include "chdec/dspeeprom.h"
 #include "driver/feedback.h"
 #include "driver/stoptext.h"
-#include "platform/dialog/backend.h"
 #include "platform/file.h"
 
 namespace {

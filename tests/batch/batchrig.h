@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "batch/batch.h"
+#include "driver/requesttrace.h"
 #include "platform/sim/bench.h"
 #include "tests/support/dialogrig.h"
 #include "tests/support/memoryfiles.h"
@@ -25,7 +26,10 @@ class BatchRig {
     CBatchConsole console(out, err, false, [] { return std::chrono::steady_clock::time_point(); });
     CBatchFrontEnd frontEnd("quillon", console);
     if (const std::optional<int> status = frontEnd.Parse(args)) return *status;
-    return frontEnd.Run(bench.Com(), files, bench.Pause());
+    if (!trace) return frontEnd.Run(bench.Com(), files, bench.Pause());
+    const std::shared_ptr<IComRuntime> traced =
+        TraceBackend(std::shared_ptr<IComRuntime>(&bench.Com(), [](IComRuntime*) {}), *trace);
+    return frontEnd.Run(*traced, files, bench.Pause());
   }
 
   std::vector<std::string> ErrLines() const { return Lines(err.str()); }
@@ -44,6 +48,7 @@ class BatchRig {
   }
 
   sim::Bench bench;
+  IRequestTrace* trace = nullptr;  // where the backend's requests go, if anywhere
   MemoryFileSystem files;
   std::ostringstream out;
   std::ostringstream err;

@@ -33,12 +33,19 @@ void Hostile(const BenchFolder& folder, nlohmann::json description, const std::s
 }  // namespace
 
 TEST_F(BatchProgram, ADriversNameCanNeitherForgeALineNorReachTheTerminalAsACommand) {
-  Hostile(folder, folder.Description(), std::string("Corvel\n3: forged\x1b[2J\0end\xc2\x9b", 26), "4146");
+  const std::string name("Corvel\n3: forged\x1b[2J\0end\xc2\x9b", 26);
+  Hostile(folder, folder.Description(), name, "4146");
   const ProgramResult r = folder.Batch({"--list"});
   EXPECT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> lines = Lines(r.out);
   ASSERT_EQ(lines.size(), 3u) << r.out;
   EXPECT_EQ(lines[2], "2: Corvel\\n3: forged\\x1B[2J\\x00end\\u009B, device 4146, chip class 2, firmware -");
+
+  // The JSON line keeps the name as it is, every byte of it escaped.
+  const ProgramResult json = folder.Batch({"--list", "--json"});
+  ASSERT_EQ(Lines(json.out).size(), 1u) << json.out;
+  for (unsigned char c : json.out.substr(0, json.out.size() - 1)) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << int(c);
+  EXPECT_EQ(nlohmann::json::parse(json.out)["output"][2], "2: " + name + ", device 4146, chip class 2, firmware -");
 }
 
 TEST_F(BatchProgram, ADeviceIdThatIsNoNamePartLeavesItsBoardAloneAndTheOthersWork) {

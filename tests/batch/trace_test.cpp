@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "batchrig.h"
+#include "driver/requests.h"
 #include "driver/requesttrace.h"
 #include "driver/transport.h"
 #include "platform/proto/decode.h"
@@ -28,13 +29,6 @@ std::string Hex(const std::vector<std::uint8_t>& bytes) {
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// Installed for one test.
-class ScopedTrace {
- public:
-  explicit ScopedTrace(IRequestTrace* trace) { SetRequestTrace(trace); }
-  ~ScopedTrace() { SetRequestTrace(nullptr); }
-};
-
 }  // namespace
 
 TEST(RequestTrace, HoldsExactlyTheRequestsTheDriverSawInOrder) {
@@ -43,10 +37,8 @@ TEST(RequestTrace, HoldsExactlyTheRequestsTheDriverSawInOrder) {
   CRequestTraceWriter writer(out, [&] {
     return std::chrono::steady_clock::time_point(std::chrono::milliseconds(rig.bench.VirtualMilliseconds()));
   });
-  {
-    const ScopedTrace installed(&writer);
-    ASSERT_EQ(rig.Run({"--device=2", "--size=256", "--save=/saved.bin"}), kBatchSucceeded) << rig.err.str();
-  }
+  rig.trace = &writer;
+  ASSERT_EQ(rig.Run({"--device=2", "--size=256", "--save=/saved.bin"}), kBatchSucceeded) << rig.err.str();
   EXPECT_EQ(rig.bench.LiveControlRefs(), 0);
   const Lines lines = BatchRig::Lines(out.str());
   const std::vector<sim::LogEntry> requests = rig.bench.GetLog().Requests();
@@ -72,10 +64,8 @@ TEST(RequestTrace, AFailedRequestShowsItsResultAndNoData) {
   BatchRig rig(boards);
   std::ostringstream out;
   CRequestTraceWriter writer(out, [] { return std::chrono::steady_clock::time_point(); });
-  {
-    const ScopedTrace installed(&writer);
-    EXPECT_EQ(rig.Run({"--size=256", "--save=/saved.bin"}), kBatchFailed);
-  }
+  rig.trace = &writer;
+  EXPECT_EQ(rig.Run({"--size=256", "--save=/saved.bin"}), kBatchFailed);
   const Lines lines = BatchRig::Lines(out.str());
   ASSERT_FALSE(lines.empty());
   EXPECT_TRUE(Has(lines.back(), "0.000 ms device 0 BoardRead ")) << lines.back();
@@ -83,28 +73,51 @@ TEST(RequestTrace, AFailedRequestShowsItsResultAndNoData) {
   EXPECT_FALSE(Has(lines.back(), "hr=0x00000000"));
 }
 
-TEST(RequestTrace, OffHandsOutTheDriversOwnInterface) {
+namespace {
+
+ComPtr<IBaseFilter> FirstFilterOf(IComRuntime& com) {
+  ComPtr<ICreateDevEnum> devEnum;
+  EXPECT_EQ(com.CoCreateInstance(CLSID_SystemDeviceEnum, IID_ICreateDevEnum, devEnum.OutVoid()), S_OK);
+  ComPtr<IEnumMoniker> monikers;
+  EXPECT_EQ(devEnum->CreateClassEnumerator(CLSID_DeviceControlCategory, monikers.Out(), 0), S_OK);
+  ComPtr<IMoniker> moniker;
+  EXPECT_EQ(monikers->Next(1, moniker.Out(), nullptr), S_OK);
+  ComPtr<IBaseFilter> filter;
+  EXPECT_EQ(moniker->BindToObject(IID_IBaseFilter, filter.OutVoid()), S_OK);
+  return filter;
+}
+
+}  // namespace
+
+// Two runs side by side: one traced, one not, on the same bench. Only the
+// traced one's requests reach the trace, and each its own name.
+TEST(RequestTrace, OnlyTheTracedBackendIsWrapped) {
   sim::Bench bench;
   bench.AddBoard(DefaultBoards()[0]);
-  ComPtr<IBaseFilter> filter;
-  {
-    ComPtr<ICreateDevEnum> devEnum;
-    ASSERT_EQ(bench.Com().CoCreateInstance(CLSID_SystemDeviceEnum, IID_ICreateDevEnum, devEnum.OutVoid()), S_OK);
-    ComPtr<IEnumMoniker> monikers;
-    ASSERT_EQ(devEnum->CreateClassEnumerator(CLSID_DeviceControlCategory, monikers.Out(), 0), S_OK);
-    ComPtr<IMoniker> moniker;
-    ASSERT_EQ(monikers->Next(1, moniker.Out(), nullptr), S_OK);
-    ASSERT_EQ(moniker->BindToObject(IID_IBaseFilter, filter.OutVoid()), S_OK);
-  }
-  ComPtr<IKsControl> own;
-  ASSERT_EQ(filter->QueryInterface(IID_IKsControl, own.OutVoid()), S_OK);
-  ComPtr<IKsControl> handed = TraceControl(filter.Get(), own);
-  EXPECT_EQ(handed.Get(), own.Get());
-
   std::ostringstream out;
   CRequestTraceWriter writer(out, [] { return std::chrono::steady_clock::time_point(); });
-  const ScopedTrace installed(&writer);
-  EXPECT_NE(TraceControl(filter.Get(), own).Get(), own.Get());
+  const std::shared_ptr<IComRuntime> traced =
+      TraceBackend(std::shared_ptr<IComRuntime>(&bench.Com(), [](IComRuntime*) {}), writer);
+  {
+    const ComPtr<IBaseFilter> own = FirstFilterOf(bench.Com());
+    const ComPtr<IBaseFilter> wrapped = FirstFilterOf(*traced);
+    NameTracedFilter(own.Get(), "untraced");
+    NameTracedFilter(wrapped.Get(), "device 7");
+    for (IBaseFilter* filter : {own.Get(), wrapped.Get()}) {
+      ComPtr<IKsControl> control;
+      ASSERT_EQ(filter->QueryInterface(IID_IKsControl, control.OutVoid()), S_OK);
+      std::uint8_t count = 0;
+      EXPECT_EQ(req::SendDeviceEnum(*control.Get(), &count, 0xFE), S_OK);
+      EXPECT_EQ(count, 1);
+      ComPtr<IDeviceInfoList> list;
+      EXPECT_EQ(filter->QueryInterface(IID_IDeviceInfoList, list.OutVoid()), S_OK) << "the backend's own interfaces";
+    }
+  }
+  EXPECT_EQ(bench.LiveControlRefs(), 0);
+  const Lines lines = BatchRig::Lines(out.str());
+  ASSERT_EQ(lines.size(), 1u) << out.str();
+  EXPECT_TRUE(Has(lines[0], "0.000 ms device 7 DeviceEnum ")) << lines[0];
+  EXPECT_TRUE(Has(lines[0], " count=1 hr=0x00000000")) << lines[0];
 }
 
 TEST(RequestTraceProgram, ASaveWritesItsRequestsToTheFile) {

@@ -35,7 +35,7 @@ TEST(EraseBoardEEPROM, FillsFrom65535OverTheSize) {
                             [](std::uint8_t b) { return b == 0xFF; }));
     EXPECT_EQ(rig.Eeprom()[65534], Rig::Pattern(65534));
     EXPECT_EQ(rig.Eeprom()[end], Rig::Pattern(end));
-    EXPECT_EQ(rig.Messages(), Boxes({Box("Finished erasing EEPROM (Size " + std::to_string(c.size) + ")!", "", 48)}));
+    EXPECT_EQ(rig.Messages(), Boxes({Box("Finished erasing EEPROM (Size " + std::to_string(c.size) + ")!", "", MessageKind::Warning)}));
     EXPECT_TRUE(rig.feedback.statusHistory.empty());
     EXPECT_EQ(rig.feedback.transferButtonHistory, (std::vector<bool>{false, true}));
     EXPECT_EQ(rig.feedback.progressUpper, c.size);
@@ -50,8 +50,8 @@ TEST(EraseBoardEEPROM, FourMebibytesEndAtTheLimit) {
   rig.settings.eepromSize = 4194304;
   rig.bench.GetLog().SetRecording(false);
   EraseBoardEEPROM(rig.Board());
-  EXPECT_EQ(rig.Messages(), Boxes({Box("Writting more than 4MB is not suported", "Error", 16),
-                                   Box("Erasing EEPROM failed! (Size 4194106)!", "", 48)}));
+  EXPECT_EQ(rig.Messages(), Boxes({Box("Writting more than 4MB is not suported", "Error", MessageKind::Error),
+                                   Box("Erasing EEPROM failed! (Size 4194106)!", "", MessageKind::Warning)}));
   EXPECT_EQ(rig.feedback.statusHistory, std::vector<std::string>{"Erasing EEPROM failed!"});
   EXPECT_EQ(rig.Eeprom()[4194105], 0xFF);
   EXPECT_EQ(rig.Eeprom()[4194106], Rig::Pattern(4194106));
@@ -73,7 +73,7 @@ TEST(EraseBoardEEPROM, FirstWriteFailing) {
     rig.bench.FailRequestNumber(2);
     const std::vector<std::uint8_t> before = rig.Eeprom();
     EraseBoardEEPROM(rig.Board());
-    EXPECT_EQ(rig.Messages(), Boxes({c.primitiveMessage, Box("Erasing EEPROM failed! (Size 65535)!", "", 48)}));
+    EXPECT_EQ(rig.Messages(), Boxes({c.primitiveMessage, Box("Erasing EEPROM failed! (Size 65535)!", "", MessageKind::Warning)}));
     EXPECT_EQ(rig.feedback.statusHistory, std::vector<std::string>{"Erasing EEPROM failed!"});
     EXPECT_TRUE(rig.Eeprom() == before);
     EXPECT_EQ(rig.feedback.transferButtonHistory, (std::vector<bool>{false, true}));
@@ -102,7 +102,7 @@ TEST(EraseBoardEEPROM, BoardsWhoseAddressesEndAt0xFFFFAreRefused) {
     EXPECT_EQ(rig.Messages(), Boxes({Box(std::string("Erasing EEPROM failed! The erase writes from address 65535 "
                                                      "upward, and this board's addresses end at ") +
                                              c.end + "!",
-                                         "", 48)}));
+                                         "", MessageKind::Warning)}));
     EXPECT_EQ(rig.feedback.statusHistory, std::vector<std::string>{"Erasing EEPROM failed!"});
     EXPECT_TRUE(rig.feedback.transferButtonHistory.empty());
   }
@@ -114,7 +114,7 @@ TEST(EraseBoardEEPROM, SizeOfZeroTouchesNothing) {
   EraseBoardEEPROM(rig.Board());
   EXPECT_EQ(rig.RequestCount(), 0u);
   ASSERT_EQ(rig.feedback.messages.size(), 1u);
-  EXPECT_EQ(rig.feedback.messages[0].type, ui::MB_ICONERROR);
+  EXPECT_EQ(rig.feedback.messages[0].kind, MessageKind::Error);
   EXPECT_TRUE(rig.feedback.transferButtonHistory.empty());
 }
 

@@ -21,7 +21,7 @@ std::vector<std::uint8_t> WithStartAt(std::size_t length, long at) {
   return image;
 }
 
-const std::string kQuestion = Box("Start writing EEPROM config at address 0xC0!", "", 17);
+const std::string kQuestion = Box("Start writing EEPROM config at address 0xC0!", "", MessageKind::Question);
 
 TEST(ChooseImageStart, Class0) {
   struct Case {
@@ -70,11 +70,11 @@ TEST(ChooseImageStart, Class0) {
 TEST(ConfirmImageStart, OnlyTheConfigurationRegionIsAskedAbout) {
   struct Case {
     bool ask;
-    int answer;
+    Reply answer;
     Outcome outcome;
   };
-  for (const Case& c : {Case{true, ui::IDOK, Outcome::Succeeded}, Case{true, ui::IDCANCEL, Outcome::Cancelled},
-                        Case{false, ui::IDCANCEL, Outcome::Succeeded}}) {
+  for (const Case& c : {Case{true, Reply::Ok, Outcome::Succeeded}, Case{true, Reply::Cancel, Outcome::Cancelled},
+                        Case{false, Reply::Cancel, Outcome::Succeeded}}) {
     Rig rig("5208");
     rig.feedback.answer = [&](const MessageRecord&) { return c.answer; };
     EXPECT_EQ(ConfirmImageStart(rig.feedback, {192, c.ask}), c.outcome);
@@ -90,10 +90,10 @@ TEST(ChooseImageStart, Class1) {
     std::uint32_t start;
     std::string refusal;
   };
-  const std::string notBsl = Box("This is not a valid BSL file, flashing canceled!", "Error", 16);
+  const std::string notBsl = Box("This is not a valid BSL file, flashing canceled!", "Error", MessageKind::Error);
   const std::string unknown = Box(
-      "The position of the chip's START block is not known: read the IDs first, flashing canceled!", "Error", 16);
-  const std::string noHeader = Box(kStartBlockNoHeaderText, "Error", 16);
+      "The position of the chip's START block is not known: read the IDs first, flashing canceled!", "Error", MessageKind::Error);
+  const std::string noHeader = Box(kStartBlockNoHeaderText, "Error", MessageKind::Error);
   for (const Case& c : {Case{0, 77, true, 77, ""}, Case{1, 77, true, 0, ""}, Case{250, 77, true, 0, ""},
                         Case{251, 77, false, 0, notBsl}, Case{-1, 77, false, 0, notBsl},
                         Case{0, kStartBlockUnknown, false, 0, unknown},

@@ -112,13 +112,13 @@ TEST(ReadBoardEEPROM, RefusedBeforeAnythingIsSent) {
   };
   const Case cases[] = {
       {"one byte above 4 MiB", "5231", false, 4096, 4194305,
-       Box("Reading more than 4MB is not supported", "Error", 16)},
+       Box("Reading more than 4MB is not supported", "Error", MessageKind::Error)},
       {"1-byte addresses past 256", "4146", true, 256, 257,
-       Box("Reading beyond address 0xFF is not supported with 1-byte addresses", "Error", 16)},
+       Box("Reading beyond address 0xFF is not supported with 1-byte addresses", "Error", MessageKind::Error)},
       {"I2C 2-byte addresses past 64 KiB", "4146", true, 131072, 65537,
-       Box("Reading beyond address 0xFFFF is not supported with 2-byte addresses", "Error", 16)},
+       Box("Reading beyond address 0xFFFF is not supported with 2-byte addresses", "Error", MessageKind::Error)},
       {"device access 2-byte addresses past 64 KiB", "5208", false, 131072, 65537,
-       Box("Reading beyond address 0xFFFF is not supported with 2-byte addresses", "Error", 16)},
+       Box("Reading beyond address 0xFFFF is not supported with 2-byte addresses", "Error", MessageKind::Error)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -128,13 +128,13 @@ TEST(WriteBoardEEPROM, RefusedBeforeAnythingIsSent) {
     std::uint32_t start;
     std::string message;
   };
-  const std::string fourMiB = Box("Writting more than 4MB is not suported", "Error", 16);
-  const std::string past64K = Box("Writing beyond address 0xFFFF is not supported with 2-byte addresses", "Error", 16);
+  const std::string fourMiB = Box("Writting more than 4MB is not suported", "Error", MessageKind::Error);
+  const std::string past64K = Box("Writing beyond address 0xFFFF is not supported with 2-byte addresses", "Error", MessageKind::Error);
   const Case cases[] = {
       {"one byte above 4 MiB", "5231", false, 1024, 1, 4194304, fourMiB},
       {"count and start above 4 MiB", "5231", false, 1024, 241, 4194106, fourMiB},
       {"1-byte addresses past 256", "4146", true, 256, 7, 250,
-       Box("Writing beyond address 0xFF is not supported with 1-byte addresses", "Error", 16)},
+       Box("Writing beyond address 0xFF is not supported with 1-byte addresses", "Error", MessageKind::Error)},
       {"I2C from 65,535", "4146", true, 1024, 2, 65535, past64K},
       {"device access from 65,535", "5227", false, 1024, 241, 65535, past64K},
   };

@@ -37,13 +37,12 @@ Outcome Check(const Bytes& content, MemoryFileSystem& files) {
   auto file = files.OpenRead("image.bin");
   const ChDecImage image = ChDecImageCheck(feedback, *file);
   std::vector<std::string> messages;
-  for (const MessageRecord& m : feedback.messages)
-    messages.push_back(m.text + " [" + m.caption + "/" + std::to_string(m.type) + "]");
+  for (const MessageRecord& m : feedback.messages) messages.push_back(Described(m));
   return {image.header.verdict, image.header.imageLength, messages, image.pages};
 }
 
-const char* const kBadBytes = "The file format is not valid [Bad bytes/0]";
-const char* const kBadLength = "The file format is not valid [Bad length/0]";
+const char* const kBadBytes = "The file format is not valid [Bad bytes/information]";
+const char* const kBadLength = "The file format is not valid [Bad length/information]";
 
 TEST(ChDecImageHeader, LengthAndRejections) {
   using V = ChDecHeaderVerdict;
@@ -99,7 +98,7 @@ TEST(ChDecImageHeader, AFileThatCannotBeReadIsReportedAsSuch) {
     c.fault(files);
     const Outcome o = Check(File(16, 256, 555), files);
     EXPECT_EQ(o.verdict, ChDecHeaderVerdict::Unreadable);
-    EXPECT_EQ(o.messages, std::vector<std::string>{"File can't be read [/16]"});
+    EXPECT_EQ(o.messages, std::vector<std::string>{"File can't be read [/error]"});
   }
 }
 

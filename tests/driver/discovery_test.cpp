@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dialog/backend.h"
 #include "tests/driver/benchdevices.h"
 #include "tests/support/fakefeedback.h"
 
@@ -127,8 +126,8 @@ TEST_F(Discovery, AnEnumeratorThatCannotBeCreatedIsReportedOncePerCall) {
   ASSERT_EQ(feedback.messages.size(), 2u);
   for (const MessageRecord& m : feedback.messages) {
     EXPECT_EQ(m.text, "FindFilterByName -> Create system device enumerator failed!");
-    EXPECT_EQ(m.caption, "");
-    EXPECT_EQ(m.type, ui::MB_OK);
+    EXPECT_EQ(m.title, "");
+    EXPECT_EQ(m.kind, MessageKind::Information);
   }
 }
 

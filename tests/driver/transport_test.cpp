@@ -4,7 +4,6 @@
 
 #include "driver/discovery.h"
 #include "driver/requests.h"
-#include "platform/dialog/backend.h"
 #include "tests/driver/benchdevices.h"
 #include "tests/support/fakefeedback.h"
 
@@ -59,8 +58,8 @@ TEST_F(Transport, WithoutAControlInterfaceGetKsControlShowsOneMessage) {
     EXPECT_FALSE(control);
     ASSERT_EQ(feedback.messages.size(), 1u);
     EXPECT_EQ(feedback.messages[0].text, "Couldn't get interface handle!");
-    EXPECT_EQ(feedback.messages[0].caption, "");
-    EXPECT_EQ(feedback.messages[0].type, ui::MB_ICONERROR);
+    EXPECT_EQ(feedback.messages[0].title, "");
+    EXPECT_EQ(feedback.messages[0].kind, MessageKind::Error);
   }
   EXPECT_EQ(bench.GetLog().RequestCount(), 0u);
 }

@@ -4,20 +4,30 @@
 #include <vector>
 
 #include "driver/feedback.h"
-#include "platform/dialog/backend.h"
 
-// A feedback sink that records what an operation reported; message boxes
-// are answered by `answer` (IDOK when unset).
-struct MessageRecord {
-  std::string text;
-  std::string caption;  // "" when the application's name was asked for
-  unsigned type = 0;
-};
+// A feedback sink that records what an operation reported; questions are
+// answered by `answer` (Ok when unset).
+using MessageRecord = Message;
+
+inline const char* KindName(MessageKind kind) {
+  switch (kind) {
+    case MessageKind::Error: return "error";
+    case MessageKind::Warning: return "warning";
+    case MessageKind::Information: return "information";
+    case MessageKind::Question: return "question";
+  }
+  return "?";
+}
+
+// "text [title/kind]", title empty for the application's name.
+inline std::string Described(const Message& message) {
+  return message.text + " [" + message.title + "/" + KindName(message.kind) + "]";
+}
 
 class FakeFeedback : public IFeedback {
  public:
   std::vector<MessageRecord> messages;
-  std::function<int(const MessageRecord&)> answer;
+  std::function<Reply(const MessageRecord&)> answer;
   int progressLower = 0, progressUpper = 100, progressPos = 0;
   std::vector<int> progressHistory;
   std::vector<std::string> statusHistory;
@@ -38,9 +48,9 @@ class FakeFeedback : public IFeedback {
   }
   std::string Status() const { return statusHistory.empty() ? std::string() : statusHistory.back(); }
 
-  int ShowMessage(const std::string& text, const char* caption, unsigned type) override {
-    messages.push_back({text, caption ? caption : "", type});
-    return answer ? answer(messages.back()) : ui::IDOK;
+  Reply ShowMessage(const Message& message) override {
+    messages.push_back(message);
+    return answer ? answer(messages.back()) : Reply::Ok;
   }
   void SetProgressRange(int lower, int upper) override {
     progressLower = lower;

@@ -7,7 +7,6 @@
 
 #include "driver/devicerecord.h"
 #include "platform/bufferhandle.h"
-#include "platform/dialog/backend.h"
 #include "platform/sim/bench.h"
 #include "workflows/jobsettings.h"
 #include "tests/support/devicepath.h"
@@ -86,12 +85,10 @@ class Rig {
     EXPECT_EQ(bench.VirtualMilliseconds(), paused);
   }
 
-  // "text [caption/type]" of every message shown, caption empty for the
-  // application's name.
+  // "text [title/kind]" of every message shown.
   std::vector<std::string> Messages() const {
     std::vector<std::string> all;
-    for (const MessageRecord& m : feedback.messages)
-      all.push_back(m.text + " [" + m.caption + "/" + std::to_string(m.type) + "]");
+    for (const MessageRecord& m : feedback.messages) all.push_back(Described(m));
     return all;
   }
 
@@ -122,9 +119,14 @@ class Rig {
   }
 };
 
+// A message box the window showed: "text [caption/type]".
 inline std::string Box(const std::string& text, const std::string& caption, unsigned type) {
   return text + " [" + caption + "/" + std::to_string(type) + "]";
 }
-// An application box with the error icon.
-inline std::string ErrorBox(const std::string& text) { return Box(text, "", ui::MB_ICONERROR); }
+// A message an operation told its sink: "text [title/kind]".
+inline std::string Box(const std::string& text, const std::string& title, MessageKind kind) {
+  return Described({kind, text, title, ""});
+}
+// A failure under the application's name.
+inline std::string ErrorBox(const std::string& text) { return Box(text, "", MessageKind::Error); }
 inline std::vector<std::string> Boxes(std::initializer_list<std::string> boxes) { return boxes; }

@@ -41,7 +41,7 @@ std::size_t WritesTo(Rig& rig) {
   return n;
 }
 
-const std::string kReboot = Box("Please reboot the system to apply the new settings!", "", ui::MB_ICONEXCLAMATION);
+const std::string kReboot = Box("Please reboot the system to apply the new settings!", "", MessageKind::Warning);
 const std::string kBoardDone = "Board-EEPROM content successfully written to EEPROM!";
 
 }  // namespace
@@ -59,8 +59,8 @@ TEST(ProgramEepromFromFile, BoardBranch) {
   };
   const Bytes plain = Image(300);
   const auto chipScript = [](Rig& rig) { bytes::PutU32le(&rig.Eeprom()[8], kIdEntryWord); };
-  const auto answer = [](int button) { return [button](Rig& rig) { rig.feedback.answer = [button](const MessageRecord&) { return button; }; }; };
-  const std::string question = Box("Start writing EEPROM config at address 0xC0!", "", 17);
+  const auto answer = [](Reply button) { return [button](Rig& rig) { rig.feedback.answer = [button](const MessageRecord&) { return button; }; }; };
+  const std::string question = Box("Start writing EEPROM config at address 0xC0!", "", MessageKind::Question);
   const std::vector<std::string> written = {"Programming the Board-EEPROM...", "Verifying written data...", kBoardDone};
   const Case cases[] = {
       {"class 2: any file from 0", "4146", plain, nullptr, Outcome::Succeeded, {kReboot}, written, 0},
@@ -68,7 +68,7 @@ TEST(ProgramEepromFromFile, BoardBranch) {
        Outcome::Succeeded, {kReboot}, written, 0},
       {"class 0: configuration only, OK", "5208", plain, chipScript, Outcome::Succeeded, {question, kReboot}, written, 192},
       {"class 0: configuration only, Cancel", "5208", plain,
-       [&](Rig& rig) { chipScript(rig); answer(ui::IDCANCEL)(rig); }, Outcome::Cancelled, {question}, {}, -1},
+       [&](Rig& rig) { chipScript(rig); answer(Reply::Cancel)(rig); }, Outcome::Cancelled, {question}, {}, -1},
       {"class 0: no script anywhere", "5208", plain, nullptr, Outcome::Failed,
        {ErrorBox("No valid boot script found on chip and file\nDownload canceled!")}, {}, -1},
       {"class 1: START at 0 goes to the chip's block", "5231", WithStart(plain, 0),
@@ -78,7 +78,7 @@ TEST(ProgramEepromFromFile, BoardBranch) {
        [](Rig& rig) { rig.settings.ids.startOffset = 0; }, Outcome::Succeeded, {kReboot}, written, 0},
       {"class 1: START at 250", "5231", WithStart(plain, 250), nullptr, Outcome::Succeeded, {kReboot}, written, 0},
       {"class 1: START at 251 is refused", "5231", WithStart(plain, 251), nullptr, Outcome::Failed,
-       {Box("This is not a valid BSL file, flashing canceled!", "Error", 16)}, {}, -1},
+       {Box("This is not a valid BSL file, flashing canceled!", "Error", MessageKind::Error)}, {}, -1},
       {"image larger than the EEPROM", "4146", Image(1025), nullptr, Outcome::Failed,
        {ErrorBox("The image file (1025 bytes) is larger than the selected EEPROM size (1024 bytes)!\nDownload canceled!")}, {}, -1},
       // Refused before the question: the user never confirms a write that cannot be done.
@@ -89,7 +89,7 @@ TEST(ProgramEepromFromFile, BoardBranch) {
        {ErrorBox("Nothing to write: the image file is empty!\nDownload canceled!")}, {}, -1},
       {"class 1: START at 0 while the chip's block is unknown", "5231", WithStart(plain, 0),
        [](Rig& rig) { rig.settings.ids.startOffset = 0; }, Outcome::Failed,
-       {Box("The position of the chip's START block is not known: read the IDs first, flashing canceled!", "Error", 16)},
+       {Box("The position of the chip's START block is not known: read the IDs first, flashing canceled!", "Error", MessageKind::Error)},
        {}, -1},
       {"size 0", "4146", plain, [](Rig& rig) { rig.settings.eepromSize = 0; }, Outcome::Failed,
        {ErrorBox("The EEPROM size 0 is not valid: choose a size or type a number of bytes above 0!")}, {}, -1},
@@ -154,7 +154,7 @@ TEST(PlanBoardImage, TheBufferFollowsTheFileNotTheTypedSize) {
     EXPECT_EQ(PlanBoardImage(board, *file, &plan), fits ? Outcome::Succeeded : Outcome::Failed);
     EXPECT_EQ(plan.image.size(), fits ? length : 0u);
     EXPECT_EQ(rig.Messages(), fits ? std::vector<std::string>{}
-                                   : std::vector<std::string>{Box("Writting more than 4MB is not suported", "Error", 16)});
+                                   : std::vector<std::string>{Box("Writting more than 4MB is not suported", "Error", MessageKind::Error)});
   }
 }
 
@@ -244,16 +244,16 @@ TEST(ProgramEepromFromFile, ChannelDecoderBranch) {
   };
   const Case cases[] = {
       {"valid image", image, 0, Outcome::Succeeded,
-       {Box("Please reboot the system to feed the new settings into the channel decoder!", "", 48)},
+       {Box("Please reboot the system to feed the new settings into the channel decoder!", "", MessageKind::Warning)},
        {"Programming the EEPROM...", "EEPROM content successfully written to EEPROM!"}},
-      {"a board image", Image(300), 0, Outcome::Failed, {Box("The file format is not valid", "Bad bytes", 0)}, {}},
+      {"a board image", Image(300), 0, Outcome::Failed, {Box("The file format is not valid", "Bad bytes", MessageKind::Information)}, {}},
       {"page writes fail", image, 5, Outcome::Failed,  // read, write, write, probe, page 0
        {ErrorBox("ReadEEPROM: I2C-write to DSP EEPROM failed (page 0)!")},
        {"Programming the EEPROM...", "Writing to EEPROM failed!!!"}},
       // Every page is written: the run still fails, as the decoder may be left switched.
       {"the restore after the last page fails", image, 4 + 9 + 1, Outcome::Failed,
        {ErrorBox("RestoreChDecSettings: I2C-write to channel decoder failed!"),
-        Box("Please reboot the system to feed the new settings into the channel decoder!", "", 48)},
+        Box("Please reboot the system to feed the new settings into the channel decoder!", "", MessageKind::Warning)},
        {"Programming the EEPROM...",
         "EEPROM content written to EEPROM, but the channel decoder's settings could not be restored!"}},
   };
@@ -289,7 +289,7 @@ TEST(ProgramEepromFromFile, AChannelDecoderImageIsReadWholeBeforeTheFirstRequest
   };
   const Case cases[] = {
       {"reads after the first fail: none is needed", [](MemoryFileSystem& f) { f.failReadAfter = 1; },
-       Outcome::Succeeded, Box("Please reboot the system to feed the new settings into the channel decoder!", "", 48)},
+       Outcome::Succeeded, Box("Please reboot the system to feed the new settings into the channel decoder!", "", MessageKind::Warning)},
       {"a file shorter than its length: it shrank while read", [](MemoryFileSystem& f) { f.extraLength = 1; },
        Outcome::Failed, ErrorBox("File can't be read")},
   };

@@ -124,7 +124,7 @@ TEST(SaveEepromToFile, FileProblemsAreToldAndTouchNothingElse) {
       {"negative size", false, -5,
        {ErrorBox("The EEPROM size -5 is not valid: choose a size or type a number of bytes above 0!")}},
       // Nine digits: refused before a buffer of that size or a file is made.
-      {"above 4 MiB", false, 999999999, {Box("Reading more than 4MB is not supported", "Error", 16)}},
+      {"above 4 MiB", false, 999999999, {Box("Reading more than 4MB is not supported", "Error", MessageKind::Error)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

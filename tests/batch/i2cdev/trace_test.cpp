@@ -23,9 +23,7 @@ TEST(I2cDevTrace, ASaveTracesOneReadAByteWithTheByteRead) {
   CBatchConsole console(out, err, false, [] { return std::chrono::steady_clock::time_point(); });
   CBatchFrontEnd frontEnd("quillon", console);
   ASSERT_FALSE(frontEnd.Parse({"--size=256", "--save=saved.bin"}));
-  SetRequestTrace(&writer);
-  const int status = frontEnd.Run(*board.runtime, files, *board.clock);
-  SetRequestTrace(nullptr);
+  const int status = frontEnd.Run(*TraceBackend(std::shared_ptr<IComRuntime>(board.runtime.get(), [](IComRuntime*) {}), writer), files, *board.clock);
   ASSERT_EQ(status, kBatchSucceeded) << out.str() << err.str() << board.errors.str();
 
   std::vector<std::string> lines;
