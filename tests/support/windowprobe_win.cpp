@@ -1,4 +1,4 @@
-#include "tests/platform/win32ui/probe_sdk.h"
+#include "tests/support/windowprobe_win.h"
 
 #include <windows.h>
 #include <gdiplus.h>
