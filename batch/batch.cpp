@@ -14,6 +14,7 @@
 #include "platform/file.h"
 #include "platform/headless/toolkit.h"
 #include "platform/headless/window.h"
+#include "workflows/boardimage.h"
 #include "workflows/compare.h"
 #include "workflows/imagereport.h"
 
@@ -68,12 +69,6 @@ int Worse(int a, int b) {
     }
   };
   return rank(a) >= rank(b) ? a : b;
-}
-
-std::string Hex(unsigned value, int digits) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%0*X", digits, value);
-  return text;
 }
 
 // The files the boards of one run write, so that no two boards replace one
@@ -175,7 +170,9 @@ class CBatchRun {
   }
 
   int Answer(const std::string& text, const std::string& caption, unsigned type) {
-    m_report.Message(caption, text);
+    // A box's detail paragraph has lines of its own here (the mismatch, a
+    // file's reason): one line per message.
+    m_report.Message(caption, text.substr(0, text.find("\n\n")));
     if ((type & ui::kMessageBoxButtonsMask) != ui::MB_OKCANCEL) return ui::IDOK;
     if (m_request.yes) return ui::IDOK;
     m_report.Note(m_appName, "answered Cancel (--yes answers OK)");
@@ -375,10 +372,8 @@ class CBatchRun {
   void SayMismatch() {
     const CQuillonDlg::VerifyMismatch& mismatch = m_dlg.LastVerifyMismatch();
     if (mismatch.count == 0) return;
-    m_report.Note(m_appName, "verification: first difference at " + Hex(mismatch.address, 6) + ", expected " +
-                                  Hex(mismatch.expected, 2) + ", found " + Hex(mismatch.found, 2) + "; " +
-                                  std::to_string(mismatch.count) +
-                                  (mismatch.count == 1 ? " byte differs" : " bytes differ"));
+    m_report.Note(m_appName, "verification: " + MismatchText(mismatch.address, mismatch.expected, mismatch.found,
+                                                             mismatch.count));
   }
 
   // On this thread, as the dialog's own buttons run: nothing is written.

@@ -1,5 +1,6 @@
 #include "workflows/program.h"
 
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,12 @@
 #include "workflows/boardimage.h"
 
 namespace {
+
+// "first ..." as a sentence of its own under a message.
+std::string Sentence(std::string text) {
+  if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  return text + ".";
+}
 
 // Ends a write or read-back that failed or was stopped after the buttons
 // went off.
@@ -82,7 +89,8 @@ Outcome ProgramBoard(const BoardTarget& board, bool verify, IFile& file, bool* w
 
   if (verify) {
     feedback.SetStatusText("Verifying written data...");
-    switch (CompareBoardImage(board, plan)) {
+    std::string difference;
+    switch (CompareBoardImage(board, plan, &difference)) {
       case ReadBack::Equal:
         break;
       case ReadBack::ReadFailed:
@@ -93,7 +101,7 @@ Outcome ProgramBoard(const BoardTarget& board, bool verify, IFile& file, bool* w
       case ReadBack::Differs:
         feedback.SetStatusText("Verifying written data failed!");
         feedback.EnableTransferButtons(true);
-        feedback.ShowError("Verifying failed!");
+        feedback.ShowMessage({MessageKind::Error, "Verifying failed!", "", Sentence(difference)});
         return Outcome::Failed;
     }
   }

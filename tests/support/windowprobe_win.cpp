@@ -209,6 +209,13 @@ const std::vector<Modal>& ModalWatch::Seen() const { return g_watch->seen; }
 namespace probe {
 namespace {
 
+std::wstring Wide(const std::string& text) {
+  const int size = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size > 0 ? size - 1 : 0), L'\0');
+  if (size > 1) MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), size);
+  return wide;
+}
+
 struct OtherDialog {
   HWND dialog;
   HWND found;
@@ -228,6 +235,12 @@ bool Answers(void* window) {
   return SendMessageTimeoutW(static_cast<HWND>(window), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) != 0;
 }
 
+void* WindowTitled(const std::string& title) {
+  return FindWindowW(nullptr, Wide(title).c_str());
+}
+
+bool Enabled(void* dialog, int id) { return IsWindowEnabled(Item(dialog, id)) != FALSE; }
+
 void* OtherDialogOf(void* dialog) {
   OtherDialog search{static_cast<HWND>(dialog), nullptr};
   EnumThreadWindows(GetWindowThreadProcessId(search.dialog, nullptr), FindOtherDialog,
@@ -238,6 +251,8 @@ void* OtherDialogOf(void* dialog) {
 void Press(void* box, int id) { PostMessageW(static_cast<HWND>(box), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
 
 bool SavePicture(void* window, const std::string& path) {
+  // What the screen shows of the window: a display that keeps the pixels
+  // of windows (X under Wine) is needed, not the null driver.
   HWND handle = static_cast<HWND>(window);
   RECT rect{};
   GetWindowRect(handle, &rect);
@@ -245,7 +260,8 @@ bool SavePicture(void* window, const std::string& path) {
   HDC dc = CreateCompatibleDC(screen);
   HBITMAP bitmap = CreateCompatibleBitmap(screen, rect.right - rect.left, rect.bottom - rect.top);
   HGDIOBJ before = SelectObject(dc, bitmap);
-  const bool printed = PrintWindow(handle, dc, 0) != FALSE;
+  const bool printed = BitBlt(dc, 0, 0, rect.right - rect.left, rect.bottom - rect.top, screen, rect.left,
+                              rect.top, SRCCOPY) != FALSE;
   SelectObject(dc, before);
   ULONG_PTR token = 0;
   Gdiplus::GdiplusStartupInput input;
@@ -254,10 +270,7 @@ bool SavePicture(void* window, const std::string& path) {
     {
       Gdiplus::Bitmap picture(bitmap, nullptr);
       const CLSID png = {0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
-      const int size = MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, nullptr, 0);
-      std::wstring wide(static_cast<std::size_t>(size), L'\0');
-      MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide.data(), size);
-      saved = picture.Save(wide.c_str(), &png, nullptr) == Gdiplus::Ok;
+      saved = picture.Save(Wide(path).c_str(), &png, nullptr) == Gdiplus::Ok;
     }
     Gdiplus::GdiplusShutdown(token);
   }

@@ -95,7 +95,7 @@ TEST(Win32Dialog, EraseKeepsTheLoopServingAndEscapeStopsIt) {
   bool served = false, eraseOff = false;
   std::thread user([&] {
     void* window = nullptr;
-    WaitFor([&] { return (window = FindWindowW(nullptr, L"Corvel & Dravin Quillon")) != nullptr; });
+    WaitFor([&] { return (window = probe::WindowTitled("Corvel & Dravin Quillon")) != nullptr; });
     WaitFor([&] { return !probe::TextOf(window, IDC_VENDOR_ID).empty(); });
     probe::Click(window, IDC_RADIO_4MBYTE);
     // The erase's pauses, one before each chunk of 241 bytes.
@@ -103,7 +103,7 @@ TEST(Win32Dialog, EraseKeepsTheLoopServingAndEscapeStopsIt) {
     probe::Click(window, IDC_ERASE);
     pause.WaitUntilHolding();
     served = probe::Answers(window);
-    eraseOff = !probe::Enabled(GetDlgItem(static_cast<HWND>(window), IDC_ERASE));
+    eraseOff = !probe::Enabled(window, IDC_ERASE);
     progress = probe::TextOf(window, IDC_PROGRESS_TEXT);
     probe::SavePicture(window, "win32-progress.png");
 
