@@ -4,6 +4,7 @@
 #include "app/quillondlg.h"
 #include "app/resource.h"
 #include "board/erase.h"
+#include "workflows/compare.h"
 #include "workflows/program.h"
 #include "workflows/save.h"
 
@@ -36,30 +37,27 @@ bool CQuillonDlg::ChooseImageFile(BOOL openFileDialog, std::string* path) {
 
 void CQuillonDlg::OnBnClickedWriteEeprom() {
   std::string path;
-  if (!ChooseImageFile(TRUE, &path)) return;
-  m_job.pDlg = this;
-  m_job.strFileName = path;
-  m_job.bWriteToEeprom = 1;
-  m_job.bErase = FALSE;
-  StartJob();
+  if (ChooseImageFile(TRUE, &path)) StartTransfer(path, TransferKind::Program);
 }
 
 void CQuillonDlg::OnBnClickedSaveToFile() {
   std::string path;
-  if (!ChooseImageFile(FALSE, &path)) return;
+  if (ChooseImageFile(FALSE, &path)) StartTransfer(path, TransferKind::Save);
+}
+
+void CQuillonDlg::OnBnClickedErase() { StartTransfer(std::string(), TransferKind::Erase); }
+
+bool CQuillonDlg::StartTransfer(const std::string& path, TransferKind kind) {
+  m_job.pDlg = this;
   m_job.strFileName = path;
-  m_job.bWriteToEeprom = 0;
-  m_job.bErase = FALSE;
-  StartJob();
+  m_job.bWriteToEeprom = kind == TransferKind::Program ? 1 : 0;
+  m_job.bCompare = kind == TransferKind::Compare;
+  m_job.bErase = kind == TransferKind::Erase;
+  return StartJob();
 }
 
-void CQuillonDlg::OnBnClickedErase() {
-  m_job.bErase = TRUE;
-  StartJob();
-}
-
-void CQuillonDlg::StartJob() {
-  if (m_bWorkerRunning) return;
+bool CQuillonDlg::StartJob() {
+  if (m_bWorkerRunning) return false;
   // The worker before has made its last call on the window already.
   JoinWorker();
   EnableControls(FALSE);
@@ -69,11 +67,12 @@ void CQuillonDlg::StartJob() {
   m_job.settings = TakeJobSettings();
   m_bWorkerRunning = true;
   m_worker = App().BeginThread(&CQuillonDlg::WorkerThreadProc, &m_job);
-  if (m_worker) return;
+  if (m_worker) return true;
   m_bWorkerRunning = false;
   ShowError("The operation couldn't be started: no worker thread is available");
   EnableControls(TRUE);
   GetDlgItem(IDC_ERASE)->EnableWindow(TRUE);
+  return false;
 }
 
 unsigned CQuillonDlg::WorkerThreadProc(void* param) {
@@ -88,8 +87,9 @@ unsigned CQuillonDlg::WorkerThreadProc(void* param) {
     const BoardTarget board = BoardTargetOf(settings, services.feedback, services.pause, services.stop);
     dlg.m_lastOutcome = EraseBoardEEPROM(board) ? Outcome::Succeeded : Outcome::Failed;
   } else {
-    dlg.m_lastOutcome = job.bWriteToEeprom ? ProgramEepromFromFile(settings, services, path, &boardWritten)
-                                           : SaveEepromToFile(settings, services, path);
+    dlg.m_lastOutcome = job.bCompare         ? CompareEepromWithFile(settings, services, path)
+                         : job.bWriteToEeprom ? ProgramEepromFromFile(settings, services, path, &boardWritten)
+                                              : SaveEepromToFile(settings, services, path);
   }
   // The image may have moved the IDs or the START block: a later write must
   // not go where the last ID read found them.
@@ -126,9 +126,8 @@ void CQuillonDlg::OnCancel() {
 // The operation goes on while the question is up, and may end meanwhile.
 void CQuillonDlg::AskToStop() {
   if (m_stop.IsRequested()) return;
-  const char* question = m_job.bErase ? kStopEraseQuestion
-                         : m_job.bWriteToEeprom ? kStopProgramQuestion
-                                                : kStopSaveQuestion;
-  const unsigned icon = m_job.bErase || m_job.bWriteToEeprom ? MB_ICONEXCLAMATION : ui::MB_ICONQUESTION;
+  const bool writes = m_job.bErase || m_job.bWriteToEeprom;
+  const char* question = m_job.bErase ? kStopEraseQuestion : writes ? kStopProgramQuestion : kStopSaveQuestion;
+  const unsigned icon = writes ? MB_ICONEXCLAMATION : ui::MB_ICONQUESTION;
   if (MessageBox(question, nullptr, MB_OKCANCEL | icon) == IDOK) m_stop.Request();
 }

@@ -14,6 +14,11 @@ struct EepromJob {
   CQuillonDlg* pDlg = nullptr;  // not owned
   std::string strFileName;      // full path of the image file
   std::int32_t bWriteToEeprom = 0;  // nonzero: program from the file; zero: save to it
-  BOOL bErase = FALSE;  // erase the board EEPROM; no file, the flag above unused
+  // A front end's comparison: the EEPROM read against the file, nothing
+  // written (bWriteToEeprom is zero).
+  bool bCompare = false;
+  bool bErase = false;  // erase the board EEPROM: no file, the flags above unused
   JobSettings settings;
 };
+
+enum class TransferKind { Save, Program, Compare, Erase };

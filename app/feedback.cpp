@@ -5,6 +5,7 @@
 #include "app/resource.h"
 
 Reply CQuillonDlg::ShowMessage(const Message& message) {
+  if (m_pListener) return m_pListener->OnMessage(message);
   const MessageBoxStyle style = MessageBoxStyleOf(message);
   const int button = MessageBox(MessageBoxText(message), style.caption, style.type);
   return message.kind == MessageKind::Question && button != IDOK ? Reply::Cancel : Reply::Ok;
@@ -19,12 +20,14 @@ constexpr std::chrono::milliseconds kPaceInterval{250};
 
 void CQuillonDlg::SetProgressRange(int lower, int upper) {
   m_progress.SetRange32(lower, upper);
+  if (m_pListener) m_pListener->OnProgressRange(lower, upper);
   m_pace.SetRange(lower, upper);
   ShowPace(lower, true);
 }
 
 void CQuillonDlg::SetProgressPos(int position) {
   m_progress.SetPos(position);
+  if (m_pListener) m_pListener->OnProgress(position);
   ShowPace(position, false);
 }
 
@@ -48,7 +51,10 @@ void CQuillonDlg::ResetProgress() {
   m_strPaceShown.clear();
 }
 
-void CQuillonDlg::SetStatusText(const std::string& text) { m_staticStatus.SetWindowText(text); }
+void CQuillonDlg::SetStatusText(const std::string& text) {
+  m_staticStatus.SetWindowText(text);
+  if (m_pListener) m_pListener->OnStatus(text);
+}
 
 void CQuillonDlg::EnableTransferButtons(bool enable) {
   const BOOL state = enable ? TRUE : FALSE;

@@ -13,6 +13,8 @@
 #include "driver/outcome.h"
 #include "driver/stopsignal.h"
 #include "platform/dialog/afx.h"
+#include "workflows/dialogseam.h"
+#include "workflows/imagepath.h"
 #include "workflows/jobsettings.h"
 #include "workflows/progress.h"
 
@@ -25,9 +27,6 @@ class CQuillonDlg : public CDialog, public IFeedback {
  public:
   CQuillonDlg(const std::string& cmdLineFile, CWnd* parent, CWinApp& app);
   ~CQuillonDlg() override;
-
-  // What the file dialogs add to a name typed without an extension.
-  static constexpr const char* kImageExtension = "bin";
 
   // A control member and the identifier it is bound to.
   struct Binding {
@@ -44,6 +43,10 @@ class CQuillonDlg : public CDialog, public IFeedback {
   // the first); set before Create. A front end working on one board starts
   // on it, so that no other board hears a request.
   void SetInitialDevice(int index) { m_nInitialDevice = index; }
+  // A front end without a window: it gets the status, the progress and
+  // every message in place of the controls' viewers, and answers the
+  // questions. Set before Create.
+  void SetListener(IDialogListener* listener) { m_pListener = listener; }
 
   // The feedback sink: each control call runs on the UI thread and returns
   // when it has taken effect (the window framework's promise).
@@ -86,12 +89,7 @@ class CQuillonDlg : public CDialog, public IFeedback {
   Outcome LastOutcome() const { return m_lastOutcome; }
   // What the last program operation's verification found different; count
   // 0 when nothing was. Read after JoinWorker.
-  struct VerifyMismatch {
-    std::uint32_t address = 0;  // the first differing EEPROM address
-    std::uint8_t expected = 0;
-    std::uint8_t found = 0;
-    std::uint32_t count = 0;
-  };
+  using VerifyMismatch = ::VerifyMismatch;
   const VerifyMismatch& LastVerifyMismatch() const { return m_lastMismatch; }
 
   void OnBnClickedWriteEeprom();
@@ -123,10 +121,15 @@ class CQuillonDlg : public CDialog, public IFeedback {
   void OnBnClickedErase();
 
  private:
+  friend class CDialogSession;  // the dialog's other face, onto the same handlers
+
   static unsigned WorkerThreadProc(void* param);
+  // Starts the save, program or compare of `path` on the worker; false
+  // when it did not start.
+  bool StartTransfer(const std::string& path, TransferKind kind);
   // Runs the file dialog; false when no file was chosen.
   bool ChooseImageFile(BOOL openFileDialog, std::string* path);
-  void StartJob();
+  bool StartJob();
   // The board as the settings stand, for an operation run on the UI thread.
   BoardTarget CurrentBoard();
   bool MayEnd() const;
@@ -143,6 +146,7 @@ class CQuillonDlg : public CDialog, public IFeedback {
   void CheckDlgButton(int id, int state);
 
   BOOL m_bAutoMode;
+  IDialogListener* m_pListener = nullptr;
   int m_nInitialDevice = 0;
   CButton m_btnWriteIds;
   CComboBox m_cmbCaptureFilter;

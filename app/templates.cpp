@@ -2,6 +2,7 @@
 
 #include "app/resource.h"
 #include "platform/dialog/backend.h"
+#include "workflows/version.h"
 
 using namespace ui;
 
@@ -80,7 +81,7 @@ DialogTemplate BuildAboutDialog() {
       Dialog(IDD_ABOUTBOX, "About Quillon", 235, 55, kDialogPopup | kDialogModalFrame | kDialogCaption | kDialogSystemMenu);
   d.controls = {
       {kNoId, ControlKind::Icon, "", {11, 17, 20, 20}, kStyleNone, {}, IDR_MAINFRAME},
-      {kNoId, ControlKind::Static, "Quillon Version 1.2.0.5", {40, 10, 119, 8}, kStyleNoPrefix, {}, 0},
+      {kNoId, ControlKind::Static, kVersionText, {40, 10, 119, 8}, kStyleNoPrefix, {}, 0},
       {kNoId, ControlKind::Static, "Capture board EEPROM tool", {40, 25, 119, 8}, kStyleNone, {}, 0},
       {IDOK, ControlKind::DefPushButton, "OK", {178, 7, 50, 14}, kStyleGroup | kTab, {}, 0},
   };

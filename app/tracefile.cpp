@@ -3,10 +3,9 @@
 #include <chrono>
 #include <filesystem>
 
-#include "app/quillondlg.h"
-#include "platform/dialog/backend.h"
 #include "platform/file.h"
 #include "platform/guardedfiles.h"
+#include "workflows/imagepath.h"
 
 namespace {
 
@@ -40,7 +39,7 @@ std::string TraceTargetFault(const std::string& trace, const std::vector<std::st
       if (StartsWith(arg, option)) named = arg.substr(std::string(option).size());
     if (!StartsWith(arg, "-")) named = arg;  // the image of the automatic mode
     if (!named.empty() && (files.SameFile(trace, named) ||
-                           files.SameFile(trace, ui::WithDefaultExtension(named, CQuillonDlg::kImageExtension))))
+                           files.SameFile(trace, ImagePath(named))))
       return "names " + named + ", which the run uses; the trace would replace it";
   }
   if (simDir && LiesInFolder(trace, *simDir))

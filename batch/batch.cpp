@@ -6,16 +6,12 @@
 #include <mutex>
 #include <thread>
 
-#include "app/quillondlg.h"
-#include "app/resource.h"
 #include "batch/report.h"
 #include "batch/runfiles.h"
 #include "driver/devicepath.h"
 #include "platform/file.h"
-#include "platform/headless/toolkit.h"
-#include "platform/headless/window.h"
+#include "workflows/imagepath.h"
 #include "workflows/boardimage.h"
-#include "workflows/compare.h"
 #include "workflows/imagereport.h"
 
 namespace {
@@ -92,39 +88,30 @@ class CWrittenFiles {
   std::vector<std::pair<std::string, int>> m_claims;
 };
 
-// One run: the dialog on the headless backend, driven as a user would.
-class CBatchRun {
+// One run: the main dialog, driven through its seam as a user would.
+class CBatchRun : private IDialogListener {
  public:
   CBatchRun(const BatchRequest& request, int device, const std::string& appName, CBoardReport& report,
-            PlatformServices services, CWrittenFiles* written = nullptr)
+            const CBatchFrontEnd::Dialogs& dialogs, IFileSystem& files, CWrittenFiles* written = nullptr)
       : m_request(request),
         m_nDevice(device),
         m_appName(appName),
         m_report(report),
-        m_files(*services.files),
+        m_dialogs(dialogs),
+        m_files(files),
         m_written(written),
-        m_runFiles(*services.files, report, appName),
-        m_app(Serve(services)),
-        m_dlg("", nullptr, m_app) {
-    m_app.SetAppName(appName);
-    m_dlg.SetInitialDevice(device);
-    m_toolkit.SetMessageBoxHandler([this](const std::string& text, const std::string& caption, unsigned type) {
-      return Answer(text, caption, type);
-    });
-    m_toolkit.SetChangeListener([this](const ui::ControlChange& change) { Hear(change); });
-    m_toolkit.SetKeepChanges(false);
-  }
+        m_runFiles(files, report, appName) {}
 
   // The dialog up on the run's device; the number of devices it found, 0
   // when it failed (and said why).
   int Open() {
-    if (!m_dlg.Create()) {
+    m_dlg = m_dialogs.open(m_runFiles, *this, m_nDevice);
+    if (!m_dlg) {
       Fail("the main dialog could not be created");
       return 0;
     }
-    m_window = m_toolkit.Window(IDD_QUILLON_DIALOG);
     // Initialisation has said why ("No Analog Capture found!").
-    return m_window->GetCount(IDC_CAPTURE_FILTER);
+    return m_dlg->DeviceCount();
   }
 
   // The operation, after Open found devices.
@@ -132,7 +119,7 @@ class CBatchRun {
     const int usage = CheckSettings();
     if (usage != kBatchSucceeded) return usage;
     // Before --list moves the selection through the others.
-    m_deviceId = m_dlg.CurrentDevice() ? m_dlg.CurrentDevice()->strDeviceId : "";
+    m_deviceId = m_dlg->CurrentDevice().deviceId;
     const int named = ApplySettings() ? Name() : kBatchFailed;
     const int status = named == kBatchSucceeded ? Operate() : named;
     m_report.EndProgress();
@@ -156,40 +143,24 @@ class CBatchRun {
     if (m_request.json && transfer && status == kBatchSucceeded) {
       if (std::unique_ptr<IFile> file = m_files.OpenRead(ending.file)) ending.bytes = file->Length();
     }
-    const CQuillonDlg::VerifyMismatch& mismatch = m_dlg.LastVerifyMismatch();
+    const VerifyMismatch mismatch = m_dlg ? m_dlg->LastMismatch() : VerifyMismatch();
     if (mismatch.count != 0)
       ending.mismatch = CBoardReport::Mismatch{mismatch.address, mismatch.count, mismatch.expected, mismatch.found};
     return ending;
   }
 
  private:
-  PlatformServices Serve(PlatformServices services) {
-    services.ui = &m_toolkit;
-    services.files = &m_runFiles;
-    return services;
-  }
-
-  int Answer(const std::string& text, const std::string& caption, unsigned type) {
-    // A box's detail paragraph has lines of its own here (the mismatch, a
-    // file's reason): one line per message.
-    m_report.Message(caption, text.substr(0, text.find("\n\n")));
-    if ((type & ui::kMessageBoxButtonsMask) != ui::MB_OKCANCEL) return ui::IDOK;
-    if (m_request.yes) return ui::IDOK;
+  // What the dialog says, on the thread that says it.
+  Reply OnMessage(const Message& message) override {
+    m_report.Message(message.title.empty() ? m_appName : message.title,
+                     message.detail.empty() ? message.text : message.text + "\n" + message.detail);
+    if (message.kind != MessageKind::Question || m_request.yes) return Reply::Ok;
     m_report.Note(m_appName, "answered Cancel (--yes answers OK)");
-    return ui::IDCANCEL;
+    return Reply::Cancel;
   }
-
-  // Under the toolkit's lock, on the thread that made the change.
-  void Hear(const ui::ControlChange& change) {
-    if (change.dialog != IDD_QUILLON_DIALOG) return;
-    if (change.id == IDC_STATUS && change.what == ui::ChangeKind::Text) {
-      m_report.Status(change.text);
-    } else if (change.id == IDC_PROGRESS && change.what == ui::ChangeKind::Range) {
-      m_report.ProgressRange(change.value, change.upper);
-    } else if (change.id == IDC_PROGRESS && change.what == ui::ChangeKind::Position) {
-      m_report.ProgressPosition(change.value);
-    }
-  }
+  void OnStatus(const std::string& text) override { m_report.Status(text); }
+  void OnProgressRange(int lower, int upper) override { m_report.ProgressRange(lower, upper); }
+  void OnProgress(int position) override { m_report.ProgressPosition(position); }
 
   int Fail(const std::string& text) {
     m_report.EndProgress();
@@ -207,9 +178,9 @@ class CBatchRun {
 
   // What only the dialog's state after initialisation shows.
   int CheckSettings() {
-    const int count = m_window->GetCount(IDC_CAPTURE_FILTER);
+    const int count = m_dlg->DeviceCount();
     if (m_nDevice >= count) return Usage(DeviceOutOfRange(m_request.deviceOption, m_nDevice, count));
-    if (m_request.overridePci && !m_window->IsEnabled(IDC_OVERRIDE_PCI))
+    if (m_request.overridePci && !m_dlg->MayOverridePci())
       return Usage(std::string(*m_request.overridePci ? "--override-pci" : "--no-override-pci") +
                    ": \"Override PCI config. space\" stays set for boards of the device-control category; "
                    "the dialog does not let it be changed");
@@ -221,17 +192,41 @@ class CBatchRun {
   // the device. The window never comes up, so initialisation has read no
   // IDs; "Read" runs only for an operation that uses what it finds.
   bool ApplySettings() {
-    if (m_request.size && !ApplySize()) return false;
-    if (m_request.verify && !Check(IDC_VERIFY, *m_request.verify, "--verify")) return false;
-    if (m_request.overridePci && !Check(IDC_OVERRIDE_PCI, *m_request.overridePci, "--override-pci"))
+    if (m_request.size && !Did(m_dlg->SetSize(SizeOf(*m_request.size), m_request.customSize), SizeName()))
+      return false;
+    if (m_request.verify && !Did(m_dlg->SetVerify(*m_request.verify), "--verify")) return false;
+    if (m_request.overridePci && !Did(m_dlg->SetOverridePci(*m_request.overridePci), "--override-pci"))
       return false;
     if (m_request.eepromKind &&
-        !Did(m_window->SelectItem(IDC_EEPROM_KIND, *m_request.eepromKind), "the EEPROM kind"))
+        !Did(m_dlg->SetEepromKind(*m_request.eepromKind == 1 ? EepromKind::ChannelDecoder : EepromKind::Board),
+             "the EEPROM kind"))
       return false;
-    if (m_window->GetCurSel(IDC_CAPTURE_FILTER) != m_nDevice &&
-        !Did(m_window->SelectItem(IDC_CAPTURE_FILTER, m_nDevice), "the device"))
-      return false;
-    return !UsesIdRead() || Did(m_window->Click(IDC_READ_IDS), "\"Read\"");
+    if (!Did(m_dlg->SelectDevice(m_nDevice), "the device")) return false;
+    if (!UsesIdRead()) return true;
+    m_idRead = m_dlg->Run(DialogOperation::ReadIds);
+    return Did(m_idRead.has_value(), "\"Read\"");
+  }
+
+  static SizeChoice SizeOf(BatchSize size) {
+    switch (size) {
+      case BatchSize::Radio256: return SizeChoice::Bytes256;
+      case BatchSize::Radio512: return SizeChoice::Bytes512;
+      case BatchSize::Radio1k: return SizeChoice::Bytes1k;
+      case BatchSize::Radio4M: return SizeChoice::Bytes4M;
+      case BatchSize::Custom: break;
+    }
+    return SizeChoice::Custom;
+  }
+
+  std::string SizeName() const {
+    switch (*m_request.size) {
+      case BatchSize::Radio256: return "\"256Byte\"";
+      case BatchSize::Radio512: return "\"512Byte\"";
+      case BatchSize::Radio1k: return "\"1kByte\"";
+      case BatchSize::Radio4M: return "\"4MByte\"";
+      case BatchSize::Custom: break;
+    }
+    return "the custom size";
   }
 
   // The IDs themselves, the position a class-0 update writes them at, or
@@ -243,7 +238,7 @@ class CBatchRun {
       case BatchOperation::WriteIds: return true;
       case BatchOperation::Program:
       case BatchOperation::Compare:
-        return m_window->GetCurSel(IDC_EEPROM_KIND) == 0 && m_dlg.ChipClass() == kChipClassDravin5231;
+        return m_dlg->Kind() == EepromKind::Board && m_dlg->ChipClass() == kChipClassDravin5231;
       case BatchOperation::List:
       case BatchOperation::Save:
       case BatchOperation::Erase:
@@ -255,9 +250,9 @@ class CBatchRun {
 
   // The file names of this board, its placeholders filled in.
   int Name() {
-    const std::string deviceId = m_dlg.CurrentDevice() ? m_dlg.CurrentDevice()->strDeviceId : "";
-    const std::string boardId = m_dlg.BoardIdText();
-    if ((UsesBoardId(m_request.file) || UsesBoardId(m_request.backup)) && m_dlg.LastOutcome() != Outcome::Succeeded)
+    const std::string deviceId = m_dlg->CurrentDevice().deviceId;
+    const std::string boardId = m_dlg->BoardIdText();
+    if ((UsesBoardId(m_request.file) || UsesBoardId(m_request.backup)) && m_idRead != Outcome::Succeeded)
       return Fail("{board-id}: the IDs of device " + std::to_string(m_nDevice) + " could not be read");
     std::string error;
     if (!ExpandPattern(m_request.file, m_nDevice, deviceId, boardId, &m_file, &error) ||
@@ -271,7 +266,7 @@ class CBatchRun {
 
   bool ClaimWritten(const std::string& option, const std::string& pattern, const std::string& path) {
     if (!m_written) return true;
-    const std::string named = ui::WithDefaultExtension(path, CQuillonDlg::kImageExtension);
+    const std::string named = ImagePath(path);
     const int owner = m_written->Claim(named, m_nDevice);
     if (owner < 0) return true;
     Usage(option + pattern + ": devices " + std::to_string(owner) + " and " + std::to_string(m_nDevice) +
@@ -279,37 +274,17 @@ class CBatchRun {
     return false;
   }
 
-  static std::string Named(const std::string& path) {
-    return ui::WithDefaultExtension(path, CQuillonDlg::kImageExtension);
-  }
-
-  bool ApplySize() {
-    switch (*m_request.size) {
-      case BatchSize::Radio256: return Did(m_window->Click(IDC_RADIO_256BYTE), "\"256Byte\"");
-      case BatchSize::Radio512: return Did(m_window->Click(IDC_RADIO_512BYTE), "\"512Byte\"");
-      case BatchSize::Radio1k: return Did(m_window->Click(IDC_RADIO_1KBYTE), "\"1kByte\"");
-      case BatchSize::Radio4M: return Did(m_window->Click(IDC_RADIO_4MBYTE), "\"4MByte\"");
-      case BatchSize::Custom: break;
-    }
-    return Did(m_window->Click(IDC_RADIO_CUSTOM_SIZE), "the custom size") &&
-           Did(m_window->TypeText(IDC_EDIT_CUSTOM_SIZE, m_request.customSize), "the custom size text") &&
-           Did(m_window->KillFocus(IDC_EDIT_CUSTOM_SIZE), "the custom size text");
-  }
-
-  bool Check(int id, bool wanted, const std::string& option) {
-    if ((m_window->GetCheck(id) == BST_CHECKED) == wanted) return true;
-    return Did(m_window->Click(id), option);
-  }
+  static std::string Named(const std::string& path) { return ImagePath(path); }
 
   int Operate() {
     switch (m_request.operation) {
       case BatchOperation::List: return List();
       case BatchOperation::ReadIds: return ReadIds();
       case BatchOperation::WriteIds: return WriteIds();
-      case BatchOperation::Save: return Transfer(IDC_SAVE_TO_FILE, m_file);
+      case BatchOperation::Save: return Transfer(DialogOperation::Save, m_file);
       case BatchOperation::Program: {
         const int backup = Backup();
-        return backup == kBatchSucceeded ? Transfer(IDC_WRITE_EEPROM, m_file) : backup;
+        return backup == kBatchSucceeded ? Transfer(DialogOperation::Program, m_file) : backup;
       }
       case BatchOperation::Erase: return Erase();
       case BatchOperation::Compare: return Compare();
@@ -320,90 +295,75 @@ class CBatchRun {
   }
 
   int List() {
-    const int count = m_window->GetCount(IDC_CAPTURE_FILTER);
+    const int count = m_dlg->DeviceCount();
     for (int i = 0; i < count; ++i) {
-      if (m_window->GetCurSel(IDC_CAPTURE_FILTER) != i &&
-          !Did(m_window->SelectItem(IDC_CAPTURE_FILTER, i), "the device"))
-        return kBatchFailed;
-      const DeviceRecord& device = *m_dlg.CurrentDevice();
-      const int chipClass = ChipClassFromDeviceId(device.strDeviceId, kNoChipClass);
-      const std::string firmware =
-          m_window->IsVisible(IDC_FIRMWARE_VERSION) ? m_window->GetText(IDC_FIRMWARE_VERSION) : "-";
-      m_report.Output(m_window->GetItemText(IDC_CAPTURE_FILTER, i) + ", device " + device.strDeviceId +
-                       ", chip class " + (chipClass == kNoChipClass ? "unknown" : std::to_string(chipClass)) +
-                       ", firmware " + firmware);
+      if (!Did(m_dlg->SelectDevice(i), "the device")) return kBatchFailed;
+      const DeviceView device = m_dlg->CurrentDevice();
+      const int chipClass = ChipClassFromDeviceId(device.deviceId, kNoChipClass);
+      m_report.Output(device.name + ", device " + device.deviceId + ", chip class " +
+                      (chipClass == kNoChipClass ? "unknown" : std::to_string(chipClass)) + ", firmware " +
+                      device.firmware.value_or("-"));
     }
     return kBatchSucceeded;
   }
 
   // The IDs as the read after the settings left them.
   int ReadIds() {
-    if (m_dlg.LastOutcome() != Outcome::Succeeded) return kBatchFailed;
-    m_report.Output("Vendor ID " + m_dlg.VendorIdText() + ", Board ID " + m_dlg.BoardIdText());
+    if (m_idRead != Outcome::Succeeded) return kBatchFailed;
+    m_report.Output("Vendor ID " + m_dlg->VendorIdText() + ", Board ID " + m_dlg->BoardIdText());
     return kBatchSucceeded;
   }
 
   int WriteIds() {
-    if (!m_window->IsEnabled(IDC_WRITE_IDS))
-      return Fail("\"Write\" is disabled: the IDs of this board could not be located");
-    if (!Did(m_window->TypeText(IDC_VENDOR_ID, m_request.vendorId), "the vendor ID") ||
-        !Did(m_window->TypeText(IDC_BOARD_ID, m_request.boardId), "the board ID") ||
-        !Did(m_window->Click(IDC_WRITE_IDS), "\"Write\""))
-      return kBatchFailed;
-    return StatusOf(m_dlg.LastOutcome());
+    if (!m_dlg->MayWriteIds()) return Fail("\"Write\" is disabled: the IDs of this board could not be located");
+    if (!Did(m_dlg->SetIds(m_request.vendorId, m_request.boardId), "the IDs")) return kBatchFailed;
+    return Ran(m_dlg->Run(DialogOperation::WriteIds), "\"Write\"");
   }
 
-  // Save or program on the dialog's worker, the file dialog answered with
-  // `path`.
-  int Transfer(int button, const std::string& path) {
-    m_toolkit.SetFileDialogHandler([path](const ui::FileDialogRequest&, std::string* chosen) {
-      *chosen = path;
-      return ui::FileDialogResult::Ok;
-    });
-    if (!Did(m_window->Click(button), button == IDC_SAVE_TO_FILE ? "\"Save to file ...\"" : "\"Write to EEPROM ...\""))
-      return kBatchFailed;
-    m_dlg.JoinWorker();
+  // The exit status of an operation the dialog ran, or a failure when it
+  // did not take `what`.
+  int Ran(std::optional<Outcome> outcome, const std::string& what) {
+    return Did(outcome.has_value(), what) ? StatusOf(*outcome) : kBatchFailed;
+  }
+
+  // Save, program or compare on the dialog's worker, on `path`.
+  int Transfer(DialogOperation operation, const std::string& path) {
+    m_dlg->SetPath(path);
+    const std::optional<Outcome> outcome = m_dlg->Run(operation);
     m_report.EndProgress();
-    if (button == IDC_WRITE_EEPROM) SayMismatch();
-    return StatusOf(m_dlg.LastOutcome());
+    // A verification's message says its mismatch already.
+    if (operation == DialogOperation::Compare) SayMismatch();
+    return Ran(outcome, operation == DialogOperation::Save ? "\"Save to file ...\"" : "\"Write to EEPROM ...\"");
   }
 
-  // What the last verification or comparison found different, if anything.
+  // What the last comparison found different, if anything.
   void SayMismatch() {
-    const CQuillonDlg::VerifyMismatch& mismatch = m_dlg.LastVerifyMismatch();
+    const VerifyMismatch mismatch = m_dlg->LastMismatch();
     if (mismatch.count == 0) return;
     m_report.Note(m_appName, "verification: " + MismatchText(mismatch.address, mismatch.expected, mismatch.found,
                                                              mismatch.count));
   }
 
-  // On this thread, as the dialog's own buttons run: nothing is written.
-  int Compare() {
-    const Outcome outcome =
-        CompareEepromWithFile(m_dlg.TakeJobSettings(), m_dlg.OperationServices(), Named(m_file));
-    m_report.EndProgress();
-    SayMismatch();
-    return StatusOf(outcome);
-  }
+  // Nothing is written.
+  int Compare() { return Transfer(DialogOperation::Compare, m_file); }
 
   // The EEPROM saved before the board is touched; a failure leaves it alone.
   int Backup() {
     if (m_backup.empty()) return kBatchSucceeded;
     // Compared as the file dialogs will name them, so that "same" and
     // "./same.bin" meet.
-    const auto named = [](const std::string& path) { return ui::WithDefaultExtension(path, CQuillonDlg::kImageExtension); };
+    const auto named = [](const std::string& path) { return ImagePath(path); };
     if (!m_file.empty() && m_files.SameFile(named(m_file), named(m_backup))) return Usage(kBackupIsImage);
-    if (Transfer(IDC_SAVE_TO_FILE, m_backup) == kBatchSucceeded) return kBatchSucceeded;
+    if (Transfer(DialogOperation::Save, m_backup) == kBatchSucceeded) return kBatchSucceeded;
     return Fail("the backup to " + m_backup + " failed; the board was not touched");
   }
 
   int Erase() {
-    if (!m_window->IsVisible(IDC_ERASE))
+    if (!m_dlg->CurrentDevice().erase)
       return Fail("--erase: this board has no erase; only chip class 1 boards (5227, 5231) have one");
     const int backup = Backup();
     if (backup != kBatchSucceeded) return backup;
-    if (!Did(m_window->Click(IDC_ERASE), "\"Erase\"")) return kBatchFailed;
-    m_dlg.JoinWorker();
-    return StatusOf(m_dlg.LastOutcome());
+    return Ran(m_dlg->Run(DialogOperation::Erase), "\"Erase\"");
   }
 
   const BatchRequest& m_request;
@@ -413,13 +373,12 @@ class CBatchRun {
   std::string m_deviceId;  // of the run's own device; empty while there is none
   std::string m_file;    // the operation's file, placeholders filled in
   std::string m_backup;
+  const CBatchFrontEnd::Dialogs& m_dialogs;
   IFileSystem& m_files;
   CWrittenFiles* m_written;  // null for a run of one board
   CRunFiles m_runFiles;
-  ui::HeadlessToolkit m_toolkit;
-  CWinApp m_app;
-  CQuillonDlg m_dlg;
-  ui::HeadlessWindow* m_window = nullptr;
+  std::unique_ptr<IDialogSeam> m_dlg;
+  std::optional<Outcome> m_idRead;  // how the settings' ID read ended, if one ran
 };
 
 }  // namespace
@@ -446,7 +405,7 @@ std::optional<int> CBatchFrontEnd::Parse(const std::vector<std::string>& args, c
 
 std::optional<int> CBatchFrontEnd::RunWithoutBoard(IFileSystem& files) {
   if (m_request.operation != BatchOperation::Inspect) return std::nullopt;
-  const std::string file = ui::WithDefaultExtension(m_request.file, CQuillonDlg::kImageExtension);
+  const std::string file = ImagePath(m_request.file);
   const ImageReport image = InspectImageFile(files, file);
   CBoardReport report(m_console, CBatchConsole::kOneBoard, CBoardReport::kNoDevice, m_request.json);
   if (!image.refusal.empty()) report.Message(m_appName, image.refusal);
@@ -478,36 +437,36 @@ int CBatchFrontEnd::RunError(int status, const std::string& text) {
   return status;
 }
 
-int CBatchFrontEnd::Run(IComRuntime& com, IFileSystem& files, IPause& pause) {
-  const PlatformServices services{nullptr, &com, &files, &pause};
+int CBatchFrontEnd::Run(const Dialogs& dialogs, IFileSystem& files) {
   if (!IsParallel(m_request)) {
     const int device = m_request.devices.front();
     CBoardReport report(m_console, CBatchConsole::kOneBoard, device, m_request.json);
-    CBatchRun run(m_request, device, m_appName, report, services);
+    CBatchRun run(m_request, device, m_appName, report, dialogs, files);
     const int status = run.Run();
     report.Finish(run.Ending(status));
     return status;
   }
-  return RunBoards(services);
+  return RunBoards(dialogs, files);
 }
 
 // One dialog and run per board, each on its own thread, so that the
 // boards' pauses overlap. The first run's dialog tells how many devices
 // there are before any other starts.
-int CBatchFrontEnd::RunBoards(const PlatformServices& services) {
-  CWrittenFiles written(*services.files);
+int CBatchFrontEnd::RunBoards(const Dialogs& dialogs, IFileSystem& files) {
+  CWrittenFiles written(files);
   std::vector<int> devices = m_request.allDevices ? std::vector<int>{0} : m_request.devices;
   struct Board {
     Board(CBatchConsole& console, const BatchRequest& request, int device, const std::string& appName,
-          const PlatformServices& services, CWrittenFiles& written)
-        : report(console, device, device, request.json), run(request, device, appName, report, services, &written) {}
+          const Dialogs& dialogs, IFileSystem& files, CWrittenFiles& written)
+        : report(console, device, device, request.json),
+          run(request, device, appName, report, dialogs, files, &written) {}
     CBoardReport report;
     CBatchRun run;
     int status = kBatchFailed;
     CBoardReport::Ending ending;
   };
   std::vector<std::unique_ptr<Board>> boards;
-  boards.push_back(std::make_unique<Board>(m_console, m_request, devices.front(), m_appName, services, written));
+  boards.push_back(std::make_unique<Board>(m_console, m_request, devices.front(), m_appName, dialogs, files, written));
   const int count = boards.front()->run.Open();
   if (count == 0) {
     boards.front()->report.Finish(boards.front()->run.Ending(kBatchFailed));
@@ -522,7 +481,7 @@ int CBatchFrontEnd::RunBoards(const PlatformServices& services) {
     if (device >= count) return UsageError(DeviceOutOfRange(m_request.deviceOption, device, count));
 
   for (std::size_t i = 1; i < devices.size(); ++i)
-    boards.push_back(std::make_unique<Board>(m_console, m_request, devices[i], m_appName, services, written));
+    boards.push_back(std::make_unique<Board>(m_console, m_request, devices[i], m_appName, dialogs, files, written));
   std::vector<std::thread> threads;
   for (std::size_t i = 0; i < boards.size(); ++i) {
     Board& board = *boards[i];

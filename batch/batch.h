@@ -1,15 +1,15 @@
 #pragma once
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "batch/console.h"
 #include "batch/options.h"
+#include "workflows/dialogseam.h"
 
-class IComRuntime;
-struct PlatformServices;
 class IFileSystem;
-class IPause;
 
 // Exit statuses of a batch run.
 constexpr int kBatchSucceeded = 0;
@@ -17,11 +17,19 @@ constexpr int kBatchFailed = 1;      // the operation failed; its messages were 
 constexpr int kBatchUsageError = 2;
 constexpr int kBatchRefused = 3;     // the question was answered with Cancel
 
-// The non-interactive front end: plays the user of the main dialog on the
-// headless window backend, one operation per run, and turns what the
-// dialog shows into lines and an exit status.
+// The non-interactive front end: plays the user of the main dialog through
+// its seam, one operation per run, and turns what the dialog says into
+// lines and an exit status.
 class CBatchFrontEnd {
  public:
+  // The main dialogs of a run, one per board: opened on the run's files,
+  // telling `listener`, starting on `device`; null when one cannot be
+  // created. Called from several threads at once when boards run side by
+  // side.
+  struct Dialogs {
+    std::function<std::unique_ptr<IDialogSeam>(IFileSystem& files, IDialogListener& listener, int device)> open;
+  };
+
   CBatchFrontEnd(std::string appName, CBatchConsole& console);
 
   // Takes the arguments meant for the front end. An exit status when the
@@ -34,14 +42,14 @@ class CBatchFrontEnd {
   int Failure(const std::string& text);
   // Runs a request that needs no board (--inspect); none for the others.
   std::optional<int> RunWithoutBoard(IFileSystem& files);
-  // Runs the parsed request on these providers.
-  int Run(IComRuntime& com, IFileSystem& files, IPause& pause);
+  // Runs the parsed request on the dialogs `dialogs` opens, on `files`.
+  int Run(const Dialogs& dialogs, IFileSystem& files);
   // The exit status of a run that got `status`, once every line is out: a
   // line that could not be written turns a success into kBatchFailed.
   int Finish(int status);
 
  private:
-  int RunBoards(const PlatformServices& services);
+  int RunBoards(const Dialogs& dialogs, IFileSystem& files);
   int RunError(int status, const std::string& text);
 
   std::string m_appName;

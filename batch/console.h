@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "platform/printable.h"
 #include "workflows/progress.h"
 
 // Where a batch run speaks: lines on the output and error streams, and on a
@@ -62,8 +63,3 @@ class CBatchConsole {
 
 // `text` on one line: each line break ("\r\n", "\n" or "\r") becomes a space.
 std::string OneLine(const std::string& text);
-
-// `text` with its control characters written out ("\n", "\t", "\x1B",
-// "\u009B"), so that a name from a driver or a file system can neither
-// start a line of its own nor reach the terminal as a command.
-std::string Printable(const std::string& text);

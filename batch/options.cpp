@@ -6,9 +6,9 @@
 #include <map>
 #include <utility>
 
-#include "app/templates.h"
 #include "batch/console.h"
 #include "board/idtext.h"
+#include "workflows/version.h"
 
 const char kBackupIsImage[] = "--backup= names the image to program: the backup would replace it";
 
@@ -259,11 +259,7 @@ std::string BatchHelp(const std::string& appName) {
          "3 the question was answered with Cancel.";
 }
 
-std::string BatchVersion() {
-  for (const ui::ControlTemplate& control : AboutDialogTemplate().controls)
-    if (control.kind == ui::ControlKind::Static) return control.text;
-  return std::string();
-}
+std::string BatchVersion() { return kVersionText; }
 
 namespace {
 

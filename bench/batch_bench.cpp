@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "batch/batch.h"
+#include "main/dialogs.h"
 #include "bench/benchrig.h"
 #include "platform/file.h"
 
@@ -52,7 +53,7 @@ class FolderBench {
     CBatchFrontEnd frontEnd("quillon", console);
     StdFileSystem files;
     NoPause pause;
-    if (frontEnd.Parse(args) || frontEnd.Run(bench->Com(), files, pause) != kBatchSucceeded) return -1;
+    if (frontEnd.Parse(args) || frontEnd.Run(HeadlessDialogs("quillon", bench->Com(), pause), files) != kBatchSucceeded) return -1;
     return static_cast<long>(bench->GetLog().RequestCount());
   }
 

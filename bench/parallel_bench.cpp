@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "batch/batch.h"
+#include "main/dialogs.h"
 #include "bench/benchrig.h"
 
 namespace {
@@ -32,7 +33,7 @@ double TimedRun(const std::vector<std::string>& args) {
   if (frontEnd.Parse(all)) return -1;
   RealPause pause;
   const auto start = std::chrono::steady_clock::now();
-  const int status = frontEnd.Run(bench.Com(), files, pause);
+  const int status = frontEnd.Run(HeadlessDialogs("quillon", bench.Com(), pause), files);
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
   return status == kBatchSucceeded ? wall.count() : -1;
 }

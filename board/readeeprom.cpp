@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "board/boardtarget.h"
+#include "driver/channelpace.h"
 #include "driver/deviceenum.h"
 #include "driver/feedback.h"
 #include "driver/requests.h"
 #include "driver/transport.h"
 #include "platform/file.h"
-#include "platform/pause.h"
 
 namespace {
 
@@ -19,44 +19,46 @@ bool Append(IFeedback& feedback, IFile* file, const std::uint8_t* bytes, std::ui
   return false;
 }
 
-bool ReadOverI2C(const DeviceLink& link, IKsControl& control, const BoardPath& path,
+bool ReadOverI2C(const DeviceLink& link, IKsControl& control, const ChannelPace& pace, const BoardPath& path,
                  std::uint8_t* destination, std::uint32_t start, std::uint32_t count, IFile* file) {
-  std::uint8_t scratch = 0;
-  for (std::uint32_t i = 0; i < count; ++i) {
+  std::vector<std::uint8_t> scratch(destination ? 0 : ReadPiece(pace, 1, count));
+  for (std::uint32_t i = 0; i < count;) {
+    const std::uint32_t length = ReadPiece(pace, 1, count - i);
     const auto subAddress = I2CSubAddress(path, start + i);
-    std::uint8_t* target = destination ? destination + i : &scratch;
+    std::uint8_t* target = destination ? destination + i : scratch.data();
     if (link.StopsBefore(i)) return false;
-    link.pause.Sleep(kTransferPauseMs);
-    if (req::SendI2CRead(control, kBoardEepromI2CAddress, subAddress.data(), path.addressLength,
-                         target, 1) != S_OK) {
+    PauseBeforeTransfer(link, pace);
+    if (req::SendI2CRead(control, kBoardEepromI2CAddress, subAddress.data(), path.addressLength, target, length) !=
+        S_OK) {
       link.feedback.ShowError("ReadEEPROM: I2C-read to Board EEPROM failed");
       return false;
     }
-    if (!Append(link.feedback, file, target, 1)) return false;
-    link.feedback.SetProgressPos(static_cast<int>(i + 1));
+    if (!Append(link.feedback, file, target, length)) return false;
+    i += length;
+    link.feedback.SetProgressPos(static_cast<int>(i));
   }
   return true;
 }
 
-bool ReadOverBoardAccess(const DeviceLink& link, IKsControl& control, const BoardPath& path,
-                         std::uint8_t* destination, std::uint32_t start, std::uint32_t count,
-                         IFile* file) {
+bool ReadOverBoardAccess(const DeviceLink& link, IKsControl& control, const ChannelPace& pace, const BoardPath& path,
+                         std::uint8_t* destination, std::uint32_t start, std::uint32_t count, IFile* file) {
   if (!EnumerateBeforeRead(link.feedback, control)) return false;
 
-  std::vector<std::uint8_t> scratch(destination ? 0 : path.chunk);
-  for (std::uint64_t c = 0; c < count; c += path.chunk) {
-    const auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(path.chunk, count - c));
+  std::vector<std::uint8_t> scratch(destination ? 0 : ReadPiece(pace, path.chunk, count));
+  for (std::uint64_t c = 0; c < count;) {
+    const std::uint32_t length = ReadPiece(pace, path.chunk, static_cast<std::uint32_t>(count - c));
     std::uint8_t* target = destination ? destination + c : scratch.data();
     const auto address = req::BoardAddressBytes(static_cast<std::uint32_t>(start + c));
     if (link.StopsBefore(static_cast<std::uint32_t>(c))) return false;
-    link.pause.Sleep(kTransferPauseMs);
+    PauseBeforeTransfer(link, pace);
     if (req::SendBoardRead(control, address.data(), path.addressLength, target, length) != S_OK) {
       link.feedback.ShowError("ReadBoardEEPROM: Access-read to Board-EEPROM failed");
       return false;
     }
     if (!Append(link.feedback, file, target, length)) return false;
-    // A short last chunk still advances by a whole chunk.
-    link.feedback.SetProgressPos(static_cast<int>(c + path.chunk));
+    // A short last chunk of the driver's still advances by a whole chunk.
+    link.feedback.SetProgressPos(static_cast<int>(c + (pace.bOwnLimits ? length : path.chunk)));
+    c += length;
   }
   return true;
 }
@@ -74,8 +76,9 @@ bool ReadFrom(const BoardTarget& board, std::uint8_t* destination, std::uint32_t
 
   ComPtr<IKsControl> control;
   if (!GetKsControl(link, &control)) return false;
-  return path.i2c ? ReadOverI2C(link, *control.Get(), path, destination, start, count, file)
-                  : ReadOverBoardAccess(link, *control.Get(), path, destination, start, count, file);
+  const ChannelPace pace = PaceOf(link);
+  return path.i2c ? ReadOverI2C(link, *control.Get(), pace, path, destination, start, count, file)
+                  : ReadOverBoardAccess(link, *control.Get(), pace, path, destination, start, count, file);
 }
 
 }  // namespace

@@ -4,50 +4,59 @@
 #include <cstdio>
 
 #include "board/boardtarget.h"
+#include "driver/channelpace.h"
 #include "driver/deviceenum.h"
 #include "driver/feedback.h"
 #include "driver/requests.h"
 #include "driver/transport.h"
-#include "platform/pause.h"
 
 namespace {
 
-bool WriteOverI2C(const DeviceLink& link, IKsControl& control, const BoardPath& path,
-                  std::uint32_t first, const std::uint8_t* source, std::uint32_t count,
-                  std::uint32_t start) {
-  for (std::uint32_t i = first; i < count; ++i) {
+bool WriteOverI2C(const DeviceLink& link, IKsControl& control, const ChannelPace& pace, const BoardPath& path,
+                  std::uint32_t first, const std::uint8_t* source, std::uint32_t count, std::uint32_t start) {
+  for (std::uint32_t i = first; i < count;) {
+    const std::uint32_t length = WritePiece(pace, 1, start + i, count - i);
     const auto subAddress = I2CSubAddress(path, start + i);
     if (link.StopsBefore(i - first)) return false;
-    link.pause.Sleep(kTransferPauseMs);
-    if (req::SendI2CWrite(control, kBoardEepromI2CAddress, subAddress.data(), path.addressLength,
-                          source + i, 1) != S_OK) {
+    PauseBeforeTransfer(link, pace);
+    if (req::SendI2CWrite(control, kBoardEepromI2CAddress, subAddress.data(), path.addressLength, source + i, length) !=
+        S_OK) {
       link.feedback.ShowError("WriteEEPROM: I2C-write to Board-EEPROM failed");
       return false;
     }
-    link.feedback.SetProgressPos(static_cast<int>(i + 1));
+    i += length;
+    link.feedback.SetProgressPos(static_cast<int>(i));
+  }
+  if (first < count && !WaitForLastWrite(control, pace)) {
+    link.feedback.ShowError("WriteEEPROM: I2C-write to Board-EEPROM failed");
+    return false;
   }
   return true;
 }
 
-bool WriteOverBoardAccess(const DeviceLink& link, IKsControl& control, const BoardPath& path,
+bool WriteOverBoardAccess(const DeviceLink& link, IKsControl& control, const ChannelPace& pace, const BoardPath& path,
                           const std::uint8_t* source, std::uint32_t count, std::uint32_t start) {
   if (!EnumerateBeforeWrite(link.feedback, control)) return false;
 
-  for (std::uint64_t d = 0; d < count; d += path.chunk) {
-    const auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(path.chunk, count - d));
+  std::uint64_t d = 0;
+  const auto fail = [&link, &d] {
+    char text[48];
+    std::snprintf(text, sizeof text, "WriteEEPROM failed (%d)", static_cast<int>(d));
+    link.feedback.ShowError(text);
+    return false;
+  };
+  while (d < count) {
+    const std::uint32_t length =
+        WritePiece(pace, path.chunk, static_cast<std::uint32_t>(start + d), static_cast<std::uint32_t>(count - d));
     const auto address = req::BoardAddressBytes(static_cast<std::uint32_t>(start + d));
     if (link.StopsBefore(static_cast<std::uint32_t>(d))) return false;
-    link.pause.Sleep(kTransferPauseMs);
-    if (req::SendBoardWrite(control, address.data(), path.addressLength, source + d, length) != S_OK) {
-      char text[48];
-      std::snprintf(text, sizeof text, "WriteEEPROM failed (%d)", static_cast<int>(d));
-      link.feedback.ShowError(text);
-      return false;
-    }
-    // A short last chunk still advances by a whole chunk.
-    link.feedback.SetProgressPos(static_cast<int>(d + path.chunk));
+    PauseBeforeTransfer(link, pace);
+    if (req::SendBoardWrite(control, address.data(), path.addressLength, source + d, length) != S_OK) return fail();
+    // A short last chunk of the driver's still advances by a whole chunk.
+    link.feedback.SetProgressPos(static_cast<int>(d + (pace.bOwnLimits ? length : path.chunk)));
+    d += length;
   }
-  return true;
+  return count == 0 || WaitForLastWrite(control, pace) || fail();
 }
 
 }  // namespace
@@ -67,6 +76,7 @@ bool WriteBoardEEPROM(const BoardTarget& board, const std::uint8_t* source, std:
 
   ComPtr<IKsControl> control;
   if (!GetKsControl(link, &control)) return false;
-  return path.i2c ? WriteOverI2C(link, *control.Get(), path, first, source, count, start)
-                  : WriteOverBoardAccess(link, *control.Get(), path, source, count, start);
+  const ChannelPace pace = PaceOf(link);
+  return path.i2c ? WriteOverI2C(link, *control.Get(), pace, path, first, source, count, start)
+                  : WriteOverBoardAccess(link, *control.Get(), pace, path, source, count, start);
 }

@@ -6,12 +6,12 @@
 
 #include "chdec/gpio.h"
 #include "driver/boardfacts.h"
+#include "driver/channelpace.h"
 #include "driver/devicelink.h"
 #include "driver/feedback.h"
 #include "driver/requests.h"
 #include "driver/transport.h"
 #include "platform/file.h"
-#include "platform/pause.h"
 
 namespace {
 
@@ -26,10 +26,21 @@ SubAddress PageSubAddress(std::uint32_t address) {
   return {static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address & 0xFF)};
 }
 
-HRESULT ReadPage(IKsControl& control, std::uint32_t address, Page& page) {
+// `length` bytes from `address` on, a whole number of pages.
+HRESULT ReadRun(IKsControl& control, std::uint32_t address, std::uint8_t* bytes, std::uint32_t length) {
   const SubAddress sub = PageSubAddress(address);
-  return req::SendI2CRead(control, kDspEepromAddress, sub.data(), static_cast<std::uint32_t>(sub.size()),
-                          page.data(), kDspPageSize);
+  return req::SendI2CRead(control, kDspEepromAddress, sub.data(), static_cast<std::uint32_t>(sub.size()), bytes,
+                          length);
+}
+
+HRESULT ReadPage(IKsControl& control, std::uint32_t address, Page& page) {
+  return ReadRun(control, address, page.data(), kDspPageSize);
+}
+
+// Pages per read request: one behind a board driver, else as many as the
+// channel reads at once.
+std::uint32_t PagesPerRead(const ChannelPace& pace) {
+  return std::max<std::uint32_t>(1, ReadPiece(pace, kDspPageSize, kDspEepromSize) / kDspPageSize);
 }
 
 HRESULT WritePage(IKsControl& control, std::uint32_t address, const Page& page) {
@@ -66,11 +77,12 @@ DspTransfer WithDspAccess(const DeviceLink& link, bool pauseBeforeProbe, Pages p
   if (!GetKsControl(link, &control)) return DspTransfer::Failed;
   GpioSaveArea original{};
   if (!PrepareChDecGPIO3(*control.Get(), original, kModeHigh, link.feedback)) return DspTransfer::Failed;
+  const ChannelPace pace = PaceOf(link);
   Page page{};
-  if (pauseBeforeProbe) link.pause.Sleep(kTransferPauseMs);
+  if (pauseBeforeProbe) PauseBeforeTransfer(link, pace);
   const bool open = ReadPage(*control.Get(), 0, page) == S_OK ||
                     SwitchToLowMode(link.feedback, *control.Get(), original);
-  const bool done = open && pages(*control.Get(), page);
+  const bool done = open && pages(*control.Get(), pace, page);
   const bool restored = RestoreChDecSettings(*control.Get(), original, link.feedback);
   if (!done) return DspTransfer::Failed;
   return restored ? DspTransfer::Done : DspTransfer::NotRestored;
@@ -80,17 +92,24 @@ DspTransfer WithDspAccess(const DeviceLink& link, bool pauseBeforeProbe, Pages p
 // `onPage` (false from it ends the read; it has said why).
 template <class OnPage>
 DspTransfer ReadPages(const DeviceLink& link, std::uint32_t count, OnPage onPage) {
-  return WithDspAccess(link, true, [&](IKsControl& control, Page& page) {
-    for (std::uint32_t p = 0; p * kDspPageSize < count; ++p) {
+  return WithDspAccess(link, true, [&](IKsControl& control, const ChannelPace& pace, Page& page) {
+    const std::uint32_t run = PagesPerRead(pace);
+    std::vector<std::uint8_t> bytes(run * kDspPageSize);
+    for (std::uint32_t p = 0; p * kDspPageSize < count;) {
       const std::uint32_t address = p * kDspPageSize;
+      const std::uint32_t n = std::min(run, (count - address + kDspPageSize - 1) / kDspPageSize);
       if (link.StopsBefore(address)) return false;
-      link.pause.Sleep(kTransferPauseMs);
-      if (ReadPage(control, address, page) != S_OK) {
+      PauseBeforeTransfer(link, pace);
+      if (ReadRun(control, address, bytes.data(), n * kDspPageSize) != S_OK) {
         ShowPageError(link.feedback, "ReadEEPROM: I2C-read to DSP EEPROM failed (page %d)!", p);
         return false;
       }
-      if (!onPage(page, p)) return false;
-      link.feedback.SetProgressPos(static_cast<int>(address + kDspPageSize));
+      for (std::uint32_t i = 0; i < n; ++i) {
+        std::copy_n(bytes.begin() + i * kDspPageSize, kDspPageSize, page.begin());
+        if (!onPage(page, p + i)) return false;
+      }
+      p += n;
+      link.feedback.SetProgressPos(static_cast<int>(p * kDspPageSize));
     }
     return true;
   });
@@ -124,14 +143,14 @@ DspTransfer WriteDspEeprom(const DeviceLink& link, const std::vector<std::uint8_
     link.feedback.ShowError("WriteDspEeprom: The image is larger than the DSP EEPROM!");
     return DspTransfer::Failed;
   }
-  return WithDspAccess(link, false, [&](IKsControl& control, Page& page) {
+  return WithDspAccess(link, false, [&](IKsControl& control, const ChannelPace& pace, Page& page) {
     std::uint32_t address = 0;
     std::uint32_t p = 0;
     do {
       std::fill(page.begin(), page.end(), std::uint8_t{0xFF});
       std::copy_n(pages.begin() + address, std::min<std::size_t>(kDspPageSize, pages.size() - address), page.begin());
       if (link.StopsBefore(address)) return false;
-      link.pause.Sleep(kTransferPauseMs);
+      PauseBeforeTransfer(link, pace);
       if (WritePage(control, address, page) != S_OK) {
         ShowPageError(link.feedback, "ReadEEPROM: I2C-write to DSP EEPROM failed (page %d)!", p);
         return false;
@@ -140,6 +159,8 @@ DspTransfer WriteDspEeprom(const DeviceLink& link, const std::vector<std::uint8_
       address += kDspPageSize;
       link.feedback.SetProgressPos(static_cast<int>(address));
     } while (address < pages.size());  // at least one page
-    return true;
+    if (WaitForLastWrite(control, pace)) return true;
+    ShowPageError(link.feedback, "ReadEEPROM: I2C-write to DSP EEPROM failed (page %d)!", p - 1);
+    return false;
   });
 }

@@ -17,4 +17,4 @@ for program in quillon_bench quillon_bench_memory quillon_bench_i2c; do
   "$build/bench/$program" --benchmark_format=json "$@" 2>/dev/null
 done | python3 bench/table.py
 echo
-python3 bench/operations.py "$build/app/quillon" "$build/bench/quillon_pause_floor" "${QUILLON_BENCH_OPERATIONS:-}"
+python3 bench/operations.py "$build/main/quillon" "$build/bench/quillon_pause_floor" "${QUILLON_BENCH_OPERATIONS:-}"

@@ -63,7 +63,7 @@ for arch in "${arches[@]}"; do
   version=$(sed -n 's/^project(quillon VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
   package=$root/quillon-$version-windows-$arch.zip
   rm -f "$package"
-  zip -q -j "$package" "$root/$arch/quillon/app/quillon.exe" "$root/$arch/quillon/app/quillonw.exe" \
+  zip -q -j "$package" "$root/$arch/quillon/main/quillon.exe" "$root/$arch/quillon/main/quillonw.exe" \
     packaging/windows/README.txt
 done
 [ "$run_tests" -eq 1 ] || exit 0

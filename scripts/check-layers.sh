@@ -3,16 +3,17 @@
 # system header appears where no provider or per-system file holds it.
 #
 # The layers, each including only those below it:
-#   app (and batch/, the front end beside it) -> workflows -> board | chdec -> driver -> platform
+#   main -> app | batch (the front ends, siblings) -> workflows -> board | chdec -> driver -> platform
 # platform/<name>/ is a provider (sim, qt, headless, i2cdev, win, ...) apart from
 # the layer's own dialog/ and proto/: it includes platform/ and itself only, and
-# only the program's wiring (app/main.cpp) and tests include it. Toolkit and
-# system headers belong in providers and in the per-system files *_posix.* and
+# only the program's wiring (main/) and tests include it. Below the front ends
+# nothing includes the dialog framework (platform/dialog/). Toolkit and system
+# headers belong in providers and in the per-system files *_posix.* and
 # *_win.*. Tests mirror the source folders: tests/X includes what X may, the
-# test providers sim and headless, tests/support and its own folder; a
-# subfolder named after a provider (tests/app/qt, tests/platform/i2cdev) may
-# use that provider, tests/platform may use driver/ to speak to one, and an
-# e2e/ folder of end-to-end tests may use every layer.
+# test providers sim and headless, the program's wiring, tests/support and its
+# own folder; a subfolder named after a provider (tests/app/qt,
+# tests/platform/i2cdev) may use that provider, tests/platform may use driver/
+# to speak to one, and an e2e/ folder of end-to-end tests may use every layer.
 # bench/ and fuzz/ are harnesses and are not checked.
 #
 # Usage: scripts/check-layers.sh [FILE...]   (default: every tracked source)
@@ -20,8 +21,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 declare -A below=(
+  [main]="main app batch workflows board chdec driver platform"
   [app]="app workflows board chdec driver platform"
-  [batch]="batch app workflows board chdec driver platform"
+  [batch]="batch workflows board chdec driver platform"
   [workflows]="workflows board chdec driver platform"
   [board]="board driver platform"
   [chdec]="chdec driver platform"
@@ -32,7 +34,9 @@ declare -A below=(
 platform_own="dialog proto"
 # The layers that show a window: the core below them says its own message
 # kinds and never includes the dialog framework.
-dialog_users="app batch"
+dialog_users="main app"
+# What picks and opens providers.
+wiring=main
 # The providers every test may stand on.
 test_providers="sim headless"
 system_header='^(Q[A-Za-z]*|Qt[A-Za-z]*/.*|linux/.*|sys/.*|windows\.h|winbase\.h|winioctl\.h|commdlg\.h|shellapi\.h|shlobj\.h|objbase\.h|strmif\.h|dshow\.h|ks\.h|ksmedia\.h|ksproxy\.h|io\.h|direct\.h|unistd\.h|fcntl\.h|termios\.h|dirent\.h|pthread\.h|poll\.h|dlfcn\.h|signal\.h|libgen\.h|pwd\.h)$'
@@ -79,19 +83,19 @@ check_file() {
     layer:*)
       [ -n "${below[$self]:-}" ] || return 0
       allowed=${below[$self]}
-      [ "$self" = batch ] && provider=headless  # its toolkit is the headless window
+      [ "$self" = "$wiring" ] && provider='*'
       is_system_file "$file" && may_system=yes ;;
     tests:support)
-      tests_own=support allowed="app batch workflows board chdec driver platform" provider='*'
+      tests_own=support allowed=${below[$wiring]} provider='*'
       [[ "$file" == tests/support/qt/* ]] && may_system=yes
       is_system_file "$file" && may_system=yes ;;
     tests:*)
       [ -n "${below[$self]:-}" ] || { fail "$file" 0 "tests/$self mirrors no source folder"; return; }
-      tests_own=$self allowed="${below[$self]}" provider="$test_providers"
+      tests_own=$self allowed="${below[$self]} $wiring" provider="$test_providers"
       # A provider's tests speak to it as the driver does; end-to-end tests
       # (an e2e/ folder) run the whole program on it.
       [ "$self" = platform ] && allowed="$allowed driver"
-      [[ "$file" == */e2e/* ]] && allowed="${below[app]} batch"
+      [[ "$file" == */e2e/* ]] && allowed=${below[$wiring]}
       local sub=${file#tests/$self/}
       sub=${sub%%/*}
       if [[ "$file" == tests/$self/*/* ]] && ! has "$platform_own" "$sub"; then
@@ -101,7 +105,6 @@ check_file() {
       fi
       is_system_file "$file" && may_system=yes ;;
   esac
-  [ "$file" = app/main.cpp ] && allowed="$allowed batch" provider='*'
 
   local n=0 line target tkind tname
   while IFS= read -r line; do

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/dialog/template.h"
+#include "platform/filename.h"
 
 // What the dialog framework asks of a window backend. The framework classes
 // (afx.h) forward every call here; a backend (platform/qt, platform/headless)
@@ -37,9 +38,6 @@ struct FileDialogRequest {
   std::string filter;            // "Description|*.ext||"
 };
 
-// `path` as a file dialog hands it on: with "." and `extension` added when
-// its file name has no extension and `extension` is not empty.
-std::string WithDefaultExtension(const std::string& path, const std::string& extension);
 
 // The dialog side of a window: called by the backend on the UI thread.
 class IDialogEvents {

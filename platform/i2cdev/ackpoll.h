@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "platform/i2cdev/busclock.h"
-#include "platform/i2cdev/i2cbus.h"
+#include "platform/i2cdev/chiptransfers.h"
 
 namespace i2cdev {
 
@@ -15,6 +15,15 @@ constexpr std::uint32_t kPollIntervalUs = 500;
 // when a poll itself takes longer), until it acknowledges: 0 once it
 // does, ETIMEDOUT when it still did not after the limit, or the errno of a
 // bus failure that is not a missing acknowledge.
-int WaitUntilWritten(II2cBus& bus, IBusClock& clock, std::uint16_t device);
+int WaitUntilWritten(IChipTransfers& transfers, IBusClock& clock, std::uint16_t device);
+
+// A page write the chip may still be storing. It is polled just before the
+// next transfer on the bus (and when the bus is let go), so that the write
+// cycle runs while the caller does its own work.
+struct PendingWrite {
+  bool bPending = false;
+  std::uint16_t device = 0;
+  std::uint32_t at = 0;  // the page write's first byte, for the message
+};
 
 }  // namespace i2cdev

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/i2cdev/chiptransfers.h"
 #include "platform/i2cdev/translate.h"
 #include "platform/proto/decode.h"
 
@@ -17,10 +18,14 @@ class CWatchedBus : public II2cBus {
  public:
   explicit CWatchedBus(II2cBus& bus) : m_bus(bus) {}
   int Transfer(std::vector<i2c_msg>& messages) override {
-    m_nError = m_bus.Transfer(messages);
-    m_nAddress = messages.empty() ? 0 : messages.front().addr;
-    return m_nError;
+    return Watch(messages.empty() ? 0 : messages.front().addr, m_bus.Transfer(messages));
   }
+  int Functions(unsigned long* functions) override { return m_bus.Functions(functions); }
+  int Smbus(std::uint16_t address, std::uint8_t readWrite, std::uint8_t command, std::uint32_t size,
+            i2c_smbus_data* data) override {
+    return Watch(address, m_bus.Smbus(address, readWrite, command, size, data));
+  }
+  void Forget() { m_nError = 0; }
   // "the transfer to 0x50 failed: reason", or empty when the last one went through.
   std::string Failure() const {
     if (m_nError == 0) return "";
@@ -30,6 +35,12 @@ class CWatchedBus : public II2cBus {
   }
 
  private:
+  int Watch(unsigned address, int error) {
+    m_nAddress = address;
+    m_nError = error;
+    return error;
+  }
+
   II2cBus& m_bus;
   int m_nError = 0;
   unsigned m_nAddress = 0;
@@ -37,9 +48,33 @@ class CWatchedBus : public II2cBus {
 
 }  // namespace
 
+// The bus as the requests see it: watched, and carried by the transfers its
+// adapter has.
+struct CI2cKsControl::OpenedBus {
+  std::unique_ptr<II2cBus> pBus;
+  CWatchedBus watched;
+  std::unique_ptr<IChipTransfers> pTransfers;
+  explicit OpenedBus(std::unique_ptr<II2cBus> bus) : pBus(std::move(bus)), watched(*pBus) {}
+};
+
 CI2cKsControl::CI2cKsControl(int nAdapter, std::shared_ptr<const BusServices> pServices, std::uint32_t nBoardEepromSize)
     : m_nAdapter(nAdapter), m_pServices(std::move(pServices)) {
   m_boardEeprom = BoardEepromGeometry(nBoardEepromSize, m_pServices->nBoardPageBytes, &m_strBoardRefusal);
+}
+
+// The last page write is stored before the bus is let go; a chip that stays
+// busy can only be reported here.
+CI2cKsControl::~CI2cKsControl() {
+  if (!m_pOpened) return;
+  std::string why;
+  if (SettleWrite(Access(), &why) != S_OK) {
+    if (why.empty()) why = m_pOpened->watched.Failure();
+    m_pServices->pOpenErrors->Failed(m_pServices->pOpener->NodePath(m_nAdapter), why);
+  }
+}
+
+BusAccess CI2cKsControl::Access() {
+  return BusAccess{*m_pOpened->pTransfers, *m_pServices->pClock, m_boardEeprom, m_strBoardRefusal, m_pending};
 }
 
 HRESULT CI2cKsControl::QueryInterface(const IID& iid, void** object) {
@@ -56,18 +91,25 @@ HRESULT CI2cKsControl::KsProperty(void* property, std::uint32_t propertyLength, 
   hr = OpenBus();
   if (hr != S_OK) return hr;
   std::string why;
-  CWatchedBus bus(*m_pBus);
-  hr = CarryOut(request, BusAccess{bus, *m_pServices->pClock, m_boardEeprom, m_strBoardRefusal}, &why);
-  if (why.empty() && hr != S_OK) why = bus.Failure();
+  m_pOpened->watched.Forget();
+  hr = CarryOut(request, Access(), &why);
+  if (why.empty() && hr != S_OK) why = m_pOpened->watched.Failure();
   if (!why.empty()) m_pServices->pOpenErrors->Failed(m_pServices->pOpener->NodePath(m_nAdapter), why);
   return hr;
 }
 
 HRESULT CI2cKsControl::OpenBus() {
-  if (m_pBus) return S_OK;
-  const int error = m_pServices->pOpener->Open(m_nAdapter, &m_pBus);
-  if (error == 0 && m_pBus) return S_OK;
-  m_pBus.reset();
+  if (m_pOpened) return S_OK;
+  std::unique_ptr<II2cBus> bus;
+  int error = m_pServices->pOpener->Open(m_nAdapter, &bus);
+  unsigned long functions = 0;
+  // What the adapter can do is asked before anything is sent.
+  if (error == 0 && bus) error = bus->Functions(&functions);
+  if (error == 0 && bus) {
+    m_pOpened = std::make_unique<OpenedBus>(std::move(bus));
+    m_pOpened->pTransfers = ChipTransfersFor(m_pOpened->watched, functions);
+    return S_OK;
+  }
   m_pServices->pOpenErrors->OpenFailed(m_pServices->pOpener->NodePath(m_nAdapter), error);
   return HresultFromErrno(error);
 }

@@ -26,8 +26,24 @@ class CDevBus : public II2cBus {
     return static_cast<std::size_t>(done) == messages.size() ? 0 : EIO;
   }
 
+  int Functions(unsigned long* functions) override {
+    return ::ioctl(m_hDevice, I2C_FUNCS, functions) < 0 ? errno : 0;
+  }
+
+  int Smbus(std::uint16_t address, std::uint8_t readWrite, std::uint8_t command, std::uint32_t size,
+            i2c_smbus_data* data) override {
+    // Not I2C_SLAVE_FORCE: a device a kernel driver has bound is left to it.
+    if (address != m_nAddress) {
+      if (::ioctl(m_hDevice, I2C_SLAVE, static_cast<unsigned long>(address)) < 0) return errno;
+      m_nAddress = address;
+    }
+    i2c_smbus_ioctl_data transaction{readWrite, command, size, data};
+    return ::ioctl(m_hDevice, I2C_SMBUS, &transaction) < 0 ? errno : 0;
+  }
+
  private:
   int m_hDevice;
+  unsigned m_nAddress = ~0u;  // the one I2C_SLAVE set; none yet
 };
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/printable.h"
+
 namespace i2cdev {
 namespace {
 
@@ -47,20 +49,21 @@ bool IsNoAcknowledge(int error) {
 void COpenErrorLog::OpenFailed(const std::string& strNode, int error) {
   std::lock_guard<std::mutex> hold(m_lock);
   if (!m_reported.emplace(strNode, error).second) return;
-  m_out << "i2c: cannot open " << strNode << ": " << std::strerror(error) << Hint(error) << '\n';
+  m_out << Printable("i2c: cannot open " + strNode + ": " + std::strerror(error) + Hint(error)) << '\n';
   m_out.flush();
 }
 
 void COpenErrorLog::Failed(const std::string& strNode, const std::string& why) {
   std::lock_guard<std::mutex> hold(m_lock);
-  m_out << "i2c: " << strNode << ": " << why << '\n';
+  m_out << Printable("i2c: " + strNode + ": " + why) << '\n';
   m_out.flush();
 }
 
 void COpenErrorLog::SayOnce(const std::string& line) {
   std::lock_guard<std::mutex> hold(m_lock);
   if (!m_said.insert(line).second) return;
-  m_out << "i2c: " << line << '\n';
+  // The adapters' names are the drivers' own.
+  m_out << Printable("i2c: " + line) << '\n';
   m_out.flush();
 }
 

@@ -3,8 +3,11 @@
 
 #include <utility>
 
+#include "platform/channellimits.h"
 #include "platform/eepromsize.h"
+#include "platform/i2cdev/chiptransfers.h"
 #include "platform/i2cdev/control.h"
+#include "platform/i2cdev/geometry.h"
 #include "platform/kscontrol.h"
 
 namespace i2cdev {
@@ -25,6 +28,31 @@ class CBoardEepromSize : public RefCounted<IBoardEepromSize> {
   std::shared_ptr<std::atomic<std::uint32_t>> m_pSize;
 };
 
+// Reads as long as a message carries (an SMBus adapter takes them byte by
+// byte), writes of one page, no pauses: the channel polls each page itself,
+// just before its next transfer.
+class CI2cChannelLimits : public RefCounted<IChannelLimits> {
+ public:
+  CI2cChannelLimits(std::uint32_t nBoardEepromSize, std::uint32_t nBoardPageBytes)
+      : m_nBoardEepromSize(nBoardEepromSize), m_nBoardPageBytes(nBoardPageBytes) {}
+  HRESULT QueryInterface(const IID& iid, void** object) override {
+    return QuerySelf<IChannelLimits>(this, IID_IChannelLimits, iid, object);
+  }
+  HRESULT GetChannelLimits(ChannelLimits* limits) override {
+    if (!limits) return E_POINTER;
+    std::string unused;
+    limits->maxReadBytes = kMaxMessage;
+    limits->boardPageBytes = BoardEepromGeometry(m_nBoardEepromSize, m_nBoardPageBytes, &unused).pageBytes;
+    limits->pauseMs = 0;
+    limits->writeCycleAfterReturn = true;
+    return S_OK;
+  }
+
+ private:
+  std::uint32_t m_nBoardEepromSize;
+  std::uint32_t m_nBoardPageBytes;
+};
+
 }  // namespace
 
 CI2cFilter::CI2cFilter(int nAdapter, std::shared_ptr<const BusServices> pServices)
@@ -35,6 +63,10 @@ CI2cFilter::CI2cFilter(int nAdapter, std::shared_ptr<const BusServices> pService
 HRESULT CI2cFilter::QueryInterface(const IID& iid, void** object) {
   if (object && iid == IID_IKsControl) {
     *object = static_cast<IKsControl*>(new CI2cKsControl(m_nAdapter, m_pServices, *m_pBoardEepromSize));
+    return S_OK;
+  }
+  if (object && iid == IID_IChannelLimits) {
+    *object = static_cast<IChannelLimits*>(new CI2cChannelLimits(*m_pBoardEepromSize, m_pServices->nBoardPageBytes));
     return S_OK;
   }
   if (object && iid == IID_IBoardEepromSize) {

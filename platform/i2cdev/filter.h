@@ -9,7 +9,8 @@ namespace i2cdev {
 
 // A board's capture-filter object: its IKsControl reaches the adapter's bus,
 // its IBoardEepromSize takes the board EEPROM's size for the control
-// interfaces taken after it. The board driver's own IDeviceInfoList does not
+// interfaces taken after it, and its IChannelLimits tells the operations
+// what the bus carries. The board driver's own IDeviceInfoList does not
 // exist here.
 class CI2cFilter : public RefCounted<IBaseFilter> {
  public:

@@ -1,6 +1,7 @@
 #pragma once
 #include <linux/i2c.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,15 @@ class II2cBus {
   // Returns 0, or the errno value of the failure (ENXIO or EREMOTEIO when a
   // device does not acknowledge, ENODEV when the adapter has gone).
   virtual int Transfer(std::vector<i2c_msg>& messages) = 0;
+  // What the adapter can do (I2C_FUNCS): I2C_FUNC_* bits in *functions, or
+  // the errno value of the failure.
+  virtual int Functions(unsigned long* functions) = 0;
+  // One SMBus transaction (I2C_SMBUS) with the device at 7-bit `address`:
+  // `readWrite` I2C_SMBUS_READ or _WRITE, `size` I2C_SMBUS_BYTE, _BYTE_DATA
+  // or _I2C_BLOCK_DATA (block[0] the length). Returns 0 or the errno value,
+  // as Transfer does; EBUSY when a kernel driver holds the address.
+  virtual int Smbus(std::uint16_t address, std::uint8_t readWrite, std::uint8_t command, std::uint32_t size,
+                    i2c_smbus_data* data) = 0;
 };
 
 class II2cBusOpener {

@@ -11,7 +11,6 @@
 namespace i2cdev {
 namespace {
 
-constexpr std::uint32_t kMaxMessage = 0xFFFF;  // i2c_msg.len is 16 bits
 // 8-bit device addresses, as the I2C requests carry them.
 constexpr std::uint8_t kBoardEepromRequestAddress = 0xA0;
 constexpr std::uint8_t kDspEepromRequestAddress = 0xA2;
@@ -21,15 +20,6 @@ struct Eeprom {
   const EepromGeometry& geometry;
   std::uint16_t base;
 };
-
-i2c_msg Message(std::uint16_t address, std::uint16_t flags, std::uint8_t* buffer, std::uint32_t length) {
-  return i2c_msg{address, flags, static_cast<std::uint16_t>(length), buffer};
-}
-
-HRESULT Transfer(II2cBus& bus, std::vector<i2c_msg> messages) {
-  const int error = bus.Transfer(messages);
-  return error == 0 ? S_OK : HresultFromErrno(error);
-}
 
 HRESULT Refuse(std::string* why, const std::string& reason) {
   *why = reason + "; nothing was sent";
@@ -42,21 +32,33 @@ std::string Hex(unsigned value) {
   return text;
 }
 
-// Sub-address out, repeated START, bytes in: one transfer, so that nothing
-// else on the bus can move the device's address pointer in between.
-HRESULT ReadAt(II2cBus& bus, std::uint16_t address, std::vector<std::uint8_t> sub, std::uint8_t* buffer,
-               std::uint32_t length) {
-  if (length > kMaxMessage) return E_INVALIDARG;
-  if (length == 0) return S_OK;  // adapters refuse empty reads; nothing to deliver
-  return Transfer(bus, {Message(address, 0, sub.data(), static_cast<std::uint32_t>(sub.size())),
-                        Message(address, I2C_M_RD, buffer, length)});
+HRESULT Result(int error) { return error == 0 ? S_OK : HresultFromErrno(error); }
+
+// Whether the adapter can carry a transfer; if not, refused with what it lacks.
+bool RefuseLacking(const BusAccess& access, bool write, std::size_t subBytes, std::uint32_t length, std::string* why) {
+  const std::string lacks = access.transfers.Lacks(write, subBytes, length);
+  if (lacks.empty()) return false;
+  Refuse(why, lacks);
+  return true;
 }
 
-HRESULT WriteAt(II2cBus& bus, std::uint16_t address, std::vector<std::uint8_t> bytes, const std::uint8_t* data,
-                std::uint32_t length) {
-  bytes.insert(bytes.end(), data, data + length);
-  if (bytes.size() > kMaxMessage) return E_INVALIDARG;
-  return Transfer(bus, {Message(address, 0, bytes.data(), static_cast<std::uint32_t>(bytes.size()))});
+HRESULT ReadAt(const BusAccess& access, std::uint16_t address, const std::vector<std::uint8_t>& sub,
+               std::uint8_t* buffer, std::uint32_t length, std::string* why) {
+  if (length == 0) return S_OK;  // adapters refuse empty reads; nothing to deliver
+  if (length > access.transfers.MaxRead())
+    return Refuse(why, "a read of " + std::to_string(length) + " bytes is longer than the adapter carries");
+  if (RefuseLacking(access, false, sub.size(), length, why)) return E_INVALIDARG;
+  const HRESULT hr = SettleWrite(access, why);
+  return hr != S_OK ? hr : Result(access.transfers.Read(address, sub, buffer, length));
+}
+
+HRESULT WriteAt(const BusAccess& access, std::uint16_t address, const std::vector<std::uint8_t>& sub,
+                const std::uint8_t* data, std::uint32_t length, std::string* why) {
+  if (length > access.transfers.MaxWrite(sub.size()))
+    return Refuse(why, "a write of " + std::to_string(length) + " bytes is longer than the adapter carries");
+  if (RefuseLacking(access, true, sub.size(), length, why)) return E_INVALIDARG;
+  const HRESULT hr = SettleWrite(access, why);
+  return hr != S_OK ? hr : Result(access.transfers.Write(address, sub, data, length));
 }
 
 std::uint64_t BigEndian(const std::vector<std::uint8_t>& bytes) {
@@ -87,35 +89,34 @@ HRESULT ReadEeprom(const BusAccess& access, const Eeprom& chip, std::uint64_t ad
   // block's device address, so a read stops at each block.
   const std::uint64_t block = std::uint64_t{1} << (8 * chip.geometry.addressBytes);
   std::uint32_t done = 0;
-  do {
+  while (done < length) {
     const std::uint64_t at = address + done;
-    const auto piece = static_cast<std::uint32_t>(std::min<std::uint64_t>(length - done, block - at % block));
+    const auto piece = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>({length - done, block - at % block, access.transfers.MaxRead()}));
     const ChipLocation where = Locate(chip.geometry, chip.base, static_cast<std::uint32_t>(at));
-    const HRESULT hr = ReadAt(access.bus, where.device, where.addressBytes, buffer + done, piece);
+    const HRESULT hr = ReadAt(access, where.device, where.addressBytes, buffer + done, piece, why);
     if (hr != S_OK) return hr;
     done += piece;
-  } while (done < length);
+  }
   return S_OK;
 }
 
-// A write wraps inside its page on the chip, so it goes page by page, and
-// each page is stored before the next is sent.
+// A write wraps inside its page on the chip, so it goes page by page (in
+// pieces of what the adapter carries), and each page is stored before the
+// next transfer on the bus.
 HRESULT WriteEeprom(const BusAccess& access, const Eeprom& chip, std::uint64_t address, const std::uint8_t* data,
                     std::uint32_t length, std::string* why) {
   if (RefuseOutside(chip, address, length, why)) return E_INVALIDARG;
+  if (length > 0 && RefuseLacking(access, false, 0, 1, why)) return E_INVALIDARG;  // the acknowledge poll
   const std::uint32_t page = chip.geometry.pageBytes;
+  const std::uint32_t most = access.transfers.MaxWrite(chip.geometry.addressBytes);
   for (std::uint32_t done = 0; done < length;) {
     const auto at = static_cast<std::uint32_t>(address + done);
-    const std::uint32_t piece = std::min(length - done, page - at % page);
+    const std::uint32_t piece = std::min({length - done, page - at % page, most});
     const ChipLocation where = Locate(chip.geometry, chip.base, at);
-    const HRESULT hr = WriteAt(access.bus, where.device, where.addressBytes, data + done, piece);
+    const HRESULT hr = WriteAt(access, where.device, where.addressBytes, data + done, piece, why);
     if (hr != S_OK) return hr;
-    const int error = WaitUntilWritten(access.bus, access.clock, where.device);
-    if (error == ETIMEDOUT) {
-      *why = "the EEPROM at " + Hex(where.device) + " was still busy " + std::to_string(kWriteCycleLimitUs / 1000) +
-             " ms after a page write at byte " + std::to_string(at);
-    }
-    if (error != 0) return HresultFromErrno(error);
+    access.pending = {true, where.device, at};
     done += piece;
   }
   return S_OK;
@@ -148,21 +149,35 @@ HRESULT I2CTransfer(const proto::Request& request, const BusAccess& access, std:
   }
   const auto device = static_cast<std::uint16_t>(request.deviceAddress >> 1);
   return request.kind == proto::Kind::I2CRead
-             ? ReadAt(access.bus, device, request.address, request.readBuffer, request.readLength)
-             : WriteAt(access.bus, device, request.address, request.writeBuffer, request.writeLength);
+             ? ReadAt(access, device, request.address, request.readBuffer, request.readLength, why)
+             : WriteAt(access, device, request.address, request.writeBuffer, request.writeLength, why);
 }
 
 // One device is reachable when the EEPROM acknowledges a one-byte read.
-HRESULT CountDevices(II2cBus& bus, std::uint8_t* count) {
+HRESULT CountDevices(const BusAccess& access, std::uint8_t* count, std::string* why) {
+  if (RefuseLacking(access, false, 0, 1, why)) return E_INVALIDARG;
+  const HRESULT settled = SettleWrite(access, why);
+  if (settled != S_OK) return settled;
   std::uint8_t scratch = 0;
-  std::vector<i2c_msg> probe{Message(kBoardEepromAddress, I2C_M_RD, &scratch, 1)};
-  const int error = bus.Transfer(probe);
+  const int error = access.transfers.Read(kBoardEepromAddress, {}, &scratch, 1);
   if (error != 0 && !IsNoAcknowledge(error)) return HresultFromErrno(error);
   *count = error == 0 ? 1 : 0;
   return S_OK;
 }
 
 }  // namespace
+
+HRESULT SettleWrite(const BusAccess& access, std::string* why) {
+  if (!access.pending.bPending) return S_OK;
+  access.pending.bPending = false;
+  const int error = WaitUntilWritten(access.transfers, access.clock, access.pending.device);
+  if (error == ETIMEDOUT) {
+    *why = "the EEPROM at " + Hex(access.pending.device) + " was still busy " +
+           std::to_string(kWriteCycleLimitUs / 1000) + " ms after a page write at byte " +
+           std::to_string(access.pending.at);
+  }
+  return Result(error);
+}
 
 HRESULT CarryOut(const proto::Request& request, const BusAccess& access, std::string* why) {
   why->clear();
@@ -172,7 +187,7 @@ HRESULT CarryOut(const proto::Request& request, const BusAccess& access, std::st
       return I2CTransfer(request, access, why);
     case proto::Kind::DeviceEnum:
       if (access.board.size == 0) return Refuse(why, access.boardRefusal);
-      return CountDevices(access.bus, request.deviceCount);
+      return CountDevices(access, request.deviceCount, why);
     case proto::Kind::BoardRead:
     case proto::Kind::BoardWrite:
       if (access.board.size == 0) return Refuse(why, access.boardRefusal);

@@ -8,6 +8,7 @@
 
 #include "batch/batch.h"
 #include "driver/requesttrace.h"
+#include "main/dialogs.h"
 #include "platform/sim/bench.h"
 #include "tests/support/dialogrig.h"
 #include "tests/support/memoryfiles.h"
@@ -26,10 +27,10 @@ class BatchRig {
     CBatchConsole console(out, err, false, [] { return std::chrono::steady_clock::time_point(); });
     CBatchFrontEnd frontEnd("quillon", console);
     if (const std::optional<int> status = frontEnd.Parse(args)) return *status;
-    if (!trace) return frontEnd.Run(bench.Com(), files, bench.Pause());
+    if (!trace) return frontEnd.Run(HeadlessDialogs("quillon", bench.Com(), bench.Pause()), files);
     const std::shared_ptr<IComRuntime> traced =
         TraceBackend(std::shared_ptr<IComRuntime>(&bench.Com(), [](IComRuntime*) {}), *trace);
-    return frontEnd.Run(*traced, files, bench.Pause());
+    return frontEnd.Run(HeadlessDialogs("quillon", *traced, bench.Pause()), files);
   }
 
   std::vector<std::string> ErrLines() const { return Lines(err.str()); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <memory>
@@ -77,13 +78,39 @@ class RampDevice : public BusDevice {
   }
 };
 
+// One SMBus transaction as the adapter was asked for it.
+struct SmbusCall {
+  std::uint16_t addr = 0;
+  std::uint8_t readWrite = 0;
+  std::uint8_t command = 0;
+  std::uint32_t size = 0;
+  std::uint8_t blockLength = 0;  // I2C block transfers only
+
+  friend bool operator==(const SmbusCall& a, const SmbusCall& b) {
+    return a.addr == b.addr && a.readWrite == b.readWrite && a.command == b.command && a.size == b.size &&
+           a.blockLength == b.blockLength;
+  }
+  friend std::ostream& operator<<(std::ostream& out, const SmbusCall& c) {
+    return out << "{addr 0x" << std::hex << c.addr << (c.readWrite == I2C_SMBUS_READ ? " read" : " write")
+               << " command " << int(c.command) << std::dec << " size " << c.size << " block "
+               << int(c.blockLength) << '}';
+  }
+};
+
 // The wires: what every transfer carried, scripted failures, and the
 // devices that answer (by default one that answers everything).
 class FakeWires {
  public:
-  // 100 kHz, nine clocks per byte (eight bits and the acknowledge).
-  static constexpr std::uint64_t kByteUs = 90;
+  // Nine clocks per byte (eight bits and the acknowledge) at 100 kHz.
+  static constexpr std::uint64_t k100kHzByteNs = 90000;
+  static constexpr std::uint64_t k400kHzByteNs = 22500;
 
+  std::uint64_t byteNs = k100kHzByteNs;
+  // What the adapter reports to I2C_FUNCS: by default plain I2C and every
+  // SMBus transfer, as a full I2C controller does.
+  unsigned long functions = I2C_FUNC_I2C | I2C_FUNC_SMBUS_EMUL;
+  int functionsError = 0;           // errno of I2C_FUNCS; 0: answers
+  std::vector<SmbusCall> smbus;     // every SMBus transaction asked for
   int openError = 0;                // errno of every Open; 0: opens
   std::vector<int> transferErrors;  // errno of the coming transfers in order; then 0
   std::vector<SentTransfer> transfers;
@@ -93,6 +120,48 @@ class FakeWires {
   int closes = 0;
 
   int Carry(std::vector<i2c_msg>& messages) {
+    // The kernel refuses I2C_RDWR on an adapter without plain I2C.
+    if (!(functions & I2C_FUNC_I2C)) return EOPNOTSUPP;
+    return Wire(messages);
+  }
+
+  // The SMBus transaction as an SMBus controller puts it on the wires, so
+  // that the same devices answer it. Refused as the kernel refuses it when
+  // the adapter lacks the function.
+  int Smbus(std::uint16_t address, std::uint8_t readWrite, std::uint8_t command, std::uint32_t size,
+            i2c_smbus_data* data) {
+    const bool read = readWrite == I2C_SMBUS_READ;
+    const std::uint8_t block = size == I2C_SMBUS_I2C_BLOCK_DATA ? data->block[0] : 0;
+    smbus.push_back({address, readWrite, command, size, block});
+    std::uint8_t out[I2C_SMBUS_BLOCK_MAX + 2] = {command};
+    std::vector<i2c_msg> messages;
+    unsigned long needs = 0;
+    if (size == I2C_SMBUS_BYTE && read) {
+      needs = I2C_FUNC_SMBUS_READ_BYTE;
+      messages = {{address, I2C_M_RD, 1, &data->byte}};
+    } else if (size == I2C_SMBUS_BYTE) {
+      needs = I2C_FUNC_SMBUS_WRITE_BYTE;
+      messages = {{address, 0, 1, out}};
+    } else if (size == I2C_SMBUS_BYTE_DATA && read) {
+      needs = I2C_FUNC_SMBUS_READ_BYTE_DATA;
+      messages = {{address, 0, 1, out}, {address, I2C_M_RD, 1, &data->byte}};
+    } else if (size == I2C_SMBUS_BYTE_DATA) {
+      needs = I2C_FUNC_SMBUS_WRITE_BYTE_DATA;
+      out[1] = data->byte;
+      messages = {{address, 0, 2, out}};
+    } else if (size == I2C_SMBUS_I2C_BLOCK_DATA && !read && block >= 1 && block <= I2C_SMBUS_BLOCK_MAX) {
+      needs = I2C_FUNC_SMBUS_WRITE_I2C_BLOCK;
+      std::copy(data->block + 1, data->block + 1 + block, out + 1);
+      messages = {{address, 0, static_cast<std::uint16_t>(block + 1), out}};
+    } else {
+      return EINVAL;
+    }
+    if (!(functions & needs)) return EOPNOTSUPP;
+    return Wire(messages);
+  }
+
+ private:
+  int Wire(std::vector<i2c_msg>& messages) {
     SentTransfer sent;
     for (const i2c_msg& m : messages) {
       SentMessage s{m.addr, m.flags, m.len, {}};
@@ -110,7 +179,6 @@ class FakeWires {
     return error;
   }
 
- private:
   // A START (or repeated START) and the address byte before each message;
   // the adapter gives up at the first address nobody acknowledges.
   int Through(std::vector<i2c_msg>& messages) {
@@ -133,9 +201,13 @@ class FakeWires {
       if (device->Claims(address)) return device.get();
     return nullptr;
   }
+  // Whole microseconds on the clock; the rest is carried to the next byte.
   void Charge(std::uint64_t bytes) {
-    if (clock) clock->Bus(bytes * kByteUs);
+    m_nsOwed += bytes * byteNs;
+    if (clock) clock->Bus(m_nsOwed / 1000);
+    m_nsOwed %= 1000;
   }
+  std::uint64_t m_nsOwed = 0;
 };
 
 class FakeBusOpener : public i2cdev::II2cBusOpener {
@@ -156,6 +228,15 @@ class FakeBusOpener : public i2cdev::II2cBusOpener {
     explicit Bus(std::shared_ptr<FakeWires> wires) : m_wires(std::move(wires)) {}
     ~Bus() override { ++m_wires->closes; }
     int Transfer(std::vector<i2c_msg>& messages) override { return m_wires->Carry(messages); }
+    int Functions(unsigned long* functions) override {
+      if (m_wires->functionsError != 0) return m_wires->functionsError;
+      *functions = m_wires->functions;
+      return 0;
+    }
+    int Smbus(std::uint16_t address, std::uint8_t readWrite, std::uint8_t command, std::uint32_t size,
+              i2c_smbus_data* data) override {
+      return m_wires->Smbus(address, readWrite, command, size, data);
+    }
 
    private:
     std::shared_ptr<FakeWires> m_wires;

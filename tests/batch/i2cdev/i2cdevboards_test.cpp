@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "batch/batch.h"
+#include "main/dialogs.h"
 #include "platform/sim/bench.h"
 #include "tests/support/eeprommodels.h"
 #include "tests/support/i2cdevboard.h"
@@ -48,7 +49,7 @@ class ModelBoard : public I2cDevBoard {
     CBatchConsole console(out, err, false, [] { return std::chrono::steady_clock::time_point(); });
     CBatchFrontEnd frontEnd("quillon", console);
     if (const std::optional<int> status = frontEnd.Parse(args)) return *status;
-    return frontEnd.Run(*runtime, files, *clock);
+    return frontEnd.Run(HeadlessDialogs("quillon", *runtime, *clock), files);
   }
 
   // What the run said, for a failing assertion.
@@ -63,10 +64,19 @@ class ModelBoard : public I2cDevBoard {
 
 std::string SizeArg(const Chip& chip) { return "--size=" + std::to_string(chip.size); }
 
+// A board's own I2C controller, and an SMBus controller as QEMU's ICH9 reports itself.
+struct Adapter {
+  const char* name;
+  unsigned long functions;
+};
+constexpr Adapter kAdapters[] = {{"plain I2C", I2C_FUNC_I2C | I2C_FUNC_SMBUS_EMUL}, {"SMBus only", 0x1fff8008}};
+
 TEST(I2cDevBoards, SaveReadsEveryChipWhole) {
+  for (const Adapter& adapter : kAdapters)
   for (const Chip& chip : kChips) {
-    SCOPED_TRACE(chip.name);
+    SCOPED_TRACE(std::string(chip.name) + " on " + adapter.name);
     ModelBoard board(chip);
+    board.wires->functions = adapter.functions;
     board.eeprom->memory = Pattern(chip.size, 0x11);
     ASSERT_EQ(board.Run({SizeArg(chip), "--save=saved.bin"}), 0) << board.Said();
     EXPECT_EQ(board.files.files["saved.bin"], board.eeprom->memory);
@@ -78,16 +88,27 @@ TEST(I2cDevBoards, SaveReadsEveryChipWhole) {
 // The failure this guards against: with two sub-address bytes sent to a
 // chip that takes one, the second lands in memory as data.
 TEST(I2cDevBoards, ProgramWithVerificationStoresEveryByteWhereItBelongs) {
+  for (const Adapter& adapter : kAdapters)
   for (const Chip& chip : kChips) {
-    SCOPED_TRACE(chip.name);
+    SCOPED_TRACE(std::string(chip.name) + " on " + adapter.name);
     ModelBoard board(chip);
+    board.wires->functions = adapter.functions;
     const Bytes image = Pattern(chip.size, 0x5A);
     board.files.files["image.bin"] = image;
     ASSERT_EQ(board.Run({SizeArg(chip), "--program=image.bin", "--verify", "--no-override-pci"}), 0) << board.Said();
     Bytes expected = image;
     std::fill(expected.begin(), expected.begin() + 16, 0xFF);  // the PCI configuration space stays
     EXPECT_EQ(board.eeprom->memory, expected);
-    EXPECT_EQ(board.eeprom->pageWrites.size(), chip.size - 16) << "one byte a request, each stored on its own";
+    // Each write stays in its page; a plain I2C adapter writes each page whole (the first from 16 on), an
+    // SMBus one in blocks of at most 32 bytes with the address bytes.
+    const std::uint32_t most = adapter.functions & I2C_FUNC_I2C ? chip.pageBytes : 32 - chip.addressBytes;
+    for (const EepromModel::PageWrite& write : board.eeprom->pageWrites) {
+      EXPECT_LE(write.first % chip.pageBytes + write.length, chip.pageBytes) << write;
+      EXPECT_LE(write.length, most) << write;
+    }
+    if (adapter.functions & I2C_FUNC_I2C) {
+      EXPECT_EQ(board.eeprom->pageWrites.size(), (chip.size - 16 + chip.pageBytes - 1) / chip.pageBytes);
+    }
     EXPECT_EQ(board.errors.str(), "");
   }
 }
@@ -155,10 +176,28 @@ TEST(I2cDevBoards, AChipThatStaysBusyFailsTheWriteAndNothingFollows) {
   EXPECT_TRUE(Contains(board.errors.str(),
                        "i2c: /fake/i2c-3: the EEPROM at 0x50 was still busy 25 ms after a page write at byte 16"))
       << board.Said();
-  // The first byte went in before the chip fell silent; no other was sent.
-  EXPECT_EQ(board.eeprom->pageWrites, (std::vector<EepromModel::PageWrite>{{16, 1}}));
-  EXPECT_EQ(board.eeprom->memory[16], 0x01 + 16 * 7);
-  EXPECT_EQ(board.eeprom->memory[17], 0xFF);
+  // The first page went in before the chip fell silent; no other was sent.
+  EXPECT_EQ(board.eeprom->pageWrites, (std::vector<EepromModel::PageWrite>{{16, 16}}));
+  EXPECT_EQ(board.eeprom->memory[31], static_cast<std::uint8_t>(0x01 + 31 * 7));
+  EXPECT_EQ(board.eeprom->memory[32], 0xFF);
+}
+
+// The write request of the last page returns before the chip has stored
+// it; the program is done only once it has.
+TEST(I2cDevBoards, TheLastPageMustBeStoredForTheProgramToSucceed) {
+  for (const std::string eeprom : {"board", "chdec"}) {
+    SCOPED_TRACE(eeprom);
+    ModelBoard board(EepromModel::k24C32);
+    board.eeprom->writeCycleUs = 30000;
+    board.dsp->writeCycleUs = 30000;
+    board.files.files["image.bin"] = eeprom == "board" ? Pattern(32, 0x01) : sim::Bench::DefaultBoards()[0].dspEeprom;
+    EXPECT_EQ(board.Run({"--size=4096", "--eeprom=" + eeprom, "--program=image.bin", "--no-override-pci"}), 1);
+    EXPECT_TRUE(Contains(board.err.str(), eeprom == "board" ? "WriteEEPROM: I2C-write to Board-EEPROM failed"
+                                                            : "I2C-write to DSP EEPROM failed"))
+        << board.Said();
+    EXPECT_TRUE(Contains(board.errors.str(), "was still busy 25 ms after a page write")) << board.Said();
+    EXPECT_FALSE(board.chdec->DspSwitchedIn()) << "the decoder's lines are given back all the same";
+  }
 }
 
 TEST(I2cDevBoards, ASizeTheBackendCannotAddressSendsNothing) {
@@ -173,29 +212,63 @@ TEST(I2cDevBoards, ASizeTheBackendCannotAddressSendsNothing) {
 
 TEST(I2cDevBoards, TheDspEepromAnswersBehindTheChannelDecodersGate) {
   const sim::BoardConfig defaults = sim::Bench::DefaultBoards()[0];
-  ModelBoard board(EepromModel::k24C32);
-  const std::uint8_t gpio[6] = {0xC1, 0x08, 0x12, 0x34, 0x56, 0x00};
-  std::copy(gpio, gpio + 6, board.chdec->registers + 0x3C);
-  board.dsp->memory = Pattern(32768, 0x33);
+  for (const Adapter& adapter : kAdapters) {
+    SCOPED_TRACE(adapter.name);
+    ModelBoard board(EepromModel::k24C32);
+    board.wires->functions = adapter.functions;
+    const std::uint8_t gpio[6] = {0xC1, 0x08, 0x12, 0x34, 0x56, 0x00};
+    std::copy(gpio, gpio + 6, board.chdec->registers + 0x3C);
+    board.dsp->memory = Pattern(32768, 0x33);
 
-  ASSERT_EQ(board.Run({"--eeprom=chdec", "--save=dsp.bin"}), 0) << board.Said();
-  EXPECT_EQ(board.files.files["dsp.bin"], board.dsp->memory);
-  EXPECT_FALSE(board.chdec->DspSwitchedIn()) << "the gate is closed again";
-  EXPECT_TRUE(std::equal(gpio, gpio + 6, board.chdec->registers + 0x3C));
+    ASSERT_EQ(board.Run({"--eeprom=chdec", "--save=dsp.bin"}), 0) << board.Said();
+    EXPECT_EQ(board.files.files["dsp.bin"], board.dsp->memory);
+    EXPECT_FALSE(board.chdec->DspSwitchedIn()) << "the gate is closed again";
+    EXPECT_TRUE(std::equal(gpio, gpio + 6, board.chdec->registers + 0x3C));
 
-  const Bytes& image = defaults.dspEeprom;  // a valid channel decoder image
-  board.files.files["chdec.bin"] = image;
-  ASSERT_EQ(board.Run({"--eeprom=chdec", "--program=chdec.bin"}), 0) << board.Said();
-  ASSERT_FALSE(board.dsp->pageWrites.empty());
-  for (const EepromModel::PageWrite& write : board.dsp->pageWrites) {
-    EXPECT_EQ(write.first % 64, 0u);
-    EXPECT_EQ(write.length, 64u);
+    const Bytes& image = defaults.dspEeprom;  // a valid channel decoder image
+    board.files.files["chdec.bin"] = image;
+    ASSERT_EQ(board.Run({"--eeprom=chdec", "--program=chdec.bin"}), 0) << board.Said();
+    ASSERT_FALSE(board.dsp->pageWrites.empty());
+    for (const EepromModel::PageWrite& write : board.dsp->pageWrites) {
+      EXPECT_LE(write.first % 64 + write.length, 64u) << write;
+      if (adapter.functions & I2C_FUNC_I2C) {
+        EXPECT_EQ(write.first % 64, 0u);
+        EXPECT_EQ(write.length, 64u);
+      }
+    }
+    // What the image's header names is written, in whole pages.
+    const std::size_t written =
+        64 * static_cast<std::size_t>(std::count_if(board.dsp->pageWrites.begin(), board.dsp->pageWrites.end(),
+                                                    [](const auto& w) { return w.first % 64 == 0; }));
+    EXPECT_TRUE(
+        std::equal(board.dsp->memory.begin(), board.dsp->memory.begin() + static_cast<long>(written), image.begin()));
+    EXPECT_EQ(board.eeprom->pageWrites.size(), 0u) << "nothing reached the board EEPROM";
+    EXPECT_FALSE(board.chdec->DspSwitchedIn());
   }
-  const std::size_t written = 64 * board.dsp->pageWrites.size();
-  EXPECT_TRUE(
-      std::equal(board.dsp->memory.begin(), board.dsp->memory.begin() + static_cast<long>(written), image.begin()));
-  EXPECT_EQ(board.eeprom->pageWrites.size(), 0u) << "nothing reached the board EEPROM";
-  EXPECT_FALSE(board.chdec->DspSwitchedIn());
+}
+
+// Over i2c-dev the operations take the bus's own pace: no pauses, reads as
+// long as a message carries, a write a page.
+TEST(I2cDevBoards, OperationsTakeTheBusOwnPace) {
+  ModelBoard board(EepromModel::k24C256);
+  board.eeprom->memory = Pattern(32768, 0x44);
+  ASSERT_EQ(board.Run({"--size=32768", "--save=saved.bin"}), 0) << board.Said();
+  EXPECT_EQ(board.files.files["saved.bin"], board.eeprom->memory);
+  std::size_t reads = 0;
+  for (const SentTransfer& transfer : board.wires->transfers)
+    for (const SentMessage& message : transfer)
+      if ((message.flags & I2C_M_RD) && message.len > 1) {
+        ++reads;
+        EXPECT_EQ(message.len, 8192u);
+      }
+  EXPECT_EQ(reads, 4u);
+  EXPECT_EQ(board.clock->pausedUs, 0u);
+
+  board.files.files["image.bin"] = Pattern(32768, 0x55);
+  ASSERT_EQ(board.Run({"--size=32768", "--program=image.bin", "--override-pci", "--no-verify"}), 0) << board.Said();
+  EXPECT_EQ(board.eeprom->memory, Pattern(32768, 0x55));
+  EXPECT_EQ(board.eeprom->pageWrites.size(), 512u);
+  EXPECT_EQ(board.clock->pausedUs, 0u);
 }
 
 }  // namespace

@@ -283,3 +283,17 @@ TEST_F(AdapterChoice, ListSaysOfEveryAdapterWhyItIsLeftOutOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// An adapter's name is its driver's text: it can neither forge a line nor
+// reach the terminal as a command.
+TEST_F(AdapterChoice, AnAdaptersNameIsSaidWithItsControlCharactersEscaped) {
+  sysfs.AddAdapter(7, "evil\ni2c: i2c-9 \"x\": board 5231\x1b[2J", sysfs.AddPlainDevice("evil.0"));
+  Listed(*Chosen("", "", true));
+  EXPECT_NE(errors.str().find("i2c: i2c-7 \"evil\\ni2c: i2c-9 \"x\": board 5231\\x1B[2J\": left out: "),
+            std::string::npos)
+      << errors.str();
+}
+
+}  // namespace

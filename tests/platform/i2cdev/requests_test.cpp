@@ -9,6 +9,7 @@
 #include "driver/requests.h"
 #include "platform/devenum.h"
 #include "platform/kscontrol.h"
+#include "tests/support/eeprommodels.h"
 #include "tests/support/i2cdevboard.h"
 
 namespace {
@@ -197,7 +198,7 @@ TEST(Requests, FailuresOnTheBusFailTheRequest) {
        "the transfer to 0x08 failed: Connection timed out"},
       {"bus vanished after it was opened", 0, {ENODEV}, BoardRead({0, 0}, 1), 1,
        "the transfer to 0x50 failed: No such device"},
-      {"bus vanished while polling", 0, {0, ENODEV}, BoardWrite({0, 0}, {1}), 2,
+      {"bus vanished while polling before the next page", 0, {0, ENODEV}, BoardWrite({0x1F, 0, 0, 0}, Ramp(0, 8)), 2,
        "the transfer to 0x50 failed: No such device"},
       {"a later page of a board write fails", 0, {0, 0, EREMOTEIO}, BoardWrite({0x1F, 0, 0, 0}, Ramp(0, 8)), 3,
        "the transfer to 0x50 failed: Remote I/O error"},
@@ -264,17 +265,131 @@ TEST(Requests, AWriteReturnsOnceTheChipAcknowledgesAgain) {
   EXPECT_EQ(rig.errors.str(), "");
 }
 
-TEST(Requests, AChipStillBusyAfter25MsFailsTheWriteWithAMessage) {
+TEST(Requests, AChipStillBusyAfter25MsFailsTheNextTransferOrTheReleaseWithAMessage) {
+  const std::string busy = "i2c: /fake/i2c-3: the EEPROM at 0x50 was still busy 25 ms after a page write at byte 256\n";
+  {
+    Rig rig;
+    rig.wires->transferErrors = {0};
+    rig.wires->transferErrors.resize(200, ENXIO);
+    auto control = rig.Control();
+    Call call;
+    EXPECT_EQ(BoardWrite({0x00, 0x01}, {0xA5})(*control.Get(), call), S_OK) << "the write cycle runs on";
+    EXPECT_EQ(rig.wires->transfers.size(), 1u);
+    EXPECT_TRUE(FAILED(BoardRead({0x00, 0x00}, 4)(*control.Get(), call)));
+    // Polls at 0, 0.5, ... 25 ms: the last one at the limit, none after it, and no read.
+    EXPECT_EQ(rig.wires->transfers.size(), 1u + 51u);
+    EXPECT_EQ(rig.wires->transfers.back(), Poll(0x50));
+    EXPECT_EQ(rig.clock->polledUs, 50 * 500u);
+    EXPECT_EQ(rig.errors.str(), busy);
+  }
   Rig rig;
   rig.wires->transferErrors = {0};
   rig.wires->transferErrors.resize(200, ENXIO);
   Call call;
-  EXPECT_TRUE(FAILED(BoardWrite({0x00, 0x01}, {0xA5})(*rig.Control().Get(), call)));
-  // Polls at 0, 0.5, ... 25 ms: the last one at the limit, none after it.
-  EXPECT_EQ(rig.wires->transfers.size(), 1u + 51u);
-  EXPECT_EQ(rig.clock->polledUs, 50 * 500u);
-  EXPECT_NE(rig.errors.str().find("/fake/i2c-3: the EEPROM at 0x50 was still busy 25 ms after a page write at byte 256"),
-            std::string::npos)
+  BoardWrite({0x00, 0x01}, {0xA5})(*rig.Control().Get(), call);
+  EXPECT_EQ(rig.wires->transfers.size(), 1u + 51u) << "the last page is polled when the bus is let go";
+  EXPECT_EQ(rig.errors.str(), busy);
+}
+
+// What QEMU's emulated ICH9 SMBus controller reports: every SMBus transfer, no plain I2C.
+constexpr unsigned long kIch9Functions = 0x1fff8008;
+
+SmbusCall SendByte(std::uint16_t a, std::uint8_t b) { return {a, I2C_SMBUS_WRITE, b, I2C_SMBUS_BYTE, 0}; }
+SmbusCall ReceiveByte(std::uint16_t a) { return {a, I2C_SMBUS_READ, 0, I2C_SMBUS_BYTE, 0}; }
+SmbusCall WriteByteData(std::uint16_t a, std::uint8_t c) { return {a, I2C_SMBUS_WRITE, c, I2C_SMBUS_BYTE_DATA, 0}; }
+SmbusCall BlockWrite(std::uint16_t a, std::uint8_t c, std::uint8_t n) {
+  return {a, I2C_SMBUS_WRITE, c, I2C_SMBUS_I2C_BLOCK_DATA, n};
+}
+std::vector<SmbusCall> Times(std::size_t n, const SmbusCall& call) { return std::vector<SmbusCall>(n, call); }
+std::vector<SmbusCall> Cat(std::vector<SmbusCall> a, const std::vector<SmbusCall>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST(Requests, AnSmbusOnlyAdapterCarriesTheSameBytesInSmbusTransfers) {
+  struct Case {
+    const char* name;
+    std::uint32_t size;
+    Send send;
+    std::vector<SmbusCall> calls;
+  };
+  const Case cases[] = {
+      {"24C02 read: send byte of the address, then receive bytes", 256, BoardRead({0x10, 0x00}, 4),
+       Cat({SendByte(0x50, 0x10)}, Times(4, ReceiveByte(0x50)))},
+      {"24C16 read in the second block", 2048, I2CRead(0xA0, {0x01, 0x23}, 2),
+       Cat({SendByte(0x51, 0x23)}, Times(2, ReceiveByte(0x51)))},
+      {"24C32 read: write byte data of the high and low address byte", 4096, BoardRead({0x23, 0x01}, 3),
+       Cat({WriteByteData(0x50, 0x01)}, Times(3, ReceiveByte(0x50)))},
+      {"24C02 write: I2C block writes cut at the 8-byte page, each polled", 256, BoardWrite({0x06, 0x00}, Ramp(0, 10)),
+       {BlockWrite(0x50, 0x06, 2), ReceiveByte(0x50), BlockWrite(0x50, 0x08, 8), ReceiveByte(0x50)}},
+      {"DSP page: the low address byte leads the block, 30 data bytes a block at most", 256,
+       I2CWrite(0xA2, {0x00, 0x40}, Ramp(0, 64)),
+       {BlockWrite(0x51, 0x00, 31), ReceiveByte(0x51), BlockWrite(0x51, 0x00, 31), ReceiveByte(0x51),
+        BlockWrite(0x51, 0x00, 5), ReceiveByte(0x51)}},
+      {"channel decoder registers read from the pointer on", 256, I2CRead(0x10, {0x3C}, 6),
+       Cat({SendByte(0x08, 0x3C)}, Times(6, ReceiveByte(0x08)))},
+      {"channel decoder registers written in one block", 256, I2CWrite(0x10, {0x3C}, Ramp(0, 6)),
+       {BlockWrite(0x08, 0x3C, 6)}},
+      {"device count: receive byte", 256, DeviceEnum(), {ReceiveByte(0x50)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig(c.size);
+    rig.wires->functions = kIch9Functions;
+    Call call;
+    EXPECT_EQ(c.send(*rig.Control().Get(), call), S_OK) << rig.errors.str();
+    EXPECT_EQ(rig.wires->smbus, c.calls);
+    EXPECT_EQ(rig.errors.str(), "");
+  }
+  // The same bytes reach the chip: a block write of the DSP page lands whole.
+  Rig rig(256);
+  rig.wires->functions = kIch9Functions;
+  auto dsp = std::make_shared<EepromModel>(EepromModel::k24C256, 0x51, *rig.clock);
+  rig.wires->devices = {dsp};
+  Call call;
+  EXPECT_EQ(I2CWrite(0xA2, {0x12, 0x40}, Ramp(0x30, 64))(*rig.Control().Get(), call), S_OK);
+  EXPECT_EQ(Bytes(dsp->memory.begin() + 0x1240, dsp->memory.begin() + 0x1280), Ramp(0x30, 64));
+  EXPECT_EQ(I2CRead(0xA2, {0x12, 0x40}, 64)(*rig.Control().Get(), call), S_OK);
+  EXPECT_EQ(Bytes(call.read.begin(), call.read.begin() + 64), Ramp(0x30, 64));
+}
+
+TEST(Requests, AnAdapterWithoutTheTransfersARequestNeedsRefusesItBeforeAnythingIsSent) {
+  struct Case {
+    const char* name;
+    unsigned long functions;
+    Send send;
+    const char* says;
+  };
+  const unsigned long readsOnly = I2C_FUNC_SMBUS_BYTE | I2C_FUNC_SMBUS_WRITE_BYTE_DATA;
+  const Case cases[] = {
+      {"quick commands only: a read", I2C_FUNC_SMBUS_QUICK, BoardRead({0x10, 0x00}, 4),
+       "the adapter has no plain I2C transfers (I2C_FUNCS 0x00010000) and lacks the SMBus write byte data, "
+       "receive byte this read needs; nothing was sent"},
+      {"quick commands only: the device count", I2C_FUNC_SMBUS_QUICK, DeviceEnum(),
+       "lacks the SMBus receive byte this read needs; nothing was sent"},
+      {"reads only: a write", readsOnly, BoardWrite({0x10, 0x00}, {1, 2}),
+       "lacks the SMBus I2C block write this write needs; nothing was sent"},
+      {"no acknowledge poll: a write", I2C_FUNC_SMBUS_WRITE_I2C_BLOCK, I2CWrite(0xA2, {0, 0}, Ramp(0, 64)),
+       "lacks the SMBus receive byte this read needs; nothing was sent"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    rig.wires->functions = c.functions;
+    Call call;
+    EXPECT_TRUE(FAILED(c.send(*rig.Control().Get(), call)));
+    EXPECT_TRUE(rig.wires->smbus.empty());
+    EXPECT_TRUE(rig.wires->transfers.empty());
+    EXPECT_NE(rig.errors.str().find(std::string("i2c: /fake/i2c-3: ") ), std::string::npos);
+    EXPECT_NE(rig.errors.str().find(c.says), std::string::npos) << rig.errors.str();
+  }
+  // An adapter that cannot say what it can do is not used.
+  Rig rig;
+  rig.wires->functionsError = ENOTTY;
+  Call call;
+  EXPECT_TRUE(FAILED(BoardRead({0, 0}, 1)(*rig.Control().Get(), call)));
+  EXPECT_TRUE(rig.wires->transfers.empty());
+  EXPECT_NE(rig.errors.str().find("i2c: cannot open /fake/i2c-3: Inappropriate ioctl"), std::string::npos)
       << rig.errors.str();
 }
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "batch/batch.h"
+#include "main/dialogs.h"
 #include "driver/discovery.h"
 #include "driver/requests.h"
 #include "platform/bufferhandle.h"
@@ -55,7 +56,7 @@ class StandIn : public ::testing::Test {
     CBatchConsole console(out, err, false, [] { return std::chrono::steady_clock::time_point(); });
     CBatchFrontEnd frontEnd("quillon", console);
     if (const std::optional<int> status = frontEnd.Parse(args)) return *status;
-    return frontEnd.Finish(frontEnd.Run(*runtime, files, pause));
+    return frontEnd.Finish(frontEnd.Run(HeadlessDialogs("quillon", *runtime, pause), files));
   }
   Bytes Read(const std::string& path) const {
     std::ifstream in(path, std::ios::binary);

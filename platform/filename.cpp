@@ -1,6 +1,4 @@
-#include "platform/dialog/backend.h"
-
-namespace ui {
+#include "platform/filename.h"
 
 std::string WithDefaultExtension(const std::string& path, const std::string& extension) {
   const std::size_t slash = path.find_last_of('/');
@@ -8,5 +6,3 @@ std::string WithDefaultExtension(const std::string& path, const std::string& ext
   const bool hasOne = dot != std::string::npos && (slash == std::string::npos || dot > slash);
   return hasOne || extension.empty() ? path : path + "." + extension;
 }
-
-}  // namespace ui

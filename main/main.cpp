@@ -29,6 +29,7 @@
 #include "batch/batch.h"
 #include "batch/runfiles.h"
 #include "driver/devicepath.h"
+#include "main/dialogs.h"
 #include "platform/commandline.h"
 #include "platform/dialog/windowsystem.h"
 #include "platform/file.h"
@@ -267,7 +268,7 @@ int RunBatchOn(CBatchConsole& console, CBatchFrontEnd& frontEnd, const ProgramOp
   const std::shared_ptr<IComRuntime> com = OpenBackend(options, trace, &error);
   if (!com) return frontEnd.Failure(error);
   RealPause pause;
-  return frontEnd.Run(*com, files, pause);
+  return frontEnd.Run(HeadlessDialogs(appName, *com, pause), files);
 }
 
 int RunBatch(const ProgramOptions& options, const std::string& appName, const std::string& optionError,
