@@ -2,4 +2,4 @@
 
 #include "app/templates.h"
 
-CAboutDlg::CAboutDlg(CWnd* parent, CWinApp& app) : CDialog(AboutDialogTemplate(), parent, app) {}
+CAboutDlg::CAboutDlg(CWnd* parent, CWinApp& app) : CDialog(AboutDialogTemplate(BoardsOf(app.Services().com)), parent, app) {}

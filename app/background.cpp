@@ -64,6 +64,7 @@ bool CQuillonDlg::StartJob() {
   GetDlgItem(IDC_ERASE)->EnableWindow(FALSE);
   m_lastMismatch = VerifyMismatch();
   m_stop.Reset();
+  m_strLastFault.clear();
   m_job.settings = TakeJobSettings();
   m_bWorkerRunning = true;
   m_worker = App().BeginThread(&CQuillonDlg::WorkerThreadProc, &m_job);
@@ -95,6 +96,7 @@ unsigned CQuillonDlg::WorkerThreadProc(void* param) {
   // not go where the last ID read found them.
   if (boardWritten) dlg.ForgetBoardIds();
   dlg.ResetProgress();
+  if (dlg.m_bAutoMode) dlg.m_bAutoModeWritten = job.bWriteToEeprom && dlg.m_lastOutcome == Outcome::Succeeded;
   dlg.EnableControls(TRUE);
   dlg.GetDlgItem(IDC_ERASE)->EnableWindow(TRUE);
   // The dialog may end from here on; the worker touches it no more after.

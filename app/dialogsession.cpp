@@ -1,6 +1,7 @@
 #include "app/dialogsession.h"
 
 #include "app/resource.h"
+#include "app/templates.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ DeviceView CDialogSession::CurrentDevice() {
   if (m_dlg.GetDlgItem(IDC_FIRMWARE_VERSION)->IsWindowVisible())
     view.firmware = m_dlg.GetDlgItemText(IDC_FIRMWARE_VERSION);
   view.erase = m_dlg.GetDlgItem(IDC_ERASE)->IsWindowVisible() != FALSE;
+  view.simulated = BoardsOf(m_dlg.App().Services().com) == Boards::Simulated;
   return view;
 }
 

@@ -8,7 +8,11 @@ Reply CQuillonDlg::ShowMessage(const Message& message) {
   if (m_pListener) return m_pListener->OnMessage(message);
   const MessageBoxStyle style = MessageBoxStyleOf(message);
   const int button = MessageBox(MessageBoxText(message), style.caption, style.type);
-  return message.kind == MessageKind::Question && button != IDOK ? Reply::Cancel : Reply::Ok;
+  const Reply reply = message.kind == MessageKind::Question && button != IDOK ? Reply::Cancel : Reply::Ok;
+  // Reminders and results are warnings; a question answered OK is no fault.
+  if (message.kind != MessageKind::Warning && !(message.kind == MessageKind::Question && reply == Reply::Ok))
+    m_strLastFault = message.kind == MessageKind::Question ? message.text + " (answered Cancel)" : message.text;
+  return reply;
 }
 
 namespace {

@@ -10,6 +10,13 @@ BOOL CQuillonApp::InitInstance() {
   m_pMainWnd = &dlg;
   dlg.DoModal();
   m_pMainWnd = nullptr;
+  if (dlg.AutoMode()) {
+    dlg.JoinWorker();
+    const std::string& fault = dlg.AutoModeFault();
+    m_nExitCode = dlg.AutoModeWritten() ? 0 : 1;
+    if (m_nExitCode != 0)
+      m_strExitReason = cmdInfo.m_strFileName + ": the image was not written" + (fault.empty() ? "" : ": " + fault);
+  }
   // No message loop of our own: the program ends with the dialog.
   return FALSE;
 }

@@ -22,7 +22,7 @@ Outcome OutcomeOf(bool succeeded) { return succeeded ? Outcome::Succeeded : Outc
 }  // namespace
 
 CQuillonDlg::CQuillonDlg(const std::string& cmdLineFile, CWnd* parent, CWinApp& app)
-    : CDialog(QuillonDialogTemplate(), parent, app),
+    : CDialog(QuillonDialogTemplate(BoardsOf(app.Services().com)), parent, app),
       m_bAutoMode(cmdLineFile.empty() ? FALSE : TRUE),
       m_hIcon(IDR_MAINFRAME),
       m_strCmdLineFile(cmdLineFile),

@@ -39,6 +39,11 @@ class CQuillonDlg : public CDialog, public IFeedback {
 
   // The command line named an image file: the dialog programs it by itself.
   BOOL AutoMode() const { return m_bAutoMode; }
+  // Whether the automatic mode wrote its image (and verified it, when
+  // asked); else the last fault the user was shown, if any. Read after
+  // JoinWorker.
+  bool AutoModeWritten() const { return m_bAutoModeWritten; }
+  const std::string& AutoModeFault() const { return m_strLastFault; }
   // The device that initialisation selects, when the list has it (else
   // the first); set before Create. A front end working on one board starts
   // on it, so that no other board hears a request.
@@ -185,4 +190,6 @@ class CQuillonDlg : public CDialog, public IFeedback {
   std::chrono::steady_clock::time_point m_paceShown{};
   std::string m_strPaceShown;  // what the progress text shows
   VerifyMismatch m_lastMismatch;  // written by the worker only
+  std::atomic<bool> m_bAutoModeWritten{false};
+  std::string m_strLastFault;  // the text of the last failure or refusal shown
 };

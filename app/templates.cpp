@@ -1,6 +1,7 @@
 #include "app/templates.h"
 
 #include "app/resource.h"
+#include "platform/devenum.h"
 #include "platform/dialog/backend.h"
 #include "workflows/version.h"
 
@@ -11,7 +12,7 @@ namespace {
 constexpr unsigned kTab = kStyleTabStop;
 
 // Both dialogs use the same font.
-DialogTemplate Dialog(int id, const char* title, int width, int height, unsigned style) {
+DialogTemplate Dialog(int id, const std::string& title, int width, int height, unsigned style) {
   DialogTemplate d;
   d.id = id;
   d.title = title;
@@ -23,8 +24,13 @@ DialogTemplate Dialog(int id, const char* title, int width, int height, unsigned
   return d;
 }
 
-DialogTemplate BuildQuillonDialog() {
-  DialogTemplate d = Dialog(IDD_QUILLON_DIALOG, "Corvel & Dravin Quillon", 247, 238,
+// A title of the simulated bench's window.
+std::string Titled(const char* title, Boards boards) {
+  return boards == Boards::Simulated ? std::string(title) + " (simulated)" : title;
+}
+
+DialogTemplate BuildQuillonDialog(Boards boards) {
+  DialogTemplate d = Dialog(IDD_QUILLON_DIALOG, Titled("Corvel & Dravin Quillon", boards), 247, 238,
                             kDialogVisible | kDialogPopup | kDialogModalFrame | kDialogCaption |
                                 kDialogSystemMenu | kDialogAppWindow);
   // Template order is the tab order: the frames top to bottom, left to
@@ -76,13 +82,14 @@ DialogTemplate BuildQuillonDialog() {
   return d;
 }
 
-DialogTemplate BuildAboutDialog() {
-  DialogTemplate d =
-      Dialog(IDD_ABOUTBOX, "About Quillon", 235, 55, kDialogPopup | kDialogModalFrame | kDialogCaption | kDialogSystemMenu);
+DialogTemplate BuildAboutDialog(Boards boards) {
+  DialogTemplate d = Dialog(IDD_ABOUTBOX, Titled("About Quillon", boards), 235, 55,
+                            kDialogPopup | kDialogModalFrame | kDialogCaption | kDialogSystemMenu);
+  const char* secondLine = boards == Boards::Simulated ? "Running on simulated boards" : "Capture board EEPROM tool";
   d.controls = {
       {kNoId, ControlKind::Icon, "", {11, 17, 20, 20}, kStyleNone, {}, IDR_MAINFRAME},
       {kNoId, ControlKind::Static, kVersionText, {40, 10, 119, 8}, kStyleNoPrefix, {}, 0},
-      {kNoId, ControlKind::Static, "Capture board EEPROM tool", {40, 25, 119, 8}, kStyleNone, {}, 0},
+      {kNoId, ControlKind::Static, secondLine, {40, 25, 119, 8}, kStyleNone, {}, 0},
       {IDOK, ControlKind::DefPushButton, "OK", {178, 7, 50, 14}, kStyleGroup | kTab, {}, 0},
   };
   return d;
@@ -90,14 +97,18 @@ DialogTemplate BuildAboutDialog() {
 
 }  // namespace
 
-const DialogTemplate& QuillonDialogTemplate() {
-  static const DialogTemplate dialog = BuildQuillonDialog();
-  return dialog;
+Boards BoardsOf(const IComRuntime* com) { return com && com->Simulated() ? Boards::Simulated : Boards::Real; }
+
+const DialogTemplate& QuillonDialogTemplate(Boards boards) {
+  static const DialogTemplate real = BuildQuillonDialog(Boards::Real);
+  static const DialogTemplate simulated = BuildQuillonDialog(Boards::Simulated);
+  return boards == Boards::Simulated ? simulated : real;
 }
 
-const DialogTemplate& AboutDialogTemplate() {
-  static const DialogTemplate dialog = BuildAboutDialog();
-  return dialog;
+const DialogTemplate& AboutDialogTemplate(Boards boards) {
+  static const DialogTemplate real = BuildAboutDialog(Boards::Real);
+  static const DialogTemplate simulated = BuildAboutDialog(Boards::Simulated);
+  return boards == Boards::Simulated ? simulated : real;
 }
 
 std::string LoadResourceString(int id) {

@@ -302,7 +302,7 @@ class CBatchRun : private IDialogListener {
       const int chipClass = ChipClassFromDeviceId(device.deviceId, kNoChipClass);
       m_report.Output(device.name + ", device " + device.deviceId + ", chip class " +
                       (chipClass == kNoChipClass ? "unknown" : std::to_string(chipClass)) + ", firmware " +
-                      device.firmware.value_or("-"));
+                      device.firmware.value_or("-") + (device.simulated ? ", simulated" : ""));
     }
     return kBatchSucceeded;
   }

@@ -208,7 +208,7 @@ std::string BatchUsage(const std::string& appName) {
          "                           --program=FILE --erase --compare=FILE --inspect=FILE\n"
          "  settings: --device=N|LIST|all --eeprom=board|chdec --size=256|512|1k|4M|BYTES\n"
          "            --verify --no-verify --override-pci --no-override-pci\n"
-         "            --backup=FILE --yes --json --backend=sim|i2c --sim=DIR --trace=FILE\n"
+         "            --backup=FILE --yes --json --backend=ks|i2c|sim --sim=DIR --trace=FILE\n"
          "  " + appName + " --batch --help tells more.";
 }
 
@@ -218,6 +218,7 @@ std::string BatchHelp(const std::string& appName) {
          "\n"
          "Operations (one per run):\n"
          "  --list                 the capture devices: index, name, device ID, chip class, firmware\n"
+         "                         (and \"simulated\" on the simulated bench)\n"
          "  --read-ids             the board's vendor and board IDs\n"
          "  --write-ids=VVVV:BBBB  writes new vendor and board IDs (1 to 4 hexadecimal digits each)\n"
          "  --save=FILE            saves the selected EEPROM to FILE\n"
@@ -244,7 +245,9 @@ std::string BatchHelp(const std::string& appName) {
          "  --backup=FILE          with --program or --erase: saves the EEPROM to FILE first\n"
          "                         and touches nothing when that fails\n"
          "  --yes                  answers the program's question with OK (default: Cancel)\n"
-         "  --backend=sim|i2c      the simulated bench (default) or the boards of i2c-dev\n"
+         "  --backend=ks|i2c|sim   the boards' own driver (default on Windows), the boards of\n"
+         "                         i2c-dev (default on Linux) or the simulated bench (default\n"
+         "                         with --sim=; its --list lines end in \"simulated\")\n"
          "  --i2c-page=BYTES       with --backend=i2c: the board EEPROM's page (default: from its size)\n"
          "  --i2c-bus=N            with --backend=i2c: only adapter N (or /dev/i2c-N, or its name),\n"
          "                         whatever registered it; --list says which adapters were considered\n"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/quillondlg.h"
-#include "platform/com.h"
+#include "platform/com/com.h"
 #include "platform/devenum.h"
 #include "platform/dialog/backend.h"
 #include "platform/pause.h"

@@ -1,6 +1,7 @@
 #include "board/boardsize.h"
 
 #include <new>
+#include <stdexcept>
 #include <string>
 
 #include "board/boardpath.h"
@@ -27,8 +28,9 @@ bool AllocateBuffer(IFeedback& feedback, std::vector<std::uint8_t>* buffer, std:
     buffer->assign(bytes, 0);
     return true;
   } catch (const std::bad_alloc&) {
-    buffer->clear();
-    feedback.ShowError("Not enough memory for a buffer of " + std::to_string(bytes) + " bytes!");
-    return false;
+  } catch (const std::length_error&) {  // more than a vector can hold
   }
+  buffer->clear();
+  feedback.ShowError("Not enough memory for a buffer of " + std::to_string(bytes) + " bytes!");
+  return false;
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/com.h"
+#include "platform/com/com.h"
 #include "platform/devenum.h"
 
 // One capture device found by the device enumeration. The record holds its

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "platform/bufferhandle.h"
-#include "platform/guid.h"
+#include "platform/com/guid.h"
 #include "platform/kscontrol.h"
 
 // The board driver's three property sets, byte for byte. Builders lay out

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/bytes.h"
-#include "platform/guid.h"
+#include "platform/com/guid.h"
 #include "platform/proto/decode.h"
 
 namespace {
@@ -149,6 +149,7 @@ class CTracingRuntime : public IComRuntime {
       : m_inner(std::move(inner)), m_trace(trace) {}
 
   HRESULT CoInitialize() override { return m_inner->CoInitialize(); }
+  bool Simulated() const override { return m_inner->Simulated(); }
   HRESULT CoCreateInstance(const CLSID& clsid, const IID& iid, void** object) override {
     ComPtr<ICreateDevEnum> devEnum;
     const HRESULT hr = m_inner->CoCreateInstance(clsid, iid, devEnum.OutVoid());

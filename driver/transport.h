@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/com.h"
+#include "platform/com/com.h"
 #include "platform/devenum.h"
 #include "platform/kscontrol.h"
 

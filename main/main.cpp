@@ -2,8 +2,8 @@
 //
 // Options are switches of one token each, so that the image path stays the
 // first argument that is not a switch:
-//   --backend=NAME     where the boards are: sim (default, the simulated bench), i2c (i2c-dev) or ks
-//                      (the boards' own driver on Windows)
+//   --backend=NAME     where the boards are: ks (the boards' own driver, default on Windows), i2c
+//                      (i2c-dev, default on Linux) or sim (the simulated bench; default with --sim=)
 //   --i2c-page=BYTES   with i2c: the board EEPROM's page, for a chip whose page its size does not tell
 //   --i2c-bus=BUS      with i2c: the one adapter to use, whatever its parent (N, /dev/i2c-N or its name)
 //   --board=MODEL      with --i2c-bus: the board's PCI device ID (5231), when the adapter cannot tell it
@@ -30,15 +30,15 @@
 #include "batch/runfiles.h"
 #include "driver/devicepath.h"
 #include "main/dialogs.h"
-#include "platform/commandline.h"
+#include "platform/os/commandline.h"
 #include "platform/dialog/windowsystem.h"
 #include "platform/file.h"
 #include "platform/guardedfiles.h"
 #include "platform/headless/windowsystem.h"
 #include "platform/pause.h"
-#include "platform/process.h"
+#include "platform/os/process.h"
 #include "platform/sim/bench.h"
-#include "platform/terminal.h"
+#include "platform/os/terminal.h"
 #if QUILLON_WITH_I2CDEV
 #include "platform/i2cdev/geometry.h"
 #include "platform/i2cdev/runtime.h"
@@ -59,7 +59,7 @@ struct ProgramOptions {
   bool batch = false;
   bool help = false;     // --help or --version without --batch: said before any window
   bool version = false;
-  std::string backend = "sim";
+  std::string backend;                 // after parsing: --backend=, else sim for --sim=, else the first built
   std::optional<std::string> toolkit;  // none: the first of this build
   std::uint32_t i2cPage = 0;           // --i2c-page=BYTES: the board EEPROM's page; 0: from its size
   std::optional<std::string> i2cBus;   // --i2c-bus=BUS; none: the adapters of PCI boards
@@ -116,18 +116,20 @@ struct Provider {
   Open open;
 };
 
+// The real boards first: the simulated bench is never taken for them
+// unless this build has no way to real ones.
 const Provider<BackendOpen> kBackends[] = {
-    {"sim", &OpenSim},
-#if QUILLON_WITH_I2CDEV
-    {"i2c", &OpenI2c},
-#else
-    {"i2c", nullptr},
-#endif
 #if QUILLON_WITH_KS
     {"ks", &OpenKs},
 #else
     {"ks", nullptr},
 #endif
+#if QUILLON_WITH_I2CDEV
+    {"i2c", &OpenI2c},
+#else
+    {"i2c", nullptr},
+#endif
+    {"sim", &OpenSim},
 };
 
 const Provider<WindowOpen> kToolkits[] = {
@@ -220,7 +222,7 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv, std::strin
                error->empty()) {
       // "--sim DIR" would make DIR the image to program.
       *error = arg + " takes its value in the same token: " + arg +
-               (arg == "--backend"    ? "=sim|i2c|ks"
+               (arg == "--backend"    ? "=ks|i2c|sim"
                 : arg == "--toolkit"  ? "=qt|win32|headless"
                 : arg == "--sim"      ? "=DIR"
                 : arg == "--i2c-page" ? "=BYTES"
@@ -233,6 +235,7 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv, std::strin
       options.rest.push_back(arg);
     }
   }
+  if (options.backend.empty()) options.backend = options.simDir ? "sim" : Default(kBackends)->name;
   if (options.backend != "sim" && options.simDir && error->empty())
     *error = "--sim= is for the simulated bench, not --backend=" + options.backend;
   if (options.backend != "i2c" && options.i2cPage != 0 && error->empty())
@@ -280,7 +283,7 @@ int RunBatch(const ProgramOptions& options, const std::string& appName, const st
 
 std::string WindowUsage(const std::string& appName) {
   return "usage: " + appName +
-         " [--backend=sim|i2c|ks] [--toolkit=qt|win32|headless] [--sim=DIR] [--trace=FILE] [IMAGE.bin]\n"
+         " [--backend=ks|i2c|sim] [--toolkit=qt|win32|headless] [--sim=DIR] [--trace=FILE] [IMAGE.bin]\n"
          "       " + appName + " --batch OPERATION [SETTING...]   (" + appName + " --batch --help tells more)\n";
 }
 
@@ -302,8 +305,9 @@ std::optional<int> AnswerWithoutWindow(const ProgramOptions& options, const std:
   if (options.help) {
     std::printf("%s\nThe window: saves, programs, erases and verifies the EEPROMs of the boards.\n"
                 "An IMAGE.bin programs the first board without user action and closes the window.\n"
-                "  --backend=sim|i2c|ks  the simulated bench (default), the boards of i2c-dev, or those of\n"
-                "                     the boards' own driver on Windows (the 32-bit program)\n"
+                "  --backend=ks|i2c|sim  the boards' own driver (Windows, the 32-bit program; default there),\n"
+                "                     the boards of i2c-dev (default on Linux), or the simulated bench\n"
+                "                     (default with --sim=DIR; the window and --list then say \"simulated\")\n"
                 "  --i2c-page=BYTES   with --backend=i2c: the board EEPROM's page (default: from its size)\n"
                 "  --i2c-bus=N        with --backend=i2c: only adapter N (or /dev/i2c-N, or its name),\n"
                 "                     whatever registered it (default: the adapters of PCI boards)\n"
@@ -365,7 +369,9 @@ int RunWindow(ui::IWindowSystem& windows, int argc, char** argv, const std::stri
   services.pause = &pause;
 
   CQuillonApp app(services);
-  return app.Run(argc, argv);
+  const int status = app.Run(argc, argv);
+  if (!app.ExitReason().empty()) std::fprintf(stderr, "%s: %s\n", appName.c_str(), app.ExitReason().c_str());
+  return status;
 }
 
 }  // namespace

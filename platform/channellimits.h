@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/com.h"
+#include "platform/com/com.h"
 
 // {3E0C4B52-9A7D-4F1E-B6C8-2D5A71E09F34}
 inline const IID IID_IChannelLimits{0x3E0C4B52, 0x9A7D, 0x4F1E, {0xB6, 0xC8, 0x2D, 0x5A, 0x71, 0xE0, 0x9F, 0x34}};

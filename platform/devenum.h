@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/com.h"
+#include "platform/com/com.h"
 
 // The system's device enumeration: categories of devices, one moniker per
 // device, a property bag per moniker and the filter object it binds to.
@@ -73,6 +73,8 @@ class IComRuntime {
   virtual ~IComRuntime() = default;
   virtual HRESULT CoInitialize() = 0;
   virtual HRESULT CoCreateInstance(const CLSID& clsid, const IID& iid, void** object) = 0;
+  // The boards are the simulated bench's: every place that shows boards says so.
+  virtual bool Simulated() const = 0;
 };
 
 // UTF-16 property text to the program's 8-bit text (UTF-8 here).

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/com.h"
+#include "platform/com/com.h"
 
 // {7A968E81-5DDA-456D-8E95-3FDE6B96DAFD}
 inline const IID IID_IBoardEepromSize{0x7A968E81, 0x5DDA, 0x456D, {0x8E, 0x95, 0x3F, 0xDE, 0x6B, 0x96, 0xDA, 0xFD}};

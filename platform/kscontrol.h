@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/com.h"
+#include "platform/com/com.h"
 
 // {28F54685-06FD-11D2-B27A-00A0C9223196}
 inline const IID IID_IKsControl{0x28F54685, 0x06FD, 0x11D2, {0xB2, 0x7A, 0x00, 0xA0, 0xC9, 0x22, 0x31, 0x96}};

@@ -5,7 +5,7 @@
 # The layers, each including only those below it:
 #   main -> app | batch (the front ends, siblings) -> workflows -> board | chdec -> driver -> platform
 # platform/<name>/ is a provider (sim, qt, headless, i2cdev, win, ...) apart from
-# the layer's own dialog/ and proto/: it includes platform/ and itself only, and
+# the layer's own dialog/, proto/, os/ and com/: it includes platform/ and itself only, and
 # only the program's wiring (main/) and tests include it. Below the front ends
 # nothing includes the dialog framework (platform/dialog/). Toolkit and system
 # headers belong in providers and in the per-system files *_posix.* and
@@ -31,7 +31,7 @@ declare -A below=(
   [platform]="platform"
 )
 # What the layer itself has under platform/ rather than a provider.
-platform_own="dialog proto"
+platform_own="dialog proto os com"
 # The layers that show a window: the core below them says its own message
 # kinds and never includes the dialog framework.
 dialog_users="main app"

@@ -36,6 +36,7 @@ struct DeviceView {
   std::string deviceId;  // "5231"; empty when no device is selected
   std::optional<std::string> firmware;  // shown for class-1 boards only
   bool erase = false;    // "Erase" is offered
+  bool simulated = false;  // a board of the simulated bench, which says so wherever boards are shown
 };
 
 struct VerifyMismatch {

@@ -135,8 +135,7 @@ int CWinApp::Run(int argc, const char* const* argv) {
   if (argc > 0 && m_pszAppName.empty()) m_pszAppName = AppNameFromPath(argv[0]);
   for (int i = 1; i < argc; ++i) m_args.emplace_back(argv[i]);
   InitInstance();
-  // The outcome of the dialog never reaches the exit status.
-  return 0;
+  return ExitInstance();
 }
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& info) const {

@@ -203,9 +203,11 @@ class CWinApp {
   virtual ~CWinApp() = default;
 
   // Sets the name from argv[0] (file name without extension), keeps the
-  // arguments and runs InitInstance. The process's exit status.
+  // arguments, runs InitInstance and gives ExitInstance's status.
   int Run(int argc, const char* const* argv);
   virtual BOOL InitInstance() { return FALSE; }
+  // The process's exit status, once InitInstance has returned.
+  virtual int ExitInstance() { return 0; }
   void ParseCommandLine(CCommandLineInfo& info) const;
 
   const std::string& AppName() const { return m_pszAppName; }

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/hresult.h"
+#include "platform/com/hresult.h"
 
 namespace i2cdev {
 

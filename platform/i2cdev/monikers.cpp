@@ -1,9 +1,9 @@
-#include "platform/com.h"
+#include "platform/com/com.h"
 #include "platform/i2cdev/monikers.h"
 
 #include <utility>
 
-#include "platform/devicepropertybag.h"
+#include "platform/com/devicepropertybag.h"
 #include "platform/i2cdev/choice.h"
 #include "platform/i2cdev/filter.h"
 

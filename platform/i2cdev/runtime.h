@@ -31,6 +31,7 @@ class I2cDevRuntime : public IComRuntime {
  public:
   I2cDevRuntime(const I2cDevOptions& options, std::shared_ptr<II2cBusOpener> opener);
   HRESULT CoInitialize() override;
+  bool Simulated() const override { return false; }
   // CLSID_SystemDeviceEnum as ICreateDevEnum; nothing else is registered.
   HRESULT CoCreateInstance(const CLSID& clsid, const IID& iid, void** object) override;
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/hresult.h"
+#include "platform/com/hresult.h"
 #include "platform/i2cdev/ackpoll.h"
 #include "platform/i2cdev/busclock.h"
 #include "platform/i2cdev/chiptransfers.h"

@@ -5,7 +5,7 @@
 
 #include "platform/bufferhandle.h"
 #include "platform/bytes.h"
-#include "platform/guid.h"
+#include "platform/com/guid.h"
 
 namespace proto {
 namespace {

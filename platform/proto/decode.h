@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/hresult.h"
+#include "platform/com/hresult.h"
 
 // The board driver's side of its three private property sets: one check of
 // a request's blocks, at the boundary, before any device model sees it.

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/bufferhandle.h"
-#include "platform/hresult.h"
+#include "platform/com/hresult.h"
 
 namespace proto {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/devenum.h"
-#include "platform/hresult.h"
+#include "platform/com/hresult.h"
 #include "platform/pause.h"
 #include "platform/proto/decode.h"
 

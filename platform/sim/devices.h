@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "platform/hresult.h"
+#include "platform/com/hresult.h"
 #include "platform/proto/decode.h"
 #include "platform/sim/bench.h"
 

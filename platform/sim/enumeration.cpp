@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/devicepropertybag.h"
+#include "platform/com/devicepropertybag.h"
 #include "platform/sim/filter.h"
 
 namespace sim {
@@ -111,6 +111,7 @@ class Runtime final : public IComRuntime {
     ComPtr<ICreateDevEnum> devEnum = ComPtr<ICreateDevEnum>::Attach(new DevEnum(m_bench));
     return devEnum->QueryInterface(iid, object);
   }
+  bool Simulated() const override { return true; }
 
  private:
   Bench& m_bench;

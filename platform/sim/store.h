@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/regularfile.h"
+#include "platform/os/regularfile.h"
 #include "platform/sim/bench.h"
 
 namespace sim {

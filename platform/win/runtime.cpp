@@ -109,6 +109,7 @@ class CDevEnumAdapter final : public RefCounted<ICreateDevEnum> {
 class CKsRuntime final : public IComRuntime {
  public:
   HRESULT CoInitialize() override { return winsys::InitializeThread(true); }
+  bool Simulated() const override { return false; }
   HRESULT CoCreateInstance(const CLSID& clsid, const IID& iid, void** object) override {
     if (!object) return E_POINTER;
     *object = nullptr;

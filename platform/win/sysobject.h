@@ -1,7 +1,7 @@
 #pragma once
 #include <utility>
 
-#include "platform/guid.h"
+#include "platform/com/guid.h"
 #include "platform/win/system.h"
 
 namespace win {

@@ -211,7 +211,9 @@ TEST(Initialisation, AboutBoxOpensModallyOverTheDialog) {
   });
   ASSERT_TRUE(rig.Window().ChooseSystemMenuItem(IDM_ABOUTBOX));
   EXPECT_EQ(rig.toolkit.ModalRuns(), std::vector<int>{IDD_ABOUTBOX});
-  EXPECT_EQ(title, "About Quillon");
+  // The rig's boards are the simulated bench's, and both windows say so.
+  EXPECT_EQ(title, "About Quillon (simulated)");
+  EXPECT_EQ(rig.Window().Title(), "Corvel & Dravin Quillon (simulated)");
   EXPECT_TRUE(hasParent);
   EXPECT_FALSE(rig.dlg.HasEnded());
   EXPECT_EQ(rig.EnabledStates(), before);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/sim/bench.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/diskfiles.h"
@@ -43,6 +45,49 @@ TEST_F(Program, HeadlessToolkitRunsTheAutomaticModeAndEnds) {
   EXPECT_EQ(written, image);
 }
 
+// A script or a line station learns from the exit status whether the image
+// went onto the board: 0 only when it was written and verified, else 1 with
+// the reason on standard error.
+TEST_F(Program, AutomaticModeExitsZeroOnlyWhenTheImageWasWrittenAndVerified) {
+  std::vector<std::uint8_t> image = ReadBytes(bench + "/board0-5231.bin");
+  image.resize(1024);
+  image[100] ^= 0xFF;
+  WriteBytes(folder.Path("image.bin"), image);
+  image[200] ^= 0xFF;  // differs from what the first case leaves on the board
+  WriteBytes(folder.Path("changed.bin"), image);
+  WriteBytes(folder.Path("not-bsl.bin"), std::vector<std::uint8_t>(1024, 0x11));  // no START block
+  const std::string benchFile = bench + "/bench.json";
+  const std::vector<std::uint8_t> description = ReadBytes(benchFile);
+  struct Case {
+    const char* image;
+    bool lieAboutWrites;  // the board answers every write and stores nothing
+    int status;
+    std::string lastLine;
+  };
+  const Case cases[] = {
+      {"image.bin", false, 0, "quillon: Please reboot the system to apply the new settings!"},
+      {"not-bsl.bin", false, 1,
+       "quillon: " + folder.Path("not-bsl.bin") +
+           ": the image was not written: This is not a valid BSL file, flashing canceled!"},
+      {"changed.bin", true, 1,
+       "quillon: " + folder.Path("changed.bin") + ": the image was not written: Verifying failed!"},
+      {"missing.bin", false, 1,
+       "quillon: " + folder.Path("missing.bin") + ": the image was not written: File can't be opened"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.image) + (c.lieAboutWrites ? ", writes stored nowhere" : ""));
+    nlohmann::json boards = nlohmann::json::parse(description.begin(), description.end());
+    boards["boards"][0]["faults"]["lieAboutWrites"] = c.lieAboutWrites;
+    const std::string text = boards.dump();
+    WriteBytes(benchFile, std::vector<std::uint8_t>(text.begin(), text.end()));
+    const ChildResult r = Run({"--toolkit=headless", sim, folder.Path(c.image)});
+    EXPECT_EQ(r.status, c.status) << r.err;
+    ASSERT_FALSE(r.err.empty());
+    const std::string last = r.err.substr(r.err.rfind('\n', r.err.size() - 2) + 1);
+    EXPECT_EQ(last, c.lastLine + "\n") << r.err;
+  }
+}
+
 // Without an image and without a user the dialog has nothing to wait for.
 TEST_F(Program, HeadlessToolkitWithoutAnImageEndsUntouched) {
   const std::vector<std::uint8_t> before = ReadBytes(bench + "/board0-5231.bin");
@@ -61,7 +106,7 @@ TEST_F(Program, RefusesToStartOnABadChoiceOfProvider) {
     std::string why;  // empty: only that a line names the program
   };
   std::vector<Case> cases = {
-      {{"--toolkit=headless", "--backend=usb"}, 2, "quillon: --backend=usb: the backend is sim, i2c or ks"},
+      {{"--toolkit=headless", "--backend=usb"}, 2, "quillon: --backend=usb: the backend is ks, i2c or sim"},
       {{"--toolkit=gtk"}, 2, "quillon: --toolkit=gtk: the toolkit is qt, win32 or headless"},
       {{"--toolkit="}, 2, "quillon: --toolkit=: the toolkit is qt, win32 or headless"},
       {{"--toolkit=headless", "--backend=i2c", sim},

@@ -133,6 +133,30 @@ TEST(Templates, AboutBox) {
   EXPECT_EQ(LoadResourceString(IDS_ABOUTBOX + 1000), "");
 }
 
+// The simulated bench's windows differ from the real boards' only where they
+// say "simulated": both titles and the About box's second line.
+TEST(Templates, TheSimulatedBenchSaysSoInBothDialogs) {
+  const auto texts = [](const DialogTemplate& d) {
+    std::vector<std::string> all = {d.title};
+    for (const ControlTemplate& c : d.controls) all.push_back(c.text);
+    return all;
+  };
+  using TemplateOf = const DialogTemplate& (*)(Boards);
+  for (TemplateOf templateOf : {TemplateOf(&QuillonDialogTemplate), TemplateOf(&AboutDialogTemplate)}) {
+    const std::vector<std::string> real = texts(templateOf(Boards::Real));
+    const std::vector<std::string> simulated = texts(templateOf(Boards::Simulated));
+    ASSERT_EQ(real.size(), simulated.size());
+    for (std::size_t i = 0; i < real.size(); ++i) {
+      EXPECT_EQ(real[i].find("simulated"), std::string::npos) << real[i];
+      if (real[i] != simulated[i]) {
+        EXPECT_NE(simulated[i].find("simulated"), std::string::npos) << simulated[i];
+      }
+    }
+    EXPECT_EQ(simulated[0], real[0] + " (simulated)");
+  }
+  EXPECT_EQ(AboutDialogTemplate(Boards::Simulated).controls[2].text, "Running on simulated boards");
+}
+
 }  // namespace
 
 // Tab moves through the frames top to bottom and left to right, through

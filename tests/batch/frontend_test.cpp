@@ -31,16 +31,17 @@ sim::BoardConfig Class1BoardWithStartAt(const std::string& name, std::uint32_t s
 
 }  // namespace
 
+// The bench's boards say they are simulated on every line.
 TEST(BatchFrontEnd, ListShowsEveryDeviceWithItsIdClassAndFirmware) {
   std::vector<sim::BoardConfig> boards = DefaultBoards();
   boards.push_back(SimBoard("Unknown Capture", "9999"));
   BatchRig rig(boards);
   EXPECT_EQ(rig.Run({"--list"}), kBatchSucceeded);
   EXPECT_EQ(rig.OutLines(), (std::vector<std::string>{
-                                "0: Dravin Capture 5231, device 5231, chip class 1, firmware 2.5",
-                                "1: Dravin Capture 5208, device 5208, chip class 0, firmware -",
-                                "2: Corvel Capture 4146, device 4146, chip class 2, firmware -",
-                                "3: Unknown Capture, device 9999, chip class unknown, firmware -",
+                                "0: Dravin Capture 5231, device 5231, chip class 1, firmware 2.5, simulated",
+                                "1: Dravin Capture 5208, device 5208, chip class 0, firmware -, simulated",
+                                "2: Corvel Capture 4146, device 4146, chip class 2, firmware -, simulated",
+                                "3: Unknown Capture, device 9999, chip class unknown, firmware -, simulated",
                             }));
   EXPECT_EQ(rig.err.str(), "");
 }

@@ -194,7 +194,7 @@ TEST_F(ImageChecks, TheWindowProgramAnswersWithoutADisplay) {
   EXPECT_EQ(version.out, "Quillon Version 1.2.0.5\n");
   const ProgramResult help = noDisplay({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: quillon [--backend=sim|i2c|ks] [--toolkit=qt|win32|headless] [--sim=DIR] [--trace=FILE] [IMAGE.bin]\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.out.rfind("usage: quillon [--backend=ks|i2c|sim] [--toolkit=qt|win32|headless] [--sim=DIR] [--trace=FILE] [IMAGE.bin]\n", 0), 0u) << help.out;
 #if QUILLON_WITH_QT
   const ProgramResult window = noDisplay({folder.SimOption()});
   EXPECT_EQ(window.status, 2);

@@ -20,9 +20,9 @@ TEST_F(BatchProgram, ListsTheBench) {
   const ProgramResult r = folder.Batch({"--list"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out,
-            "0: Dravin Capture 5231, device 5231, chip class 1, firmware 2.5\n"
-            "1: Dravin Capture 5208, device 5208, chip class 0, firmware -\n"
-            "2: Corvel Capture 4146, device 4146, chip class 2, firmware -\n");
+            "0: Dravin Capture 5231, device 5231, chip class 1, firmware 2.5, simulated\n"
+            "1: Dravin Capture 5208, device 5208, chip class 0, firmware -, simulated\n"
+            "2: Corvel Capture 4146, device 4146, chip class 2, firmware -, simulated\n");
   EXPECT_EQ(r.err, "");
 }
 
@@ -97,15 +97,15 @@ TEST_F(BatchProgram, UsageErrorsSayWhyAndHowToCallIt) {
       {{"--list", "--read-ids"}, "quillon: one operation per run: --read-ids is a second"},
       {{"--list", "--device=3", folder.SimOption()}, "quillon: --device=3: device 3 is not in the list, which holds 3 devices, indexes 0 to 2"},
       {{"--list", "--backend=i2c", folder.SimOption()}, "quillon: --sim= is for the simulated bench, not --backend=i2c"},
-      {{"--list", "--backend=usb"}, "quillon: --backend=usb: the backend is sim, i2c or ks"},
+      {{"--list", "--backend=usb"}, "quillon: --backend=usb: the backend is ks, i2c or sim"},
       {{"--list", "--sim="}, "quillon: --sim= names no folder"},
 #if QUILLON_WITH_I2CDEV
       {{"--list", "--backend=i2c", "--i2c-page=48"},
        "quillon: --i2c-page=48: the page is 1, 2, 4, 8, 16, 32, 64, 128 or 256 bytes"},
       {{"--list", "--backend=i2c", "--i2c-page=x"}, "quillon: --i2c-page=x: the page is 1, 2, 4, 8, 16, 32, 64, 128 or 256 bytes"},
 #endif
-      {{"--list", "--i2c-page=32"}, "quillon: --i2c-page= is for --backend=i2c"},
-      {{"--list", "--i2c-bus=3"}, "quillon: --i2c-bus= is for --backend=i2c"},
+      {{"--list", "--backend=sim", "--i2c-page=32"}, "quillon: --i2c-page= is for --backend=i2c"},
+      {{"--list", "--backend=sim", "--i2c-bus=3"}, "quillon: --i2c-bus= is for --backend=i2c"},
       {{"--list", "--backend=i2c", "--i2c-bus="}, "quillon: --i2c-bus= names no adapter"},
       {{"--list", "--backend=i2c", "--board=5231"}, "quillon: --board= is for the adapter --i2c-bus= names"},
       {{"--list", "--backend=i2c", "--i2c-bus=0", "--board=1234"},

@@ -39,13 +39,13 @@ TEST_F(BatchProgram, ADriversNameCanNeitherForgeALineNorReachTheTerminalAsAComma
   EXPECT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> lines = Lines(r.out);
   ASSERT_EQ(lines.size(), 3u) << r.out;
-  EXPECT_EQ(lines[2], "2: Corvel\\n3: forged\\x1B[2J\\x00end\\u009B, device 4146, chip class 2, firmware -");
+  EXPECT_EQ(lines[2], "2: Corvel\\n3: forged\\x1B[2J\\x00end\\u009B, device 4146, chip class 2, firmware -, simulated");
 
   // The JSON line keeps the name as it is, every byte of it escaped.
   const ProgramResult json = folder.Batch({"--list", "--json"});
   ASSERT_EQ(Lines(json.out).size(), 1u) << json.out;
   for (unsigned char c : json.out.substr(0, json.out.size() - 1)) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << int(c);
-  EXPECT_EQ(nlohmann::json::parse(json.out)["output"][2], "2: " + name + ", device 4146, chip class 2, firmware -");
+  EXPECT_EQ(nlohmann::json::parse(json.out)["output"][2], "2: " + name + ", device 4146, chip class 2, firmware -, simulated");
 }
 
 TEST_F(BatchProgram, ADeviceIdThatIsNoNamePartLeavesItsBoardAloneAndTheOthersWork) {
@@ -90,7 +90,7 @@ TEST_F(BatchProgram, WithJsonEveryWayARunEndsIsOneObjectWithItsStatus) {
   const Case cases[] = {
       {"unknown option", {"--list", "--bogus"}, nullptr, 2, "quillon: unknown option --bogus"},
       {"the program's own option", {"--list", "--backend=usb"}, nullptr, 2,
-       "quillon: --backend=usb: the backend is sim, i2c or ks"},
+       "quillon: --backend=usb: the backend is ks, i2c or sim"},
       {"more than 12 boards", {saves, "--device=0-12", sim}, nullptr, 2, "quillon: --device=0-12: more than 12 devices"},
       {"a list past the bench", {saves, "--device=0-11", sim}, nullptr, 2,
        "quillon: --device=0-11: device 3 is not in the list, which holds 3 devices, indexes 0 to 2"},

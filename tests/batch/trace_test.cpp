@@ -98,6 +98,7 @@ TEST(RequestTrace, OnlyTheTracedBackendIsWrapped) {
   CRequestTraceWriter writer(out, [] { return std::chrono::steady_clock::time_point(); });
   const std::shared_ptr<IComRuntime> traced =
       TraceBackend(std::shared_ptr<IComRuntime>(&bench.Com(), [](IComRuntime*) {}), writer);
+  EXPECT_TRUE(traced->Simulated()) << "a traced bench still says it is simulated";
   {
     const ComPtr<IBaseFilter> own = FirstFilterOf(bench.Com());
     const ComPtr<IBaseFilter> wrapped = FirstFilterOf(*traced);

@@ -1,4 +1,4 @@
-#include "platform/guid.h"
+#include "platform/com/guid.h"
 
 #include <gtest/gtest.h>
 

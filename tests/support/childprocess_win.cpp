@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/winpath.h"
+#include "platform/os/winpath.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/tempfolder.h"
 

@@ -36,6 +36,7 @@ TEST(I2cDevDialog, InitialisationTakesTheI2CPathAndSize256AsForTheVideoCategory)
   EXPECT_TRUE(toolkit.MessageBoxes().empty()) << toolkit.MessageBoxes()[0].text;
   ASSERT_EQ(window.GetCount(IDC_CAPTURE_FILTER), 1);
   EXPECT_EQ(window.GetItemText(IDC_CAPTURE_FILTER, 0), "0: Corvel I2C");
+  EXPECT_EQ(window.Title(), "Corvel & Dravin Quillon");  // real boards: no "simulated"
   EXPECT_TRUE(dlg.IsI2CSelected());
   EXPECT_EQ(dlg.EepromSize(), 256);
   EXPECT_EQ(window.GetCheck(IDC_RADIO_256BYTE), BST_CHECKED);

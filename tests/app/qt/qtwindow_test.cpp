@@ -73,7 +73,7 @@ TEST(QtWindow, HoldsEveryControlOfTheTemplateInItsInitialState) {
     DialogRig headless(boards);
     ASSERT_TRUE(headless.dlg.Create());
     EXPECT_EQ(dynamic_cast<ui::QtWindow*>(qt.dlg.Window())->Widget()->windowTitle().toStdString(),
-              "Corvel & Dravin Quillon");
+              "Corvel & Dravin Quillon (simulated)");
     for (const ui::ControlTemplate& c : QuillonDialogTemplate().controls) {
       if (c.id == ui::kNoId) continue;
       QWidget* widget = qt.Control(c.id);

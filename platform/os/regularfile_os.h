@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/regularfile.h"
+#include "platform/os/regularfile.h"
 
 // The system calls under regularfile.h, one source per system. Each gives
 // -1 and *error ("PATH: reason") on failure; an interrupted call is tried

@@ -1,9 +1,9 @@
-#include "platform/cleanup.h"
+#include "platform/os/cleanup.h"
 
 #include <atomic>
 #include <cstring>
 
-#include "platform/regularfile.h"
+#include "platform/os/regularfile.h"
 
 namespace cleanup {
 namespace {

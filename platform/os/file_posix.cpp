@@ -7,10 +7,10 @@
 #include <random>
 #include <system_error>
 
-#include "platform/cleanup.h"
+#include "platform/os/cleanup.h"
 #include "platform/file.h"
-#include "platform/regularfile.h"
-#include "platform/stdiofile.h"
+#include "platform/os/regularfile.h"
+#include "platform/os/stdiofile.h"
 
 namespace {
 

@@ -1,3 +1,3 @@
-#include "platform/commandline.h"
+#include "platform/os/commandline.h"
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }

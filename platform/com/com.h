@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/guid.h"
-#include "platform/hresult.h"
+#include "platform/com/guid.h"
+#include "platform/com/hresult.h"
 
 // {00000000-0000-0000-C000-000000000046}
 inline const IID IID_IUnknown{0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};

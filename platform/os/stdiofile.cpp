@@ -1,11 +1,11 @@
-#include "platform/stdiofile.h"
+#include "platform/os/stdiofile.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/regularfile.h"
+#include "platform/os/regularfile.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <windows.h>
 #include <io.h>
 
-#include "platform/terminal.h"
+#include "platform/os/terminal.h"
 
 // A console, not the NUL device, which the C library's isatty also calls
 // a terminal.

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <random>
 
-#include "platform/cleanup.h"
+#include "platform/os/cleanup.h"
 #include "platform/file.h"
-#include "platform/regularfile.h"
-#include "platform/stdiofile.h"
-#include "platform/winpath.h"
+#include "platform/os/regularfile.h"
+#include "platform/os/stdiofile.h"
+#include "platform/os/winpath.h"
 
 // The C library's fopen takes paths in the ANSI code page and knows no
 // exclusive create: files are made with CreateFileW and handed to a C stream.

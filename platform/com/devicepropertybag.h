@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/com.h"
+#include "platform/com/com.h"
 #include "platform/devenum.h"
 
 // The property bag a device's moniker binds to: "FriendlyName" and

@@ -1,8 +1,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "platform/commandline.h"
-#include "platform/winpath.h"
+#include "platform/os/commandline.h"
+#include "platform/os/winpath.h"
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
   int count = 0;

@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/regularfile.h"
-#include "platform/regularfile_os.h"
+#include "platform/os/regularfile.h"
+#include "platform/os/regularfile_os.h"
 
 namespace regular {
 namespace {

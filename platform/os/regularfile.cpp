@@ -1,9 +1,9 @@
-#include "platform/regularfile.h"
+#include "platform/os/regularfile.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/regularfile_os.h"
+#include "platform/os/regularfile_os.h"
 
 namespace regular {
 

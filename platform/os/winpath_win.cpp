@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/winpath.h"
+#include "platform/os/winpath.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "platform/process.h"
+#include "platform/os/process.h"
 
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include "platform/cleanup.h"
+#include "platform/os/cleanup.h"
 
 namespace {
 

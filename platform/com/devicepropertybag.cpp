@@ -1,4 +1,4 @@
-#include "platform/devicepropertybag.h"
+#include "platform/com/devicepropertybag.h"
 
 CDevicePropertyBag::CDevicePropertyBag(const std::string& friendlyName, const std::string& devicePath)
     : m_friendlyName(WidenText(friendlyName)), m_devicePath(WidenText(devicePath)) {}

@@ -4,9 +4,9 @@
 
 #include <cerrno>
 
-#include "platform/regularfile.h"
-#include "platform/regularfile_os.h"
-#include "platform/winpath.h"
+#include "platform/os/regularfile.h"
+#include "platform/os/regularfile_os.h"
+#include "platform/os/winpath.h"
 
 namespace regular {
 namespace {

@@ -2,8 +2,8 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include "platform/cleanup.h"
-#include "platform/process.h"
+#include "platform/os/cleanup.h"
+#include "platform/os/process.h"
 
 namespace {
 
