@@ -41,6 +41,9 @@ class IFileSystem {
   // Whether the two paths name one file: the same file where the first
   // exists, else the same place.
   virtual bool SameFile(const std::string& a, const std::string& b) = 0;
+  // "PATH: reason" of the last call that failed, on it or on a file it
+  // opened; empty when it cannot tell.
+  virtual std::string LastFault() const { return std::string(); }
 };
 
 // The machine's own files. A target that is a symbolic link stands for the
@@ -65,9 +68,14 @@ class StdFileSystem : public IFileSystem {
   bool Rename(const std::string& from, const std::string& to) override;
   bool Exists(const std::string& path) override;
   bool SameFile(const std::string& a, const std::string& b) override;
+  std::string LastFault() const override;
 
  private:
   void Fault(const std::string& text) const;
 
+  // Hears every fault of the system and of its files, then tells the
+  // caller's listener; the last one is kept for LastFault.
   std::function<void(const std::string&)> m_onFault;
+  struct Faults;
+  std::shared_ptr<Faults> m_faults;
 };

@@ -12,6 +12,7 @@
 #include "driver/stoptext.h"
 #include "platform/file.h"
 #include "workflows/boardimage.h"
+#include "workflows/filefault.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ Outcome ProgramEepromFromFile(const JobSettings& settings, const JobServices& se
   if (boardWritten) *boardWritten = false;
   std::unique_ptr<IFile> file = services.files.OpenRead(path);
   if (!file) {
-    services.feedback.ShowError("File can't be opened");
+    ShowFileError(services, "File can't be opened");
     return Outcome::Failed;
   }
   const BoardTarget board = BoardTargetOf(settings, services.feedback, services.pause, services.stop);

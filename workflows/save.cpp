@@ -9,6 +9,7 @@
 #include "driver/feedback.h"
 #include "driver/stoptext.h"
 #include "platform/file.h"
+#include "workflows/filefault.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ bool StoreFile(const JobServices& services, std::unique_ptr<IFile> file, const s
   const std::string temp = file->Path();
   if (!file->Close() || !services.files.Rename(temp, path)) {
     services.files.Delete(temp);
-    services.feedback.ShowError("File can't be written");
+    ShowFileError(services, "File can't be written");
     return false;
   }
   return true;
@@ -53,7 +54,7 @@ Outcome SaveEepromToFile(const JobSettings& settings, const JobServices& service
   if (!dsp && RefuseBoardReadSize(board)) return Outcome::Failed;
   std::unique_ptr<IFile> file = services.files.CreateTempNextTo(path);
   if (!file) {
-    feedback.ShowError("File can't be created");
+    ShowFileError(services, "File can't be created");
     return Outcome::Failed;
   }
   feedback.SetProgressPos(0);

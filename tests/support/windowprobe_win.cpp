@@ -235,8 +235,22 @@ bool Answers(void* window) {
   return SendMessageTimeoutW(static_cast<HWND>(window), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) != 0;
 }
 
+struct TitleSearch {
+  std::string title;
+  HWND found;
+};
+
+BOOL CALLBACK FindTitled(HWND window, LPARAM param) {
+  TitleSearch& search = *reinterpret_cast<TitleSearch*>(param);
+  if (!IsWindowVisible(window) || TextOf(window).rfind(search.title, 0) != 0) return TRUE;
+  search.found = window;
+  return FALSE;
+}
+
 void* WindowTitled(const std::string& title) {
-  return FindWindowW(nullptr, Wide(title).c_str());
+  TitleSearch search{title, nullptr};
+  EnumWindows(FindTitled, reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
 bool Enabled(void* dialog, int id) { return IsWindowEnabled(Item(dialog, id)) != FALSE; }

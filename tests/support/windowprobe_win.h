@@ -31,7 +31,7 @@ void MoveFocus(void* dialog, int from, int to);
 // From any thread. The window's thread answers a message: its loop is
 // served. The other thread's dialog box that is up (not `dialog`), or null.
 bool Answers(void* window);
-// The top-level window with this title, or null.
+// A visible top-level window whose title begins with `title`, or null.
 void* WindowTitled(const std::string& title);
 bool Enabled(void* dialog, int id);
 void* OtherDialogOf(void* dialog);

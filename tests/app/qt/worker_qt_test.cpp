@@ -174,6 +174,27 @@ TEST(QtWorker, EraseKeepsTheWindowServedAndEscapeStopsIt) {
   EXPECT_FALSE(rig.dlg.HasEnded());
 }
 
+TEST(QtWorker, AVerificationMismatchSaysWhereUnderItsText) {
+  QtRig rig({SimBoard("Corvel 4146 Capture", "4146")});
+  ASSERT_TRUE(rig.dlg.Create());
+  QWidget* window = dynamic_cast<ui::QtWindow*>(rig.dlg.Window())->Widget();
+  window->show();
+  ServeUntil([&] { return !rig.dlg.Window()->GetText(IDC_VENDOR_ID).empty(); });
+  Bytes image(1024);
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7 + 3);
+  rig.files.files["/image.bin"] = image;
+  rig.bench.GetBoard(0).GetFaults().lieAboutWrites = true;  // writes answer success and store nothing
+  Answerer answer("/image.bin");
+  answer.pictures = {"qt-verify-mismatch"};
+
+  QTest::mouseClick(rig.Control(IDC_WRITE_EEPROM), Qt::LeftButton);
+  ServeUntil([&] { return !rig.dlg.IsWorkerRunning(); });
+  rig.dlg.JoinWorker();
+  ASSERT_EQ(answer.texts.size(), 1u);
+  EXPECT_EQ(answer.texts[0].rfind("Verifying failed!\n\nFirst difference at 0x", 0), 0u) << answer.texts[0];
+  EXPECT_EQ(rig.dlg.Window()->GetText(IDC_STATUS), "Verifying written data failed!");
+}
+
 TEST(QtWorker, AutomaticModeProgramsTheBenchAndCloses) {
   const TempFolder folder("quillon-auto-qt");
   const std::filesystem::path& dir = folder.Root();
