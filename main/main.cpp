@@ -43,8 +43,10 @@
 #include "platform/i2cdev/geometry.h"
 #include "platform/i2cdev/runtime.h"
 #endif
-#if QUILLON_WITH_QT
+#if QUILLON_QT_WINDOW
 #include "platform/qt/windowsystem.h"
+#elif QUILLON_WITH_QT
+#include "platform/os/exec.h"
 #endif
 #if QUILLON_WITH_KS
 #include "platform/win/runtime.h"
@@ -108,42 +110,57 @@ std::unique_ptr<ui::IWindowSystem> OpenHeadless(int&, char**, std::string*) {
   return ui::OpenHeadlessWindowSystem(std::cerr);
 }
 
+#if QUILLON_WITH_QT && !QUILLON_QT_WINDOW
+// The Qt window is a program of its own, so that this one, and with it every
+// batch run, loads no Qt library: it takes this process over, arguments and
+// all.
+std::unique_ptr<ui::IWindowSystem> StartQtWindowProgram(int&, char** argv, std::string* error) {
+  const std::string program = BesideThisProgram(QUILLON_QT_PROGRAM);
+  *error = "the window program " + program + " cannot be started: " + ReplaceProcess(program, argv) +
+           " (--batch and --toolkit=headless need no window)";
+  return nullptr;
+}
+#endif
+
 // Every provider the program knows, by the name its option gives; one that
 // this build leaves out has no open. The first one built is the default.
 template <class Open>
 struct Provider {
   const char* name;
   Open open;
+  const char* help;  // what it is, for --help
 };
 
 // The real boards first: the simulated bench is never taken for them
 // unless this build has no way to real ones.
 const Provider<BackendOpen> kBackends[] = {
 #if QUILLON_WITH_KS
-    {"ks", &OpenKs},
+    {"ks", &OpenKs, "the boards' own driver (the 32-bit program)"},
 #else
-    {"ks", nullptr},
+    {"ks", nullptr, nullptr},
 #endif
 #if QUILLON_WITH_I2CDEV
-    {"i2c", &OpenI2c},
+    {"i2c", &OpenI2c, "the boards of i2c-dev"},
 #else
-    {"i2c", nullptr},
+    {"i2c", nullptr, nullptr},
 #endif
-    {"sim", &OpenSim},
+    {"sim", &OpenSim, "the simulated bench (default with --sim=DIR; the window and --list then say \"simulated\")"},
 };
 
 const Provider<WindowOpen> kToolkits[] = {
-#if QUILLON_WITH_QT
-    {"qt", &ui::OpenQtWindowSystem},
+#if QUILLON_QT_WINDOW
+    {"qt", &ui::OpenQtWindowSystem, "the window"},
+#elif QUILLON_WITH_QT
+    {"qt", &StartQtWindowProgram, "the window"},
 #else
-    {"qt", nullptr},
+    {"qt", nullptr, nullptr},
 #endif
 #if QUILLON_WITH_WIN32UI
-    {"win32", &ui::OpenWin32WindowSystem},
+    {"win32", &ui::OpenWin32WindowSystem, "the window"},
 #else
-    {"win32", nullptr},
+    {"win32", nullptr, nullptr},
 #endif
-    {"headless", &OpenHeadless},
+    {"headless", &OpenHeadless, "none: then only an IMAGE.bin does anything"},
 };
 
 template <class Open, std::size_t N>
@@ -167,6 +184,46 @@ std::string Names(const Provider<Open> (&table)[N]) {
   for (std::size_t i = 0; i < N; ++i)
     names += (i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::string(table[i].name);
   return names;
+}
+
+// "a|b" of those this build has, and "what a (default), what b or what c".
+template <class Open, std::size_t N>
+std::string BuiltChoices(const Provider<Open> (&table)[N]) {
+  std::string names;
+  for (const Provider<Open>& provider : table)
+    if (provider.open) names += (names.empty() ? "" : "|") + std::string(provider.name);
+  return names;
+}
+template <class Open, std::size_t N>
+std::string BuiltHelp(const Provider<Open> (&table)[N]) {
+  std::vector<std::string> helps;
+  for (const Provider<Open>& provider : table)
+    if (provider.open && std::find(helps.begin(), helps.end(), provider.help) == helps.end())
+      helps.push_back(provider.help + std::string(helps.empty() ? " (default)" : ""));
+  std::string text;
+  for (std::size_t i = 0; i < helps.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == helps.size() ? " or " : ", ") + helps[i];
+  return text;
+}
+
+// "  OPTION   text" as the help's other lines, the text wrapped under itself.
+std::string OptionHelp(const std::string& option, const std::string& text) {
+  const std::size_t column = 21, width = 96;
+  std::string line = "  " + option + "  ";
+  if (line.size() < column) line.resize(column, ' ');
+  std::string lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.size();
+    if (line.size() + (end - start) > width) {
+      const std::size_t space = text.rfind(' ', start + (width - line.size()));
+      if (space != std::string::npos && space > start) end = space;
+    }
+    lines += line + text.substr(start, end - start) + "\n";
+    line = std::string(column, ' ');
+    start = end + (end < text.size() ? 1 : 0);
+  }
+  return lines;
 }
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
@@ -222,8 +279,8 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv, std::strin
                error->empty()) {
       // "--sim DIR" would make DIR the image to program.
       *error = arg + " takes its value in the same token: " + arg +
-               (arg == "--backend"    ? "=ks|i2c|sim"
-                : arg == "--toolkit"  ? "=qt|win32|headless"
+               (arg == "--backend"    ? "=" + BuiltChoices(kBackends)
+                : arg == "--toolkit"  ? "=" + BuiltChoices(kToolkits)
                 : arg == "--sim"      ? "=DIR"
                 : arg == "--i2c-page" ? "=BYTES"
                 : arg == "--i2c-bus"  ? "=N"
@@ -282,8 +339,8 @@ int RunBatch(const ProgramOptions& options, const std::string& appName, const st
 }
 
 std::string WindowUsage(const std::string& appName) {
-  return "usage: " + appName +
-         " [--backend=ks|i2c|sim] [--toolkit=qt|win32|headless] [--sim=DIR] [--trace=FILE] [IMAGE.bin]\n"
+  return "usage: " + appName + " [--backend=" + BuiltChoices(kBackends) + "] [--toolkit=" + BuiltChoices(kToolkits) +
+         "] [--sim=DIR] [--trace=FILE] [IMAGE.bin]\n"
          "       " + appName + " --batch OPERATION [SETTING...]   (" + appName + " --batch --help tells more)\n";
 }
 
@@ -303,21 +360,22 @@ std::optional<int> AnswerWithoutWindow(const ProgramOptions& options, const std:
     return kBatchUsageError;
   }
   if (options.help) {
-    std::printf("%s\nThe window: saves, programs, erases and verifies the EEPROMs of the boards.\n"
-                "An IMAGE.bin programs the first board without user action and closes the window.\n"
-                "  --backend=ks|i2c|sim  the boards' own driver (Windows, the 32-bit program; default there),\n"
-                "                     the boards of i2c-dev (default on Linux), or the simulated bench\n"
-                "                     (default with --sim=DIR; the window and --list then say \"simulated\")\n"
-                "  --i2c-page=BYTES   with --backend=i2c: the board EEPROM's page (default: from its size)\n"
-                "  --i2c-bus=N        with --backend=i2c: only adapter N (or /dev/i2c-N, or its name),\n"
-                "                     whatever registered it (default: the adapters of PCI boards)\n"
-                "  --board=MODEL      the board on that adapter, by PCI device ID (5208 ... 4146), when\n"
-                "                     its parent is not the board's PCI device\n"
-                "  --toolkit=qt|win32|headless  the window, or none: then only an IMAGE.bin does anything\n"
-                "  --sim=DIR          a persistent simulated bench in DIR\n"
-                "  --trace=FILE       every driver request and its result, written to FILE\n"
-                "  --help, --version  this text; the version\n",
-                WindowUsage(appName).c_str());
+    std::string help = WindowUsage(appName) +
+                       "The window: saves, programs, erases and verifies the EEPROMs of the boards.\n"
+                       "An IMAGE.bin programs the first board without user action and closes the window.\n" +
+                       OptionHelp("--backend=" + BuiltChoices(kBackends), BuiltHelp(kBackends));
+#if QUILLON_WITH_I2CDEV
+    help += "  --i2c-page=BYTES   with --backend=i2c: the board EEPROM's page (default: from its size)\n"
+            "  --i2c-bus=N        with --backend=i2c: only adapter N (or /dev/i2c-N, or its name),\n"
+            "                     whatever registered it (default: the adapters of PCI boards)\n"
+            "  --board=MODEL      the board on that adapter, by PCI device ID (5208 ... 4146), when\n"
+            "                     its parent is not the board's PCI device\n";
+#endif
+    help += OptionHelp("--toolkit=" + BuiltChoices(kToolkits), BuiltHelp(kToolkits)) +
+            "  --sim=DIR          a persistent simulated bench in DIR\n"
+            "  --trace=FILE       every driver request and its result, written to FILE\n"
+            "  --help, --version  this text; the version\n";
+    std::fputs(help.c_str(), stdout);
     return Delivered(appName);
   }
   if (options.version) {
@@ -379,6 +437,11 @@ int RunWindow(ui::IWindowSystem& windows, int argc, char** argv, const std::stri
 int main(int systemArgc, char** systemArgv) {
   PrepareProcess();
   std::vector<std::string> args = ProgramArguments(systemArgc, systemArgv);
+#if QUILLON_QT_WINDOW
+  // Started by the desktop rather than by quillon: it speaks as quillon all
+  // the same, in its lines and message box captions.
+  if (!args.empty() && AppNameFromPath(args[0]) == "quillon-qt") args[0] = "quillon";
+#endif
   std::vector<char*> pointers;
   for (std::string& arg : args) pointers.push_back(arg.data());
   pointers.push_back(nullptr);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows programs (i686 and x86_64) with MinGW-w64 and runs
-# their tests under Wine, in a Wine prefix of its own inside the build folder.
+# their tests under Wine, in a Wine prefix of its own inside the build folder;
+# the installer of the 32-bit programs is built with them, and with the tests
+# installed, run and uninstalled under Wine.
 #   scripts/build-windows.sh [--no-tests] [i686|x86_64 ...]
 # QUILLON_WIN_BUILD_DIR sets the build folder (default build/windows).
 set -euo pipefail
@@ -22,7 +24,7 @@ root=$(cd "$root" && pwd)
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
-packages=(cmake make mingw-w64 wine wine64 wine32:i386 googletest nlohmann-json3-dev zip)
+packages=(cmake make mingw-w64 wine wine64 wine32:i386 googletest nlohmann-json3-dev zip nsis)
 missing=()
 for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -65,6 +67,11 @@ for arch in "${arches[@]}"; do
   rm -f "$package"
   zip -q -j "$package" "$root/$arch/quillon/main/quillon.exe" "$root/$arch/quillon/main/quillonw.exe" \
     packaging/windows/README.txt
+  # The installer holds the programs that reach the boards' driver.
+  if [ "$arch" = i686 ]; then
+    makensis -V2 -DVERSION="$version" -DPROGRAMS="$root/$arch/quillon/app" -DREADME="$PWD/packaging/windows/README.txt" \
+      -DOUTFILE="$root/quillon-$version-setup.exe" packaging/windows/quillon.nsi
+  fi
 done
 [ "$run_tests" -eq 1 ] || exit 0
 
@@ -89,5 +96,8 @@ for arch in "${arches[@]}"; do
   count=$(sed -n 's/.*\[==========\] \([0-9]*\) tests\? from .* ran\..*/\1/p' "$log" | awk '{n += $1} END {print n + 0}')
   echo "Windows $arch: $count tests run under Wine ($(grep -c '^ *[0-9]*/[0-9]* Test' "$log") executables)"
   grep -E '^[0-9]+% tests passed' "$log" || true
+  if [ "$arch" = i686 ]; then
+    scripts/windows-installer-check.sh "$root/quillon-$version-setup.exe" || status=1
+  fi
 done
 exit $status

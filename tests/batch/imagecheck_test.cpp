@@ -194,7 +194,27 @@ TEST_F(ImageChecks, TheWindowProgramAnswersWithoutADisplay) {
   EXPECT_EQ(version.out, "Quillon Version 1.2.0.5\n");
   const ProgramResult help = noDisplay({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: quillon [--backend=ks|i2c|sim] [--toolkit=qt|win32|headless] [--sim=DIR] [--trace=FILE] [IMAGE.bin]\n", 0), 0u) << help.out;
+  // Only the providers that this build has.
+#if QUILLON_WITH_I2CDEV
+  const std::string backends = "i2c|sim";
+  const bool pageOption = true;
+#else
+  const std::string backends = "sim";
+  const bool pageOption = false;
+#endif
+#if QUILLON_WITH_QT
+  const std::string toolkits = "qt|headless";
+#else
+  const std::string toolkits = "headless";
+#endif
+  EXPECT_EQ(help.out.rfind("usage: quillon [--backend=" + backends + "] [--toolkit=" + toolkits +
+                               "] [--sim=DIR] [--trace=FILE] [IMAGE.bin]\n",
+                           0),
+            0u)
+      << help.out;
+  EXPECT_NE(help.out.find("  --backend=" + backends + "  "), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("  --toolkit=" + toolkits + "  "), std::string::npos) << help.out;
+  EXPECT_EQ(help.out.find("--i2c-page=") != std::string::npos, pageOption) << help.out;
 #if QUILLON_WITH_QT
   const ProgramResult window = noDisplay({folder.SimOption()});
   EXPECT_EQ(window.status, 2);
