@@ -1,8 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
-#include "platform/com/hresult.h"
-
-// The system's own text for a result code, without a line break at its
-// end; empty when it has none.
-std::string SystemTextOf(HRESULT hr);
+// The system's own text for a result code (an HRESULT), without a line
+// break at its end; empty when it has none. A plain number here, as the
+// system's headers name the type themselves.
+std::string SystemTextOf(std::int32_t code);

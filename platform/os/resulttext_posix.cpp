@@ -2,8 +2,8 @@
 
 // The system keeps no texts for these codes here: the texts Windows gives
 // the codes that this program's backends answer with.
-std::string SystemTextOf(HRESULT hr) {
-  switch (static_cast<std::uint32_t>(hr)) {
+std::string SystemTextOf(std::int32_t code) {
+  switch (static_cast<std::uint32_t>(code)) {
     case 0x80004001u: return "Not implemented";
     case 0x80004002u: return "No such interface supported";
     case 0x80004003u: return "Invalid pointer";
