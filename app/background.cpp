@@ -1,16 +1,20 @@
 // The save, program and erase operations on their worker thread, stopping
 // them, and the automatic mode that programs the command line's image by
 // itself.
+#include "app/imagename.h"
 #include "app/quillondlg.h"
 #include "app/resource.h"
 #include "board/erase.h"
+#include "platform/filename.h"
 #include "workflows/compare.h"
 #include "workflows/program.h"
 #include "workflows/save.h"
 
 namespace {
 
-constexpr char kImageFilter[] = "EEPROM image (*.bin)|*.bin||";
+constexpr char kImageFilter[] = "EEPROM image (*.bin)|*.bin|All files|*||";
+// The folder of the image last chosen in either dialog, kept between runs.
+constexpr char kImageFolderKey[] = "imageFolder";
 
 constexpr char kStopSaveQuestion[] =
     "Stop saving? The operation ends at the next request and no file is kept.";
@@ -25,6 +29,13 @@ constexpr char kStopEraseQuestion[] =
 
 bool CQuillonDlg::ChooseImageFile(BOOL openFileDialog, std::string* path) {
   CFileDialog dialog(openFileDialog, kImageExtension, kImageFilter, this);
+  ui::IUserSettings* settings = App().Services().settings;
+  if (settings) dialog.SetInitialFolder(settings->Value(kImageFolderKey));
+  if (!openFileDialog && m_pCurrentDevice) {
+    const std::function<std::time_t()>& now = App().Services().now;
+    dialog.SetFileName(ProposedImageName(m_pCurrentDevice->strFriendlyName, m_cmbCaptureFilter.GetCurSel(),
+                                         now ? now() : std::time(nullptr)));
+  }
   const int result = dialog.DoModal();
   if (result == 0) {
     ShowError("Dialog box couldn't be opened");
@@ -32,6 +43,7 @@ bool CQuillonDlg::ChooseImageFile(BOOL openFileDialog, std::string* path) {
   }
   if (result != IDOK) return false;
   *path = dialog.GetPathName();
+  if (settings) settings->SetValue(kImageFolderKey, FolderOf(*path));
   return true;
 }
 

@@ -1,6 +1,7 @@
 // The EEPROM kind and size settings of the main dialog.
 #include "app/quillondlg.h"
 #include "app/resource.h"
+#include "driver/boardfacts.h"
 #include "driver/textconv.h"
 
 namespace {
@@ -18,7 +19,7 @@ void CQuillonDlg::SetSize(int size, BOOL customEdit) {
 void CQuillonDlg::OnBnClicked256Byte() { SetSize(256, FALSE); }
 void CQuillonDlg::OnBnClicked512Byte() { SetSize(512, FALSE); }
 void CQuillonDlg::OnBnClicked1kByte() { SetSize(1024, FALSE); }
-void CQuillonDlg::OnBnClicked4MByte() { SetSize(4194304, FALSE); }
+void CQuillonDlg::OnBnClicked4MByte() { SetSize(static_cast<int>(kBoardEepromLimit), FALSE); }
 
 // Taken as typed, without a range check: the operations refuse a size
 // they cannot use.

@@ -20,9 +20,6 @@ struct BoardPath {
   bool protectsPciConfig = false;
 };
 
-// Largest transfer end (start + count) either primitive accepts.
-constexpr std::uint64_t kBoardEepromLimit = 4194304;
-
 // `size` the board EEPROM size as set; `device` the current one, or null.
 BoardPath ChooseBoardPath(bool i2c, std::int32_t size, const DeviceRecord* device, bool overridePci);
 

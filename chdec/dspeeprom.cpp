@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr std::uint8_t kDspEepromAddress = 0xA2;
 constexpr int kModeHigh = 1;
 constexpr int kModeLow = 0;
 
@@ -99,7 +98,7 @@ template <class OnPage>
 DspTransfer ReadPages(const DeviceLink& link, std::uint32_t count, OnPage onPage) {
   return WithDspAccess(link, true, [&](IKsControl& control, const ChannelPace& pace, Page& page) {
     const std::uint32_t run = PagesPerRead(pace);
-    std::vector<std::uint8_t> bytes(run * kDspPageSize);
+    std::vector<std::uint8_t> bytes(std::size_t{run} * kDspPageSize);
     for (std::uint32_t p = 0; p * kDspPageSize < count;) {
       const std::uint32_t address = p * kDspPageSize;
       const std::uint32_t n = std::min(run, (count - address + kDspPageSize - 1) / kDspPageSize);
@@ -111,7 +110,7 @@ DspTransfer ReadPages(const DeviceLink& link, std::uint32_t count, OnPage onPage
         return false;
       }
       for (std::uint32_t i = 0; i < n; ++i) {
-        std::copy_n(bytes.begin() + i * kDspPageSize, kDspPageSize, page.begin());
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(i) * kDspPageSize, kDspPageSize, page.begin());
         if (!onPage(page, p + i)) return false;
       }
       p += n;

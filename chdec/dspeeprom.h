@@ -2,13 +2,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "driver/boardfacts.h"
+
 class IFile;
 struct DeviceLink;
 
 // The channel decoder's EEPROM (the DSP EEPROM): 512 pages of 64 bytes at
 // I2C device 0xA2, reachable while the decoder's GPIO is switched for it.
-constexpr std::uint32_t kDspPageSize = 64;
-constexpr std::uint32_t kDspEepromSize = 32768;
 
 // Every transfer puts the decoder's registers back as it found them on
 // every path after its lines were switched. A stop on the link ends a

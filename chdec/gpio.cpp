@@ -1,16 +1,11 @@
 #include "chdec/gpio.h"
 
+#include "driver/boardfacts.h"
 #include "driver/drivererror.h"
 #include "driver/feedback.h"
 #include "driver/requests.h"
 
 namespace {
-
-constexpr std::uint8_t kChDecAddress = 0x10;
-constexpr std::uint8_t kGpioRegister = 0x3C;    // 0x3C..0x41, always six together
-constexpr std::uint8_t kControlRegister = 0x07;
-constexpr std::uint8_t kControlEepromAccess = 0x02;
-constexpr std::uint8_t kControlNormal = 0x00;
 
 HRESULT WriteRegisters(IKsControl& control, std::uint8_t first, const std::uint8_t* values,
                        std::uint32_t count) {

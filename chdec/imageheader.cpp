@@ -75,7 +75,7 @@ ChDecImage ReadChDecImage(IFile& file) {
   if (ReadExactly(file, bytes.data(), static_cast<std::uint32_t>(bytes.size())) != 1) return image;
   image.header = JudgeHeader(bytes);
   if (image.header.verdict != ChDecHeaderVerdict::Accepted) return image;
-  bytes.resize((image.header.imageLength + kDspPageSize - 1) / kDspPageSize * kDspPageSize, 0xFF);
+  bytes.resize(std::size_t{(image.header.imageLength + kDspPageSize - 1) / kDspPageSize} * kDspPageSize, 0xFF);
   image.pages = std::move(bytes);
   return image;
 }

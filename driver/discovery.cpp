@@ -82,6 +82,7 @@ int QueryDriverInfo(int index, IBaseFilter* filter, std::array<std::uint32_t, 4>
 
 std::vector<std::string> BuildDeviceNameList(const std::vector<std::unique_ptr<DeviceRecord>>& devices) {
   std::vector<std::string> names;
+  names.reserve(devices.size());
   int counter = 0;
   for (const auto& record : devices) names.push_back(std::to_string(counter++) + ": " + record->strFriendlyName);
   return names;

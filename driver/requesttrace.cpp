@@ -150,6 +150,7 @@ class CTracingRuntime : public IComRuntime {
 
   HRESULT CoInitialize() override { return m_inner->CoInitialize(); }
   bool Simulated() const override { return m_inner->Simulated(); }
+  IPause* VirtualTime() override { return m_inner->VirtualTime(); }
   HRESULT CoCreateInstance(const CLSID& clsid, const IID& iid, void** object) override {
     ComPtr<ICreateDevEnum> devEnum;
     const HRESULT hr = m_inner->CoCreateInstance(clsid, iid, devEnum.OutVoid());

@@ -313,6 +313,13 @@ std::shared_ptr<IComRuntime> OpenBackend(const ProgramOptions& options, IRequest
   return com && trace ? TraceBackend(std::move(com), *trace) : com;
 }
 
+// Real boards always wait out their pauses; only a simulated bench on virtual
+// time (tests) counts them instead.
+IPause& PauseOf(IComRuntime& com, RealPause& realPause) {
+  IPause* virtualTime = com.Simulated() ? com.VirtualTime() : nullptr;
+  return virtualTime ? *virtualTime : realPause;
+}
+
 int RunBatchOn(CBatchConsole& console, CBatchFrontEnd& frontEnd, const ProgramOptions& options,
                const std::string& appName, const std::string& optionError, IRequestTrace* trace) {
   if (const std::optional<int> status = frontEnd.Parse(options.rest, optionError)) return *status;
@@ -327,8 +334,8 @@ int RunBatchOn(CBatchConsole& console, CBatchFrontEnd& frontEnd, const ProgramOp
   std::string error;
   const std::shared_ptr<IComRuntime> com = OpenBackend(options, trace, &error);
   if (!com) return frontEnd.Failure(error);
-  RealPause pause;
-  return frontEnd.Run(HeadlessDialogs(appName, *com, pause), files);
+  RealPause realPause;
+  return frontEnd.Run(HeadlessDialogs(appName, *com, PauseOf(*com, realPause)), files);
 }
 
 int RunBatch(const ProgramOptions& options, const std::string& appName, const std::string& optionError,
@@ -353,10 +360,23 @@ int Delivered(const std::string& appName) {
   return kBatchFailed;
 }
 
-std::optional<int> AnswerWithoutWindow(const ProgramOptions& options, const std::string& appName,
-                                       const std::string& error) {
+// A program built without a console (quillonw.exe) has no standard error
+// to be read: its usage errors come up in the toolkit's box as well.
+#if QUILLON_NO_CONSOLE
+void ShowUsageError(int& argc, char** argv, const std::string& appName, const std::string& error) {
+  std::string ignored;
+  if (const std::unique_ptr<ui::IWindowSystem> windows = Default(kToolkits)->open(argc, argv, &ignored))
+    windows->ShowStartError(appName, appName + ": " + error + "\n\n" + WindowUsage(appName));
+}
+#else
+void ShowUsageError(int&, char**, const std::string&, const std::string&) {}
+#endif
+
+std::optional<int> AnswerWithoutWindow(int& argc, char** argv, const ProgramOptions& options,
+                                       const std::string& appName, const std::string& error) {
   if (!error.empty()) {
     std::fprintf(stderr, "%s: %s\n%s", appName.c_str(), error.c_str(), WindowUsage(appName).c_str());
+    ShowUsageError(argc, argv, appName, error);
     return kBatchUsageError;
   }
   if (options.help) {
@@ -419,12 +439,13 @@ int RunWindow(ui::IWindowSystem& windows, int argc, char** argv, const std::stri
 
   StdFileSystem machine;
   GuardedFileSystem files(machine, options.simDir.value_or(""));
-  RealPause pause;
+  RealPause realPause;
   PlatformServices services;
   services.ui = &windows.Toolkit();
   services.com = com.get();
   services.files = &files;
-  services.pause = &pause;
+  services.pause = &PauseOf(*com, realPause);
+  services.settings = windows.UserSettings();
 
   CQuillonApp app(services);
   const int status = app.Run(argc, argv);
@@ -443,6 +464,7 @@ int main(int systemArgc, char** systemArgv) {
   if (!args.empty() && AppNameFromPath(args[0]) == "quillon-qt") args[0] = "quillon";
 #endif
   std::vector<char*> pointers;
+  pointers.reserve(args.size() + 1);
   for (std::string& arg : args) pointers.push_back(arg.data());
   pointers.push_back(nullptr);
   int argc = static_cast<int>(args.size());
@@ -453,7 +475,7 @@ int main(int systemArgc, char** systemArgv) {
   // No window and no QApplication in batch mode: it runs where no display is.
   std::unique_ptr<ui::IWindowSystem> windows;
   if (!options.batch) {
-    if (const std::optional<int> status = AnswerWithoutWindow(options, appName, error)) return *status;
+    if (const std::optional<int> status = AnswerWithoutWindow(argc, argv, options, appName, error)) return *status;
     int status = 0;
     windows = OpenWindowSystem(argc, argv, options, appName, &status);
     if (!windows) return status;

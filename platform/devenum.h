@@ -68,6 +68,8 @@ class IDeviceInfoList : public IUnknown {
 };
 
 // Object creation, as the platform's component runtime offers it.
+class IPause;
+
 class IComRuntime {
  public:
   virtual ~IComRuntime() = default;
@@ -75,6 +77,9 @@ class IComRuntime {
   virtual HRESULT CoCreateInstance(const CLSID& clsid, const IID& iid, void** object) = 0;
   // The boards are the simulated bench's: every place that shows boards says so.
   virtual bool Simulated() const = 0;
+  // A simulated bench on virtual time counts the boards' pauses instead of
+  // waiting them out: its clock; null for boards whose pauses take real time.
+  virtual IPause* VirtualTime() { return nullptr; }
 };
 
 // UTF-16 property text to the program's 8-bit text (UTF-8 here).

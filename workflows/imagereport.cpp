@@ -11,6 +11,7 @@
 #include "board/startblockreader.h"
 #include "chdec/dspeeprom.h"
 #include "chdec/imageheader.h"
+#include "driver/boardfacts.h"
 #include "driver/devicerecord.h"
 #include "platform/bytes.h"
 #include "platform/file.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-// The largest board EEPROM the dialog offers (4 MByte).
-constexpr std::uint32_t kLargestBoardEeprom = 4u * 1024 * 1024;
 constexpr std::size_t kEntrySize = 8;
 
 std::string Hex(unsigned value, int digits) {
@@ -103,7 +102,7 @@ class Inspector {
       Say("board EEPROM: refused: " + Quoted(kEmptyImageText));
       return;
     }
-    if (m_length > kLargestBoardEeprom) {
+    if (m_length > kBoardEepromLimit) {
       Say("board EEPROM: refused, larger than the largest board EEPROM (4 MByte)");
       return;
     }
@@ -158,7 +157,7 @@ std::string KindOf(const ChDecHeader& header, const std::vector<std::uint8_t>& i
   const std::uint32_t length = static_cast<std::uint32_t>(image.size());
   std::uint8_t marker = 0;
   if (header.verdict == ChDecHeaderVerdict::Accepted) return "a channel decoder image";
-  if (length > kLargestBoardEeprom) return "no image: larger than any EEPROM";
+  if (length > kBoardEepromLimit) return "no image: larger than any EEPROM";
   if (length == 0) return "no image: empty";
   if ((length >= 4 && HasBslSignature(image.data())) || FindStartMarker(image.data(), length, &marker))
     return "a chip class 1 board image";
@@ -186,7 +185,7 @@ void InspectChannelDecoder(const ChDecHeader& header, ImageReport* report) {
 bool ReadImage(IFile& file, std::vector<std::uint8_t>* image) {
   const std::int64_t length = file.Length();
   if (length < 0 || !file.Seek(0)) return false;
-  image->resize(static_cast<std::size_t>(std::min<std::int64_t>(length, kLargestBoardEeprom + 1)));
+  image->resize(static_cast<std::size_t>(std::min<std::int64_t>(length, kBoardEepromLimit + 1)));
   std::size_t done = 0;
   while (done < image->size()) {
     const std::int64_t n = file.Read(image->data() + done, static_cast<std::uint32_t>(image->size() - done));
@@ -215,7 +214,7 @@ ImageReport InspectImageFile(IFileSystem& files, const std::string& path) {
   InspectChannelDecoder(header, &report);
   Inspector inspector(image, &report);
   inspector.Size();
-  if (!image.empty() && image.size() <= kLargestBoardEeprom) {
+  if (!image.empty() && image.size() <= kBoardEepromLimit) {
     inspector.Class0();
     inspector.Class1();
     inspector.Class2();

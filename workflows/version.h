@@ -1,4 +1,5 @@
 #pragma once
 
-// The program's version line, as the About box shows it and --version says.
-constexpr char kVersionText[] = "Quillon Version 1.2.0.5";
+// The program's version line, as the About box shows it and --version says;
+// the number is the project's, from the build.
+constexpr char kVersionText[] = "Quillon Version " QUILLON_VERSION;

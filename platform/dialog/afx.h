@@ -2,6 +2,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/dialog/backend.h"
+#include "platform/dialog/usersettings.h"
 
 class IComRuntime;
 class IFileSystem;
@@ -37,6 +39,8 @@ struct PlatformServices {
   IComRuntime* com = nullptr;
   IFileSystem* files = nullptr;
   IPause* pause = nullptr;
+  ui::IUserSettings* settings = nullptr;  // null: nothing is kept between runs
+  std::function<std::time_t()> now = {};  // the calendar's time; empty: the system's
   // What the time left of an operation is measured by; tests give their own.
   std::function<std::chrono::steady_clock::time_point()> clock = [] { return std::chrono::steady_clock::now(); };
 };
@@ -161,6 +165,9 @@ class CFileDialog {
   }
   int DoModal();
   const std::string& GetPathName() const { return m_path; }
+  // Where the dialog starts, and the name it proposes; empty: none.
+  void SetInitialFolder(const std::string& folder) { m_request.folder = folder; }
+  void SetFileName(const std::string& name) { m_request.fileName = name; }
 
  private:
   ui::FileDialogRequest m_request;

@@ -35,7 +35,9 @@ enum class FileDialogResult { Ok, Cancelled, Failed };
 struct FileDialogRequest {
   bool open = true;              // open dialog, else save dialog
   std::string defaultExtension;  // "bin": appended to a typed name without one
-  std::string filter;            // "Description|*.ext||"
+  std::string filter;            // "Description|*.ext|Other|*||"
+  std::string folder;            // where the dialog starts; empty: the toolkit's choice
+  std::string fileName;          // the name it proposes; empty: none
 };
 
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/dialog/backend.h"
+#include "platform/dialog/usersettings.h"
 
 namespace ui {
 
@@ -12,6 +13,8 @@ class IWindowSystem {
  public:
   virtual ~IWindowSystem() = default;
   virtual IUiToolkit& Toolkit() = 0;
+  // Null where nothing is kept between runs.
+  virtual IUserSettings* UserSettings() { return nullptr; }
   // The program refuses to start; the error stream has been told already.
   virtual void ShowStartError(const std::string& caption, const std::string& text) = 0;
 };

@@ -100,7 +100,7 @@ QPixmap AppIconPixmap(int size) {
 
 QIcon AppIcon() {
   QIcon icon;
-  for (int size : {16, 32, 48}) icon.addPixmap(AppIconPixmap(size));
+  for (int size : kAppIconSizes) icon.addPixmap(AppIconPixmap(size));
   return icon;
 }
 

@@ -24,6 +24,8 @@ FileDialogResult RunFileDialog(QWidget* parent, const FileDialogRequest& request
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
+  if (!request.folder.empty()) dialog.setDirectory(QString::fromStdString(request.folder));
+  if (!request.fileName.empty()) dialog.selectFile(QString::fromStdString(request.fileName));
   const QStringList filters = NameFilters(request.filter);
   if (!filters.isEmpty()) dialog.setNameFilters(filters);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return FileDialogResult::Cancelled;

@@ -5,6 +5,7 @@
 #include "platform/qt/display.h"
 #include "platform/qt/messagebox.h"
 #include "platform/qt/toolkit.h"
+#include "platform/qt/usersettings.h"
 
 namespace ui {
 namespace {
@@ -13,6 +14,7 @@ class QtWindowSystem : public IWindowSystem {
  public:
   QtWindowSystem(int& argc, char** argv) : m_app(argc, argv) {}
   IUiToolkit& Toolkit() override { return m_toolkit; }
+  IUserSettings* UserSettings() override { return &m_settings; }
   void ShowStartError(const std::string& caption, const std::string& text) override {
     RunMessageBox(nullptr, text, caption, MB_ICONERROR);
   }
@@ -20,6 +22,7 @@ class QtWindowSystem : public IWindowSystem {
  private:
   QApplication m_app;
   QtToolkit m_toolkit;
+  QtUserSettings m_settings;
 };
 
 }  // namespace

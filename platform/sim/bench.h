@@ -157,6 +157,8 @@ class Bench {
   // Bench-wide faults.
   void FailRequestNumber(std::size_t n);  // the n-th request from now (1-based); 0 = none
   bool failCreateEnumerator = false;      // CoCreateInstance of the enumerator fails
+  // The program pauses on Pause(), not in real time ("clock": "virtual").
+  bool virtualTime = false;
 
   // Internal to the simulator: counting and persistence hooks.
   bool NextRequestFails();

@@ -10,9 +10,9 @@ namespace sim {
 namespace {
 
 constexpr const char* kDescriptionName = "bench.json";
-constexpr std::size_t kMaxBoardEeprom = 4 * 1024 * 1024;
+constexpr std::size_t kMaxBoardEeprom = std::size_t{4} * 1024 * 1024;
 // Far above any description of a few boards, far below harm.
-constexpr std::size_t kMaxDescription = 1024 * 1024;
+constexpr std::size_t kMaxDescription = std::size_t{1024} * 1024;
 
 std::string DeviceId(const BoardConfig& board) {
   const std::size_t d = board.devicePath.find("dev_");
@@ -119,6 +119,7 @@ std::unique_ptr<Bench> Bench::OpenDir(const std::string& dir, std::string* error
 
   auto bench = std::make_unique<Bench>();
   for (BoardConfig& board : description.boards) bench->AddBoard(std::move(board));
+  bench->virtualTime = description.virtualTime;
   bench->m_impl->store = std::move(store);
   return bench;
 }

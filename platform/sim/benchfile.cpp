@@ -70,6 +70,14 @@ class Parser {
     return true;
   }
 
+  bool Clock(const json& root, bool* virtualTime) {
+    std::string clock = "real";
+    if (!Text(root, "clock", "", &clock)) return false;
+    if (clock != "real" && clock != "virtual") return Fail("clock", "must be \"real\" or \"virtual\"");
+    *virtualTime = clock == "virtual";
+    return true;
+  }
+
   template <class T>
   bool Number(const json& v, const std::string& where, std::uint64_t max, T* out) {
     if (!v.is_number_unsigned() || v.get<std::uint64_t>() > max) {
@@ -234,9 +242,10 @@ bool ParseBench(const std::string& text, const std::string& file, BenchDescripti
   bool ok = false;
   if (root.is_discarded()) {
     parser.Fail("", "not valid JSON");
-  } else if (parser.Keys(root, "", {"boards"}, {"boards"})) {
+  } else if (parser.Keys(root, "", {"boards", "clock"}, {"boards"})) {
     const json& boards = root["boards"];
     ok = boards.is_array() || parser.Fail("boards", "must be a list of boards");
+    ok = ok && parser.Clock(root, &description.virtualTime);
     for (std::size_t i = 0; ok && i < boards.size(); ++i) {
       description.boards.emplace_back();
       description.files.emplace_back();
@@ -274,7 +283,7 @@ std::string DescribeBench(const BenchDescription& description) {
                       {"chdecControl", b.chdecControl},
                       {"faults", faults}});
   }
-  return json{{"boards", boards}}.dump(2) + "\n";
+  return json{{"boards", boards}, {"clock", description.virtualTime ? "virtual" : "real"}}.dump(2) + "\n";
 }
 
 }  // namespace sim

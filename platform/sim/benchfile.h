@@ -11,12 +11,14 @@
 //                "firmwareVersion", "hasFirmware", "deviceCount",
 //                "chdecGpio": [6 bytes], "chdecControl",
 //                "faults": {"failKinds": ["BoardWrite", ...], "failureCode": n | "0x80004005",
-//                           "failRequest", "lieAboutWrites", "refuseKsControl", ...}}]}
+//                           "failRequest", "lieAboutWrites", "refuseKsControl", ...}}],
+//    "clock": "real" | "virtual"}   (optional: real)
 namespace sim {
 
 struct BenchDescription {
   std::vector<BoardConfig> boards;  // without their images
   std::vector<ImageFiles> files;    // one per board
+  bool virtualTime = false;         // "clock": "virtual"
 };
 
 // False and *error = "FILE: WHERE: FAULT" when the text is not a description.

@@ -25,20 +25,21 @@ void Fill(Image& image, std::size_t offset, std::size_t length, std::uint8_t see
 // A channel decoder image with blocks of n1 and n2 words, then erased cells.
 Image DspImage(std::uint16_t n1, std::uint16_t n2, std::uint8_t seed) {
   Image image(kDspEepromSize, kErased);
-  const std::size_t b = 2u * n1 + 7;
+  const std::size_t words1 = n1, words2 = n2;
+  const std::size_t b = 2 * words1 + 7;
   Put(image, 0, {0x00, 0x01, 0x00});                 // 0..2   leading bytes (unchecked)
   bytes::PutU16be(image.data() + 3, n1);             // 3..4   N1, words in the first block
   Put(image, 5, {0x41, 0x80});                       // 5..6   marker
-  Fill(image, 7, 2u * n1, seed);                     // 7..    first block
+  Fill(image, 7, 2 * words1, seed);                  // 7..    first block
   bytes::PutU16be(image.data() + b, n2);             // B..B+1 N2, words in the second block
-  Fill(image, b + 2, 2u * n2, seed + 1);             // B+2..  second block
-  Put(image, b + 2 + 2u * n2, {0x5A, 0xA5});         // closing bytes
+  Fill(image, b + 2, 2 * words2, seed + 1);          // B+2..  second block
+  Put(image, b + 2 + 2 * words2, {0x5A, 0xA5});      // closing bytes
   return image;
 }
 
 // Device 5231: header with signature, IDs and checksum, then a START block.
 Image Class1Image() {
-  Image image(4 * 1024 * 1024, kErased);
+  Image image(std::size_t{4} * 1024 * 1024, kErased);
   Put(image, 0, {0x02,                               // 0      unchecked
                  0x4D, 0x4D, 0x48,                   // 1..3   signature "MMH"
                  0x01, 0x00, 0x00, 0x00,             // 4..7   header revision

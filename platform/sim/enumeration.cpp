@@ -112,6 +112,7 @@ class Runtime final : public IComRuntime {
     return devEnum->QueryInterface(iid, object);
   }
   bool Simulated() const override { return true; }
+  IPause* VirtualTime() override { return m_bench.virtualTime ? &m_bench.Pause() : nullptr; }
 
  private:
   Bench& m_bench;

@@ -43,24 +43,28 @@ bool SystemDialog::ShowMessageBox(const std::string& text, const std::string& ca
   return MessageBoxW(static_cast<HWND>(m_window), Wide(text).c_str(), Wide(caption).c_str(), style) == IDOK;
 }
 
-FileChoice SystemDialog::FileDialog(bool open, const std::string& filter, const std::string& defaultExtension,
-                                    std::string* path) {
-  const std::wstring filters = SystemFilter(filter);
-  std::wstring extension = Wide(defaultExtension);
+FileChoice SystemDialog::FileDialog(const FileRequest& wanted, std::string* path) {
+  const std::wstring filters = SystemFilter(wanted.filter);
+  std::wstring extension = Wide(wanted.defaultExtension);
   if (!extension.empty() && extension.front() == L'.') extension.erase(0, 1);
-  // Room for the long paths the system allows.
+  const std::wstring folder = Wide(wanted.folder);
+  // Room for the long paths the system allows; the proposed name first.
   std::vector<wchar_t> file(32768, L'\0');
+  const std::wstring proposed = Wide(wanted.fileName);
+  std::copy(proposed.begin(), proposed.begin() + static_cast<std::ptrdiff_t>(std::min(proposed.size(), file.size() - 1)),
+            file.begin());
   OPENFILENAMEW request{};
   request.lStructSize = sizeof request;
   request.hwndOwner = static_cast<HWND>(m_window);
-  request.lpstrFilter = filter.empty() ? nullptr : filters.c_str();
+  request.lpstrFilter = wanted.filter.empty() ? nullptr : filters.c_str();
+  request.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
   request.nFilterIndex = 1;
   request.lpstrFile = file.data();
   request.nMaxFile = static_cast<DWORD>(file.size());
   request.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
   // No question before a file is replaced, and an open needs no existing file.
   request.Flags = OFN_EXPLORER | OFN_HIDEREADONLY;
-  const BOOL chosen = open ? GetOpenFileNameW(&request) : GetSaveFileNameW(&request);
+  const BOOL chosen = wanted.open ? GetOpenFileNameW(&request) : GetSaveFileNameW(&request);
   if (!chosen) return CommDlgExtendedError() == 0 ? FileChoice::Cancelled : FileChoice::Failed;
   if (path) *path = Utf8(std::wstring(file.data()));
   return FileChoice::Ok;

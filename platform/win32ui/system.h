@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,14 @@ class IWindowEvents {
 enum class BoxButtons { Ok, OkCancel };
 enum class BoxIcon { None, Error, Question, Warning, Information };
 enum class FileChoice { Ok, Cancelled, Failed };
+// The dialog framework's file dialog request, in names windows.h leaves alone.
+struct FileRequest {
+  bool open = true;
+  std::string filter;            // "Description|*.ext||"
+  std::string defaultExtension;  // "bin"
+  std::string folder;            // where it starts; empty: the system's choice
+  std::string fileName;          // proposed; empty: none
+};
 
 // The in-memory DLGTEMPLATEEX of `dialog`, created hidden; its list
 // entries are added when the window initialises.
@@ -71,11 +80,19 @@ class SystemDialog {
   void SetRange(int id, int lower, int upper);
   int SetPos(int id, int position);
   int Pos(int id) const;
+  // Any thread. From another one the position is handed over without
+  // waiting: a progress bar's paint takes 10 ms a step under Wine, which a
+  // worker would wait for at every request. The latest position waits for
+  // one posted message at a time (a fast worker leaves no queue behind),
+  // and every later call made on the window's thread applies it first, so
+  // that calls keep their order. Returns the position the caller set
+  // before.
+  int SetPosFromAnyThread(int id, int position);
 
   // Modal over this window. True when the user chose OK. (Not MessageBox:
   // windows.h makes that name another.)
   bool ShowMessageBox(const std::string& text, const std::string& caption, BoxButtons buttons, BoxIcon icon);
-  FileChoice FileDialog(bool open, const std::string& filter, const std::string& defaultExtension, std::string* path);
+  FileChoice FileDialog(const FileRequest& request, std::string* path);
 
   // For the window procedure: true when the message is handled here.
   bool Dispatch(void* window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
@@ -86,6 +103,9 @@ class SystemDialog {
   // The list entries, and labels fitted to the font.
   void Initialise();
   void OnCommand(int id, unsigned code);
+  // Window's thread: the position another thread handed over, if one waits.
+  void ApplyHandedPos();
+  bool OnWindowsThread() const;
 
   const DialogTemplate m_template;
   IWindowEvents& m_events;
@@ -95,6 +115,16 @@ class SystemDialog {
   bool m_bEnded = false;
   bool m_bShown = false;
   int m_nResult = 0;
+
+  struct HandedPos {
+    std::mutex lock;
+    bool waiting = false;  // a position not yet applied
+    bool posted = false;   // a message is on its way to apply it
+    int id = 0;
+    int position = 0;
+    int last = 0;  // the position set before, for the caller
+  };
+  HandedPos m_handed;
 };
 
 // A thread that a join from a window's thread cannot deadlock: the joining

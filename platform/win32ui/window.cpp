@@ -169,7 +169,8 @@ void Win32Window::SetRange(int id, int lower, int upper) {
 }
 
 int Win32Window::SetPos(int id, int position) {
-  return WithControl(id, IsProgress, 0, [&](win32::SystemDialog& system) { return system.SetPos(id, position); });
+  const ControlTemplate* control = m_template.Find(id);
+  return control && IsProgress(control->kind) ? m_system->SetPosFromAnyThread(id, position) : 0;
 }
 
 int Win32Window::GetPos(int id) {
@@ -184,7 +185,10 @@ int Win32Window::MessageBox(const std::string& text, const std::string& caption,
 
 FileDialogResult Win32Window::FileDialog(const FileDialogRequest& request, std::string* path) {
   const win32::FileChoice choice =
-      OnUiThread([&] { return m_system->FileDialog(request.open, request.filter, request.defaultExtension, path); });
+      OnUiThread([&] {
+        return m_system->FileDialog(
+            {request.open, request.filter, request.defaultExtension, request.folder, request.fileName}, path);
+      });
   return choice == win32::FileChoice::Ok          ? FileDialogResult::Ok
          : choice == win32::FileChoice::Cancelled ? FileDialogResult::Cancelled
                                                   : FileDialogResult::Failed;

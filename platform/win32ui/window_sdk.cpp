@@ -13,6 +13,8 @@ namespace {
 constexpr UINT kCallMessage = WM_APP + 1;
 // Posted once the window is on the screen.
 constexpr UINT kShownMessage = WM_APP + 2;
+// Posted when another thread has handed over a progress position.
+constexpr UINT kHandedPosMessage = WM_APP + 3;
 
 INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) SetWindowLongPtrW(window, DWLP_USER, lParam);
@@ -97,9 +99,14 @@ SystemDialog::~SystemDialog() {
   Call([this] { DestroyWindow(static_cast<HWND>(m_window)); });
 }
 
+bool SystemDialog::OnWindowsThread() const {
+  return GetWindowThreadProcessId(static_cast<HWND>(m_window), nullptr) == GetCurrentThreadId();
+}
+
 void SystemDialog::Call(const std::function<void()>& call) {
   HWND window = static_cast<HWND>(m_window);
-  if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId()) {
+  if (OnWindowsThread()) {
+    ApplyHandedPos();
     call();
     return;
   }
@@ -114,7 +121,11 @@ bool SystemDialog::Dispatch(void* window, unsigned message, std::uintptr_t wPara
       Initialise();
       return true;  // the system puts the focus on the first control
     case kCallMessage:
+      ApplyHandedPos();
       (*reinterpret_cast<const std::function<void()>*>(lParam))();
+      return true;
+    case kHandedPosMessage:
+      ApplyHandedPos();
       return true;
     case kShownMessage:
       if (!m_bShown) {
@@ -303,6 +314,44 @@ int SystemDialog::SetPos(int id, int position) {
 }
 
 int SystemDialog::Pos(int id) const { return static_cast<int>(Send(m_window, id, PBM_GETPOS)); }
+
+int SystemDialog::SetPosFromAnyThread(int id, int position) {
+  if (OnWindowsThread()) {
+    ApplyHandedPos();
+    const int before = SetPos(id, position);
+    const std::lock_guard<std::mutex> lock(m_handed.lock);
+    m_handed.last = position;
+    return before;
+  }
+  bool post = false;
+  int before = 0;
+  {
+    const std::lock_guard<std::mutex> lock(m_handed.lock);
+    before = m_handed.last;
+    m_handed.last = position;
+    m_handed.waiting = true;
+    m_handed.id = id;
+    m_handed.position = position;
+    post = !m_handed.posted;
+    m_handed.posted = true;
+  }
+  if (post) PostMessageW(static_cast<HWND>(m_window), kHandedPosMessage, 0, 0);
+  return before;
+}
+
+void SystemDialog::ApplyHandedPos() {
+  int id = 0;
+  int position = 0;
+  {
+    const std::lock_guard<std::mutex> lock(m_handed.lock);
+    m_handed.posted = false;
+    if (!m_handed.waiting) return;
+    m_handed.waiting = false;
+    id = m_handed.id;
+    position = m_handed.position;
+  }
+  SetPos(id, position);
+}
 
 bool InitialiseControls() {
   INITCOMMONCONTROLSEX controls{};

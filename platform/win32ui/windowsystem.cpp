@@ -2,6 +2,7 @@
 
 #include "platform/win32ui/system.h"
 #include "platform/win32ui/toolkit.h"
+#include "platform/win32ui/usersettings.h"
 
 namespace ui {
 namespace {
@@ -9,12 +10,14 @@ namespace {
 class Win32WindowSystem : public IWindowSystem {
  public:
   IUiToolkit& Toolkit() override { return m_toolkit; }
+  IUserSettings* UserSettings() override { return &m_settings; }
   void ShowStartError(const std::string& caption, const std::string& text) override {
     win32::ShowErrorBox(caption, text);
   }
 
  private:
   Win32Toolkit m_toolkit;
+  Win32UserSettings m_settings;
 };
 
 }  // namespace

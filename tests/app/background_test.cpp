@@ -34,7 +34,7 @@ TEST(BackgroundOperation, SaveRunsOnTheWorkerAndStoresTheBoardEeprom) {
   ASSERT_EQ(dialogs.size(), 1u);
   EXPECT_FALSE(dialogs[0].request.open);
   EXPECT_EQ(dialogs[0].request.defaultExtension, "bin");
-  EXPECT_EQ(dialogs[0].request.filter, "EEPROM image (*.bin)|*.bin||");
+  EXPECT_EQ(dialogs[0].request.filter, "EEPROM image (*.bin)|*.bin|All files|*||");
   const std::vector<std::uint8_t>& eeprom = rig.bench.GetBoard(0).BoardEeprom();
   EXPECT_EQ(rig.files.files["/bench/saved.bin"], std::vector<std::uint8_t>(eeprom.begin(), eeprom.begin() + 1024));
   EXPECT_EQ(rig.Window().GetText(IDC_STATUS), "Board EEPROM content successfully stored to file!");
@@ -43,6 +43,43 @@ TEST(BackgroundOperation, SaveRunsOnTheWorkerAndStoresTheBoardEeprom) {
   EXPECT_TRUE(rig.Window().IsEnabled(IDOK));
   EXPECT_TRUE(rig.Window().IsEnabled(IDC_ERASE));
   EXPECT_FALSE(rig.dlg.HasEnded());
+}
+
+// Both dialogs start in the folder of the image last chosen in either, as
+// the user's settings keep it for the next run; a save proposes the board's
+// name, its index in the list and the day.
+TEST(BackgroundOperation, FileDialogsStartWhereTheLastImageWasAndASaveProposesAName) {
+  MemoryUserSettings kept;
+  struct Step {
+    int button;
+    std::string chosen;  // empty: the dialog is cancelled
+    std::string folder;  // where the dialog starts
+    std::string fileName;
+  };
+  const std::vector<std::vector<Step>> runs = {
+      {{IDC_SAVE_TO_FILE, "/images/line 3/first.bin", "", "Corvel-4146-Capture_2_2026-12-25.bin"},
+       {IDC_WRITE_EEPROM, "", "/images/line 3", ""}},  // cancelled: nothing new is kept
+      {{IDC_WRITE_EEPROM, "/first.bin", "/images/line 3", ""},
+       {IDC_SAVE_TO_FILE, "", "/", "Corvel-4146-Capture_2_2026-12-25.bin"}},
+  };
+  for (const std::vector<Step>& run : runs) {
+    DialogRig rig(ThreeBoards());
+    rig.settings = kept;
+    rig.files.files["/first.bin"] = std::vector<std::uint8_t>(16, 0x11);
+    rig.Start();
+    ASSERT_TRUE(rig.Window().SelectItem(IDC_CAPTURE_FILTER, 2));
+    for (const Step& step : run) {
+      rig.toolkit.ClearRecords();
+      ChooseFile(rig, step.chosen, step.chosen.empty() ? ui::FileDialogResult::Cancelled : ui::FileDialogResult::Ok);
+      ASSERT_TRUE(rig.Window().Click(step.button));
+      rig.dlg.JoinWorker();
+      const std::vector<ui::FileDialogRecord> dialogs = rig.toolkit.FileDialogs();
+      ASSERT_EQ(dialogs.size(), 1u);
+      EXPECT_EQ(dialogs[0].request.folder, step.folder) << step.chosen;
+      EXPECT_EQ(dialogs[0].request.fileName, step.fileName) << step.chosen;
+    }
+    kept = rig.settings;
+  }
 }
 
 TEST(BackgroundOperation, FileDialogCancelledOrFailing) {

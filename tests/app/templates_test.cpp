@@ -125,7 +125,7 @@ TEST(Templates, AboutBox) {
   ASSERT_EQ(about.controls.size(), 4u);
   EXPECT_EQ(about.controls[0].kind, ControlKind::Icon);
   EXPECT_EQ(about.controls[0].icon, IDR_MAINFRAME);
-  EXPECT_EQ(about.controls[1].text, "Quillon Version 1.2.0.5");
+  EXPECT_EQ(about.controls[1].text, "Quillon Version " QUILLON_VERSION);
   EXPECT_TRUE(about.controls[1].style & ui::kStyleNoPrefix);
   EXPECT_EQ(about.controls[3].id, IDOK);
   EXPECT_EQ(about.controls[3].kind, ControlKind::DefPushButton);

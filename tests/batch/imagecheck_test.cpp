@@ -30,10 +30,7 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 
 class ImageChecks : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(sim::Bench::OpenDir(folder.Bench(), &error)) << error;
-  }
+  void SetUp() override { folder.MakeBench(); }
   std::string Image(const std::string& name, const Bytes& bytes) {
     folder.Write(folder.Path(name), bytes);
     return folder.Path(name);
@@ -191,7 +188,7 @@ TEST_F(ImageChecks, TheWindowProgramAnswersWithoutADisplay) {
   };
   const ProgramResult version = noDisplay({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "Quillon Version 1.2.0.5\n");
+  EXPECT_EQ(version.out, std::string("Quillon Version " QUILLON_VERSION "\n"));
   const ProgramResult help = noDisplay({"--help"});
   EXPECT_EQ(help.status, 0);
   // Only the providers that this build has.

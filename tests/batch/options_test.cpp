@@ -124,7 +124,7 @@ TEST(BatchOptions, APlaceholderValueThatIsNoNamePartIsRefused) {
   }
 }
 
-TEST(BatchOptions, VersionIsTheAboutBoxLine) { EXPECT_EQ(BatchVersion(), "Quillon Version 1.2.0.5"); }
+TEST(BatchOptions, VersionIsTheAboutBoxLine) { EXPECT_EQ(BatchVersion(), "Quillon Version " QUILLON_VERSION); }
 
 TEST(BatchOptions, PatternsTakeTheBoardsOwnNames) {
   std::string name, error;

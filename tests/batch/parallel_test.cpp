@@ -23,10 +23,7 @@ Lines Sorted(Lines lines) {
 
 class ParallelBoards : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(sim::Bench::OpenDir(folder.Bench(), &error)) << error;
-  }
+  void SetUp() override { folder.MakeBench(); }
   BenchFolder folder;
 };
 

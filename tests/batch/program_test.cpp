@@ -130,7 +130,7 @@ TEST_F(BatchProgram, UsageErrorsSayWhyAndHowToCallIt) {
 TEST_F(BatchProgram, HelpAndVersion) {
   const ProgramResult version = folder.Run({"--batch", "--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "Quillon Version 1.2.0.5\n");
+  EXPECT_EQ(version.out, std::string("Quillon Version " QUILLON_VERSION "\n"));
   EXPECT_EQ(version.err, "");
   const ProgramResult help = folder.Run({"--batch", "--help"});
   EXPECT_EQ(help.status, 0);

@@ -22,6 +22,17 @@ class BenchFolder {
   std::string Bench() const { return Path("bench"); }
   std::string SimOption() const { return "--sim=" + Bench(); }
 
+  // Writes out the default bench. The program counts its pauses instead of
+  // waiting them out, unless `clock` is "real": for the runs where real
+  // time is the point.
+  void MakeBench(const std::string& clock = "virtual") const {
+    std::string error;
+    ASSERT_TRUE(sim::Bench::OpenDir(Bench(), &error)) << error;  // made, then unlocked again
+    nlohmann::json description = Description();
+    description["clock"] = clock;
+    Describe(description);
+  }
+
   ProgramResult Run(const std::vector<std::string>& args, const std::string& output = "") const {
     return RunChild(QUILLON_BINARY, args, output);
   }
@@ -62,9 +73,6 @@ class BenchFolder {
 // A folder with the default bench written out, ready to be changed.
 class BatchProgram : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(sim::Bench::OpenDir(folder.Bench(), &error)) << error;
-  }
+  void SetUp() override { folder.MakeBench(); }
   BenchFolder folder;
 };

@@ -185,7 +185,8 @@ TEST_F(BatchProgram, FileFaultsNameThePathAndTheReason) {
 }
 
 TEST_F(BatchProgram, AnInterruptedSaveLeavesTheEarlierFileAndNoTemporaryFile) {
-  // A 4 MiB EEPROM: the save runs for minutes unless stopped.
+  // A 4 MiB EEPROM in real time: the save runs for minutes unless stopped.
+  folder.MakeBench("real");
   folder.Write(folder.Bench() + "/" + folder.Description()["boards"][0]["boardImage"].get<std::string>(),
                Bytes(4 * 1024 * 1024, 0x5A));
   const std::string target = folder.Path("backup.bin");

@@ -99,6 +99,8 @@ TEST(RequestTrace, OnlyTheTracedBackendIsWrapped) {
   const std::shared_ptr<IComRuntime> traced =
       TraceBackend(std::shared_ptr<IComRuntime>(&bench.Com(), [](IComRuntime*) {}), writer);
   EXPECT_TRUE(traced->Simulated()) << "a traced bench still says it is simulated";
+  bench.virtualTime = true;
+  EXPECT_EQ(traced->VirtualTime(), &bench.Pause()) << "and keeps its clock";
   {
     const ComPtr<IBaseFilter> own = FirstFilterOf(bench.Com());
     const ComPtr<IBaseFilter> wrapped = FirstFilterOf(*traced);
@@ -123,8 +125,7 @@ TEST(RequestTrace, OnlyTheTracedBackendIsWrapped) {
 
 TEST(RequestTraceProgram, ASaveWritesItsRequestsToTheFile) {
   BenchFolder folder;
-  std::string error;
-  ASSERT_TRUE(sim::Bench::OpenDir(folder.Bench(), &error)) << error;
+  folder.MakeBench();
   // The class-2 board alone, 256 bytes: the save's own requests.
   nlohmann::json description = folder.Description();
   description["boards"] = nlohmann::json::array({description["boards"][2]});

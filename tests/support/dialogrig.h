@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <string>
@@ -51,6 +52,27 @@ class HookedPause : public IPause {
   int m_nPauses = 0;
 };
 
+
+// The user's settings of a run, in memory: copied into another rig, they
+// are those a later run finds.
+class MemoryUserSettings : public ui::IUserSettings {
+ public:
+  std::string Value(const std::string& key) override { return values[key]; }
+  void SetValue(const std::string& key, const std::string& value) override { values[key] = value; }
+  std::map<std::string, std::string> values;
+};
+
+// Noon of the day the rigs' dialogs take for today.
+inline std::time_t RigToday() {
+  std::tm day{};
+  day.tm_year = 2026 - 1900;
+  day.tm_mon = 11;
+  day.tm_mday = 25;
+  day.tm_hour = 12;
+  day.tm_isdst = -1;
+  return std::mktime(&day);
+}
+
 // The main dialog on a simulated bench and the headless window backend.
 // Boards and faults are set up first; Start() then runs the dialog's
 // initialisation and brings the window up, as the program would.
@@ -92,8 +114,9 @@ class DialogRig {
   HookedPause pause{bench.Pause()};
   ui::HeadlessToolkit toolkit;
   MemoryFileSystem files;
+  MemoryUserSettings settings;
   // Time passes only in the bench's pauses.
-  CWinApp app{PlatformServices{&toolkit, &bench.Com(), &files, &pause, [this] {
+  CWinApp app{PlatformServices{&toolkit, &bench.Com(), &files, &pause, &settings, &RigToday, [this] {
                                  return std::chrono::steady_clock::time_point(
                                      std::chrono::milliseconds(bench.VirtualMilliseconds()));
                                }}};

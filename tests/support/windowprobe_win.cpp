@@ -183,6 +183,32 @@ bool CommonControlsSix() {
          FALSE;
 }
 
+bool PerMonitorDpiAware() {
+  // By name: the declarations want a newer system than the build targets.
+  // Wine, unlike Windows 10, tells no version 2 apart from version 1.
+  using GetContext = HANDLE(WINAPI*)();
+  using Awareness = int(WINAPI*)(HANDLE);
+  HMODULE user = GetModuleHandleW(L"user32.dll");
+  const auto get = reinterpret_cast<GetContext>(reinterpret_cast<void*>(GetProcAddress(user, "GetThreadDpiAwarenessContext")));
+  const auto awareness = reinterpret_cast<Awareness>(
+      reinterpret_cast<void*>(GetProcAddress(user, "GetAwarenessFromDpiAwarenessContext")));
+  return get && awareness && awareness(get()) == 2;  // DPI_AWARENESS_PER_MONITOR_AWARE
+}
+
+std::vector<int> IconSizes(int id) {
+  // The group's directory: a 6-byte header, then 14-byte entries whose
+  // first byte is the width, 0 standing for 256.
+  HMODULE module = GetModuleHandleW(nullptr);
+  HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
+  HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+  const auto* bytes = loaded ? static_cast<const unsigned char*>(LockResource(loaded)) : nullptr;
+  std::vector<int> sizes;
+  if (!bytes) return sizes;
+  const int count = bytes[4] | (bytes[5] << 8);
+  for (int i = 0; i < count; ++i) sizes.push_back(bytes[6 + 14 * i] == 0 ? 256 : bytes[6 + 14 * i]);
+  return sizes;
+}
+
 ModalWatch::ModalWatch(void* owner, int press, const std::string& fileName) {
   g_watch = new WatchState;
   g_watch->owner = static_cast<HWND>(owner);

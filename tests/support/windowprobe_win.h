@@ -43,6 +43,10 @@ bool SavePicture(void* window, const std::string& path);
 // Whether the common controls this program runs with are those of
 // version 6, which only a manifest gives.
 bool CommonControlsSix();
+// Whether the manifest made the process aware of each monitor's DPI.
+bool PerMonitorDpiAware();
+// The pixel sizes that the program's icon resource `id` holds.
+std::vector<int> IconSizes(int id);
 
 // The next modal window that comes up on this thread: what it shows, then
 // a button pressed, after `fileName` has been typed where a file dialog

@@ -12,7 +12,7 @@ class QtRig {
   // `pause` null: the bench's virtual clock, with its hook; time passes
   // only in the bench's pauses.
   explicit QtRig(const std::vector<sim::BoardConfig>& boards, IPause* pause = nullptr)
-      : app(PlatformServices{&toolkit, &bench.Com(), &files, pause ? pause : &hooked, [this] {
+      : app(PlatformServices{&toolkit, &bench.Com(), &files, pause ? pause : &hooked, nullptr, {}, [this] {
                                return std::chrono::steady_clock::time_point(
                                    std::chrono::milliseconds(bench.VirtualMilliseconds()));
                              }}) {

@@ -83,7 +83,7 @@ TEST(Win32Dialog, EraseKeepsTheLoopServingAndEscapeStopsIt) {
   const std::vector<std::uint8_t> before = bench.GetBoard(0).BoardEeprom();
   HoldingPause pause(bench.Pause());
   MemoryFileSystem files;
-  CWinApp app(PlatformServices{&system->Toolkit(), &bench.Com(), &files, &pause, [&bench] {
+  CWinApp app(PlatformServices{&system->Toolkit(), &bench.Com(), &files, &pause, nullptr, {}, [&bench] {
                                  return std::chrono::steady_clock::time_point(
                                      std::chrono::milliseconds(bench.VirtualMilliseconds()));
                                }});

@@ -313,7 +313,7 @@ TEST_F(HeadlessWindowTest, FileDialogAppendsTheDefaultExtensionToANameWithout) {
       return row.result;
     });
     std::string path = "untouched";
-    const ui::FileDialogRequest request{false, "bin", "EEPROM image (*.bin)|*.bin||"};
+    const ui::FileDialogRequest request{false, "bin", "EEPROM image (*.bin)|*.bin||", "", ""};
     EXPECT_EQ(m_window->FileDialog(request, &path), row.result) << row.typed;
     EXPECT_EQ(path, row.result == ui::FileDialogResult::Ok ? row.path : "untouched") << row.typed;
     const auto records = m_toolkit.FileDialogs();
@@ -330,7 +330,7 @@ TEST(HeadlessToolkit, FileDialogIsCancelledUnlessScripted) {
   Events events;
   const auto window = toolkit.CreateDialogWindow(t, events, nullptr);
   std::string path;
-  EXPECT_EQ(window->FileDialog({true, "bin", ""}, &path), ui::FileDialogResult::Cancelled);
+  EXPECT_EQ(window->FileDialog({true, "bin", "", "", ""}, &path), ui::FileDialogResult::Cancelled);
   EXPECT_EQ(path, "");
 }
 

@@ -120,6 +120,22 @@ TEST_F(BenchDir, DescriptionSetsCategoriesCountsAndFaults) {
   EXPECT_EQ(Monikers(*bench, KSCATEGORY_VIDEO).size(), 1u);
 }
 
+// The program pauses on the bench's own clock only when the bench says so.
+TEST_F(BenchDir, OnlyABenchOnVirtualTimeHandsOutItsClock) {
+  auto bench = Open();
+  ASSERT_TRUE(bench) << error;
+  EXPECT_EQ(Description()["clock"], "real");
+  EXPECT_EQ(bench->Com().VirtualTime(), nullptr);
+  bench.reset();
+  json d = Description();
+  d["clock"] = "virtual";
+  WriteText("bench.json", d.dump());
+  bench = Open();
+  ASSERT_TRUE(bench) << error;
+  EXPECT_EQ(bench->Com().VirtualTime(), &bench->Pause());
+  EXPECT_EQ(sim::Bench::Default()->Com().VirtualTime(), nullptr) << "the built-in bench keeps real time";
+}
+
 TEST_F(BenchDir, DamagedDescriptionsAreRefusedWithTheirFault) {
   struct Case {
     const char* name;
@@ -155,6 +171,8 @@ TEST_F(BenchDir, DamagedDescriptionsAreRefusedWithTheirFault) {
       {"unknown kind", [](BenchDir&, json& d) { d["boards"][0]["faults"]["failKinds"] = {"BoardErase"}; }, ": boards[0].faults.failKinds[0]: must be one of"},
       {"kinds not a list", [](BenchDir&, json& d) { d["boards"][0]["faults"]["failKinds"] = "BoardRead"; }, ": boards[0].faults.failKinds: must be a list"},
       {"bad result code", [](BenchDir&, json& d) { d["boards"][0]["faults"]["failureCode"] = "0xZZ"; }, ": boards[0].faults.failureCode: must be"},
+      {"unknown clock", [](BenchDir&, json& d) { d["clock"] = "fast"; }, ": clock: must be \"real\" or \"virtual\""},
+      {"clock as flag", [](BenchDir&, json& d) { d["clock"] = true; }, ": clock: must be a text"},
   };
   ASSERT_TRUE(Open()) << error;
   const json good = Description();

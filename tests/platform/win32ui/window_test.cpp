@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,9 +82,15 @@ TEST_F(Win32WindowTest, BuildsTheTemplateInDialogUnits) {
   EXPECT_EQ(m_window->GetCurSel(kKind), -1);
   EXPECT_EQ(m_window->GetPos(kProgress), 0);
   // The icon control shows the program's icon; the manifest brings the
-  // common controls of version 6.
+  // common controls of version 6 and sharp windows on every monitor.
   EXPECT_TRUE(probe::Read(Handle()).icon);
   EXPECT_TRUE(probe::CommonControlsSix());
+  EXPECT_TRUE(probe::PerMonitorDpiAware());
+}
+
+// From the caption's 16 pixels to the largest tile of the desktop.
+TEST_F(Win32WindowTest, TheProgramsIconHoldsEverySizeFrom16To256Pixels) {
+  EXPECT_EQ(probe::IconSizes(128), (std::vector<int>{16, 20, 24, 32, 40, 48, 64, 96, 128, 256}));
 }
 
 // Where the system lacks the template's font, a one-line label too narrow
@@ -200,7 +208,8 @@ TEST_F(Win32WindowTest, FileDialogsAddTheDefaultExtension) {
   ui::FileDialogRequest request;
   request.open = false;
   request.defaultExtension = "bin";
-  request.filter = "EEPROM image (*.bin)|*.bin||";
+  request.filter = "EEPROM image (*.bin)|*.bin|All files|*||";
+  request.fileName = "proposed.bin";
   std::string path;
   {
     probe::ModalWatch watch(Handle(), ui::IDOK, "C:\\image");
@@ -209,7 +218,8 @@ TEST_F(Win32WindowTest, FileDialogsAddTheDefaultExtension) {
     const std::vector<std::string>& texts = watch.Seen().front().texts;
     std::string all;
     for (const std::string& t : texts) all += "[" + t + "]";
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "EEPROM image (*.bin)"), texts.end()) << all;
+    for (const char* text : {"EEPROM image (*.bin)", "All files", "proposed.bin"})
+      EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text << " in " << all;
   }
   EXPECT_EQ(path, "C:\\image.bin");
   request.open = true;
@@ -265,6 +275,25 @@ TEST_F(Win32WindowTest, RunsTheWorkersCallsOnTheWindowsThread) {
   ASSERT_EQ(watch.Seen().size(), 1u) << watch.Seen().front().caption << "/" << watch.Seen().back().caption;
   EXPECT_EQ(watch.Seen().front().caption, "quillon");
   EXPECT_EQ(m_window->GetPos(kProgress), 40);
+}
+
+// A worker's progress never waits for the window's thread, whose bar takes
+// 10 ms to paint a step under Wine; the last position holds, and the next
+// call on the window finds it set.
+TEST_F(Win32WindowTest, AWorkersProgressNeverWaitsForTheWindowsThread) {
+  std::promise<void> done;
+  std::future<void> finished = done.get_future();
+  const std::unique_ptr<ui::IWorkerThread> worker = s_system->Toolkit().StartThread([&] {
+    for (int position = 1; position <= 100; ++position) m_window->SetPos(kProgress, position);
+    m_window->SetPos(kProgress, 70);
+    done.set_value();
+  });
+  ASSERT_NE(worker, nullptr);
+  // The window's thread serves nothing meanwhile; a bound, not a pause.
+  EXPECT_EQ(finished.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  worker->Join();  // serves what the worker may still send
+  EXPECT_EQ(m_window->GetPos(kProgress), 70);
+  EXPECT_EQ(m_window->SetPos(kProgress, 5), 70);
 }
 
 // The dialog has ended and the window's thread joins a worker that still
