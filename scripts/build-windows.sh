@@ -69,7 +69,7 @@ for arch in "${arches[@]}"; do
     packaging/windows/README.txt
   # The installer holds the programs that reach the boards' driver.
   if [ "$arch" = i686 ]; then
-    makensis -V2 -DVERSION="$version" -DPROGRAMS="$root/$arch/quillon/app" -DREADME="$PWD/packaging/windows/README.txt" \
+    makensis -V2 -DVERSION="$version" -DPROGRAMS="$root/$arch/quillon/main" -DREADME="$PWD/packaging/windows/README.txt" \
       -DOUTFILE="$root/quillon-$version-setup.exe" packaging/windows/quillon.nsi
   fi
 done
