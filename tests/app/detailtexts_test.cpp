@@ -2,6 +2,7 @@
 // system's reason, the driver's result code.
 #include <gtest/gtest.h>
 
+#include "platform/os/resulttext.h"
 #include "tests/support/dialogrig.h"
 
 TEST(DetailTexts, AFailureSaysWhyUnderItsText) {
@@ -18,7 +19,7 @@ TEST(DetailTexts, AFailureSaysWhyUnderItsText) {
        "File can't be created\n\n/image.bin: Permission denied"},
       // The enumeration first, then the first read.
       {"driver failure", IDC_SAVE_TO_FILE, [](DialogRig& rig) { rig.bench.FailRequestNumber(2); },
-       "ReadBoardEEPROM: Access-read to Board-EEPROM failed\n\nHRESULT 0x80004005: Unspecified error"},
+       "ReadBoardEEPROM: Access-read to Board-EEPROM failed\n\nHRESULT 0x80004005: " + SystemTextOf(E_FAIL)},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
