@@ -90,10 +90,9 @@ bool CDialogSession::SetEepromKind(EepromKind kind) {
 }
 
 bool CDialogSession::SetCheck(int id, bool on) {
-  CButton& box = static_cast<CButton&>(*m_dlg.GetDlgItem(id));
-  if ((box.GetCheck() == BST_CHECKED) == on) return true;
+  if ((m_dlg.IsDlgButtonChecked(id) == BST_CHECKED) == on) return true;
   if (!Offered(id)) return false;
-  box.SetCheck(on ? BST_CHECKED : BST_UNCHECKED);
+  m_dlg.CheckDlgButton(id, on ? BST_CHECKED : BST_UNCHECKED);
   return Notify(id, ui::Notification::Clicked);
 }
 
@@ -108,7 +107,7 @@ bool CDialogSession::Type(int id, const std::string& text) {
 bool CDialogSession::SetSize(SizeChoice size, const std::string& customText) {
   const int radio = SizeRadio(size);
   if (!Offered(radio)) return false;
-  for (int id : kSizeRadios) static_cast<CButton&>(*m_dlg.GetDlgItem(id)).SetCheck(id == radio ? BST_CHECKED : BST_UNCHECKED);
+  for (int id : kSizeRadios) m_dlg.CheckDlgButton(id, id == radio ? BST_CHECKED : BST_UNCHECKED);
   if (!Notify(radio, ui::Notification::Clicked)) return false;
   return size != SizeChoice::Custom ||
          (Type(IDC_EDIT_CUSTOM_SIZE, customText) && Notify(IDC_EDIT_CUSTOM_SIZE, ui::Notification::KillFocus));

@@ -152,10 +152,6 @@ void CQuillonDlg::EnableControls(BOOL enable) {
   if (enable && !m_bIdsOfCurrentBoard) m_btnWriteIds.EnableWindow(FALSE);
 }
 
-void CQuillonDlg::CheckDlgButton(int id, int state) {
-  if (Window()) Window()->SetCheck(id, state);
-}
-
 void CQuillonDlg::OnSysCommand(unsigned command) {
   if ((command & 0xFFF0u) == IDM_ABOUTBOX) {
     CAboutDlg about(this, App());

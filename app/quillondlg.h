@@ -148,7 +148,6 @@ class CQuillonDlg : public CDialog, public IFeedback {
   void ReadIdsOfCurrentBoard();
   void ShowIdTexts(const std::string& vendor, const std::string& board);
   void SetSize(int size, BOOL customEdit);
-  void CheckDlgButton(int id, int state);
 
   BOOL m_bAutoMode;
   IDialogListener* m_pListener = nullptr;

@@ -87,6 +87,12 @@ CWnd* CDialog::GetDlgItem(int id) {
   return item.get();
 }
 
+int CDialog::IsDlgButtonChecked(int id) const { return m_window ? m_window->GetCheck(id) : BST_UNCHECKED; }
+
+void CDialog::CheckDlgButton(int id, int state) {
+  if (m_window) m_window->SetCheck(id, state);
+}
+
 int CDialog::MessageBox(const std::string& text, const char* caption, unsigned type) {
   if (!m_window) return IDCANCEL;
   return m_window->MessageBox(text, caption ? std::string(caption) : m_app.AppName(), type);

@@ -118,6 +118,9 @@ class CDialog : public CWnd, protected ui::IDialogEvents {
   std::string GetDlgItemText(int id) const;
   // A control reached by identifier, owned by the dialog.
   CWnd* GetDlgItem(int id);
+  // A check box or radio button reached by identifier.
+  int IsDlgButtonChecked(int id) const;
+  void CheckDlgButton(int id, int state);
   // Caption null: the application's name.
   int MessageBox(const std::string& text, const char* caption = nullptr, unsigned type = MB_OK);
 

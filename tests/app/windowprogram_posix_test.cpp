@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/childprocess.h"
@@ -19,10 +20,16 @@ ChildResult RunWithoutDisplay(const std::string& program, const std::vector<std:
 }
 
 // Only the window program knows of displays: its line under the program's
-// own name shows that it ran with the arguments given.
+// own name shows that it ran with the arguments given. Started by the
+// desktop it speaks as the program too.
 TEST(WindowProgram, TakesTheProgramsPlaceWithItsArguments) {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"--toolkit=qt", "--sim=/nonexistent"}}) {
-    const ChildResult r = RunWithoutDisplay(QUILLON_BINARY, args);
+  const std::string window =
+      (std::filesystem::path(QUILLON_BINARY).parent_path() / QUILLON_QT_PROGRAM).lexically_normal().string();
+  const std::vector<std::pair<std::string, std::vector<std::string>>> runs = {
+      {QUILLON_BINARY, {}}, {QUILLON_BINARY, {"--toolkit=qt", "--sim=/nonexistent"}}, {window, {}}};
+  for (const auto& [program, args] : runs) {
+    SCOPED_TRACE(program);
+    const ChildResult r = RunWithoutDisplay(program, args);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "quillon: the window needs a display; --batch runs without one\n");
   }
