@@ -1,5 +1,7 @@
 #include "app/dialogsession.h"
 
+#include <utility>
+
 #include "app/resource.h"
 #include "app/templates.h"
 
@@ -24,7 +26,7 @@ int SizeRadio(SizeChoice size) {
 
 CDialogSession::CDialogSession(const std::string& appName, std::unique_ptr<ui::IUiToolkit> toolkit,
                                PlatformServices services, IDialogListener& listener, int initialDevice)
-    : m_toolkit(std::move(toolkit)), m_app(On(services, m_toolkit.get())), m_dlg("", nullptr, m_app) {
+    : m_toolkit(std::move(toolkit)), m_app(On(std::move(services), m_toolkit.get())), m_dlg("", nullptr, m_app) {
   m_app.SetAppName(appName);
   m_dlg.SetListener(&listener);
   m_dlg.SetInitialDevice(initialDevice);

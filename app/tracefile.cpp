@@ -1,48 +1,54 @@
 #include "app/tracefile.h"
 
 #include <chrono>
-#include <filesystem>
+#include <streambuf>
 
 #include "platform/file.h"
-#include "platform/guardedfiles.h"
-#include "workflows/imagepath.h"
 
 namespace {
 
-bool StartsWith(const std::string& text, const std::string& prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
-}
+// Lines to the file as they come.
+class FileBuffer : public std::streambuf {
+ public:
+  explicit FileBuffer(IFile& file) : m_file(file) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char byte = traits_type::to_char_type(c);
+    return m_file.Write(&byte, 1) ? c : traits_type::eof();
+  }
+  std::streamsize xsputn(const char* text, std::streamsize count) override {
+    return m_file.Write(text, static_cast<std::uint32_t>(count)) ? count : 0;
+  }
+
+ private:
+  IFile& m_file;
+};
 
 }  // namespace
 
-bool CTraceFile::Open(const std::string& path) {
-  m_stream.open(path, std::ios::out | std::ios::trunc);
-  if (!m_stream) return false;
-  m_writer = std::make_unique<CRequestTraceWriter>(m_stream, [] { return std::chrono::steady_clock::now(); });
-  return true;
+void CTraceFile::Begin() {
+  m_out.rdbuf(m_kept.rdbuf());
+  m_writer = std::make_unique<CRequestTraceWriter>(m_out, [] { return std::chrono::steady_clock::now(); });
+}
+
+std::string CTraceFile::Open(const std::string& path) {
+  bool busy = false;
+  std::string error;
+  m_file = OpenAlone(path, &busy, &error);
+  if (!m_file) return busy ? path + ": is the trace of another running process" : error;
+  // No request is under way: the run has not started its operations.
+  m_buffer = std::make_unique<FileBuffer>(*m_file);
+  m_out.rdbuf(m_buffer.get());
+  m_out << m_kept.str();
+  m_kept.str("");
+  return "";
 }
 
 bool CTraceFile::Complete() {
-  if (!m_writer) return true;
-  m_stream.close();
-  return m_writer->Good() && !m_stream.fail();
-}
-
-std::string TraceTargetFault(const std::string& trace, const std::vector<std::string>& args,
-                             const std::optional<std::string>& simDir, IFileSystem& files) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (fs::is_fifo(fs::status(trace, ec))) return "is a FIFO, not a regular file";
-  for (const std::string& arg : args) {
-    std::string named;
-    for (const char* option : {"--program=", "--save=", "--backup=", "--compare=", "--inspect="})
-      if (StartsWith(arg, option)) named = arg.substr(std::string(option).size());
-    if (!StartsWith(arg, "-")) named = arg;  // the image of the automatic mode
-    if (!named.empty() && (files.SameFile(trace, named) ||
-                           files.SameFile(trace, ImagePath(named))))
-      return "names " + named + ", which the run uses; the trace would replace it";
-  }
-  if (simDir && LiesInFolder(trace, *simDir))
-    return "lies in the bench folder " + *simDir + "; the trace would replace its files";
-  return "";
+  if (!m_file) return true;
+  m_out.flush();
+  const bool closed = m_file->Close();
+  return m_writer->Good() && !m_out.fail() && closed;
 }

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include "batch/report.h"
 #include "batch/runfiles.h"
 #include "driver/devicepath.h"
 #include "platform/file.h"
+#include "workflows/fileclaims.h"
 #include "workflows/imagepath.h"
 #include "workflows/boardimage.h"
 #include "workflows/imagereport.h"
@@ -36,6 +37,23 @@ int ReportUsageError(Console& console, const std::string& appName, const std::st
 std::string DeviceOutOfRange(const std::string& option, int device, int count) {
   return option + ": device " + std::to_string(device) + " is not in the list, which holds " + std::to_string(count) +
          (count == 1 ? " device, index 0" : " devices, indexes 0 to " + std::to_string(count - 1));
+}
+
+// The option that names the operation's file, "--save=".
+std::string OptionOf(BatchOperation operation) {
+  switch (operation) {
+    case BatchOperation::Save:
+      return "--save=";
+    case BatchOperation::Program:
+      return "--program=";
+    case BatchOperation::Compare:
+      return "--compare=";
+    case BatchOperation::Inspect:
+      return "--inspect=";
+    default:
+      break;
+  }
+  return "";
 }
 
 const char* OperationName(BatchOperation operation) {
@@ -67,39 +85,18 @@ int Worse(int a, int b) {
   return rank(a) >= rank(b) ? a : b;
 }
 
-// The files the boards of one run write, so that no two boards replace one
-// file with their own EEPROMs.
-class CWrittenFiles {
- public:
-  explicit CWrittenFiles(IFileSystem& files) : m_files(files) {}
-
-  // The board that already writes `path`, or -1 once `device` has it.
-  int Claim(const std::string& path, int device) {
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    for (const auto& [claimed, owner] : m_claims)
-      if (m_files.SameFile(claimed, path)) return owner;
-    m_claims.emplace_back(path, device);
-    return -1;
-  }
-
- private:
-  IFileSystem& m_files;
-  std::mutex m_mutex;
-  std::vector<std::pair<std::string, int>> m_claims;
-};
 
 // One run: the main dialog, driven through its seam as a user would.
 class CBatchRun : private IDialogListener {
  public:
   CBatchRun(const BatchRequest& request, int device, const std::string& appName, CBoardReport& report,
-            const CBatchFrontEnd::Dialogs& dialogs, IFileSystem& files, CWrittenFiles* written = nullptr)
+            const CBatchFrontEnd::Dialogs& dialogs, IFileSystem& files)
       : m_request(request),
         m_nDevice(device),
         m_appName(appName),
         m_report(report),
         m_dialogs(dialogs),
         m_files(files),
-        m_written(written),
         m_runFiles(files, report, appName) {}
 
   // The dialog up on the run's device; the number of devices it found, 0
@@ -114,19 +111,51 @@ class CBatchRun : private IDialogListener {
     return m_dlg->DeviceCount();
   }
 
-  // The operation, after Open found devices.
-  int Work() {
+  // After Open found devices: the settings made and the file names known;
+  // kBatchSucceeded when the operation may start.
+  int Prepare() {
     const int usage = CheckSettings();
     if (usage != kBatchSucceeded) return usage;
     // Before --list moves the selection through the others.
     m_deviceId = m_dlg->CurrentDevice().deviceId;
     const int named = ApplySettings() ? Name() : kBatchFailed;
-    const int status = named == kBatchSucceeded ? Operate() : named;
+    if (named != kBatchSucceeded) m_report.EndProgress();
+    return named;
+  }
+
+  // The files the operation will touch, as the file dialogs will name them.
+  void Claim(CFileClaims& claims, bool several) const {
+    const std::string of = several ? " of device " + std::to_string(m_nDevice) : "";
+    const std::string option = OptionOf(m_request.operation);
+    using Use = CFileClaims::Use;
+    switch (m_request.operation) {
+      case BatchOperation::Save:
+        claims.Add(option + m_request.file + of, Named(m_file), Use::Writes);
+        break;
+      case BatchOperation::Program:
+      case BatchOperation::Compare:
+        claims.Add(option + m_request.file + of, Named(m_file), Use::Reads);
+        break;
+      default:
+        break;
+    }
+    if (!m_backup.empty()) claims.Add("--backup=" + m_request.backup + of, Named(m_backup), Use::Writes);
+  }
+
+  // The operation, once every file of the run is claimed.
+  int Work() {
+    const int status = Operate();
     m_report.EndProgress();
     return status;
   }
 
-  int Run() { return Open() == 0 ? kBatchFailed : Work(); }
+  // Says a usage error or a failure met by the run as a whole.
+  int Usage(const std::string& text) { return ReportUsageError(m_report, m_appName, text); }
+  int Fail(const std::string& text) {
+    m_report.EndProgress();
+    m_report.Note(m_appName, text);
+    return kBatchFailed;
+  }
 
   // What the report's JSON object says beside the lines.
   CBoardReport::Ending Ending(int status) const {
@@ -162,14 +191,6 @@ class CBatchRun : private IDialogListener {
   void OnProgressRange(int lower, int upper) override { m_report.ProgressRange(lower, upper); }
   void OnProgress(int position) override { m_report.ProgressPosition(position); }
 
-  int Fail(const std::string& text) {
-    m_report.EndProgress();
-    m_report.Note(m_appName, text);
-    return kBatchFailed;
-  }
-
-  int Usage(const std::string& text) { return ReportUsageError(m_report, m_appName, text); }
-
   // A click or choice that the dialog refused (a disabled control).
   bool Did(bool done, const std::string& what) {
     if (!done) Fail("the dialog did not take " + what);
@@ -192,11 +213,9 @@ class CBatchRun : private IDialogListener {
   // the device. The window never comes up, so initialisation has read no
   // IDs; "Read" runs only for an operation that uses what it finds.
   bool ApplySettings() {
-    if (m_request.size && !Did(m_dlg->SetSize(SizeOf(*m_request.size), m_request.customSize), SizeName()))
-      return false;
+    if (m_request.size && !Did(m_dlg->SetSize(SizeOf(*m_request.size), m_request.customSize), SizeName())) return false;
     if (m_request.verify && !Did(m_dlg->SetVerify(*m_request.verify), "--verify")) return false;
-    if (m_request.overridePci && !Did(m_dlg->SetOverridePci(*m_request.overridePci), "--override-pci"))
-      return false;
+    if (m_request.overridePci && !Did(m_dlg->SetOverridePci(*m_request.overridePci), "--override-pci")) return false;
     if (m_request.eepromKind &&
         !Did(m_dlg->SetEepromKind(*m_request.eepromKind == 1 ? EepromKind::ChannelDecoder : EepromKind::Board),
              "the EEPROM kind"))
@@ -209,22 +228,32 @@ class CBatchRun : private IDialogListener {
 
   static SizeChoice SizeOf(BatchSize size) {
     switch (size) {
-      case BatchSize::Radio256: return SizeChoice::Bytes256;
-      case BatchSize::Radio512: return SizeChoice::Bytes512;
-      case BatchSize::Radio1k: return SizeChoice::Bytes1k;
-      case BatchSize::Radio4M: return SizeChoice::Bytes4M;
-      case BatchSize::Custom: break;
+      case BatchSize::Radio256:
+        return SizeChoice::Bytes256;
+      case BatchSize::Radio512:
+        return SizeChoice::Bytes512;
+      case BatchSize::Radio1k:
+        return SizeChoice::Bytes1k;
+      case BatchSize::Radio4M:
+        return SizeChoice::Bytes4M;
+      case BatchSize::Custom:
+        break;
     }
     return SizeChoice::Custom;
   }
 
   std::string SizeName() const {
     switch (*m_request.size) {
-      case BatchSize::Radio256: return "\"256Byte\"";
-      case BatchSize::Radio512: return "\"512Byte\"";
-      case BatchSize::Radio1k: return "\"1kByte\"";
-      case BatchSize::Radio4M: return "\"4MByte\"";
-      case BatchSize::Custom: break;
+      case BatchSize::Radio256:
+        return "\"256Byte\"";
+      case BatchSize::Radio512:
+        return "\"512Byte\"";
+      case BatchSize::Radio1k:
+        return "\"1kByte\"";
+      case BatchSize::Radio4M:
+        return "\"4MByte\"";
+      case BatchSize::Custom:
+        break;
     }
     return "the custom size";
   }
@@ -258,20 +287,7 @@ class CBatchRun : private IDialogListener {
     if (!ExpandPattern(m_request.file, m_nDevice, deviceId, boardId, &m_file, &error) ||
         !ExpandPattern(m_request.backup, m_nDevice, deviceId, boardId, &m_backup, &error))
       return Fail(error);
-    if (m_request.operation == BatchOperation::Save && !ClaimWritten("--save=", m_request.file, m_file))
-      return kBatchUsageError;
-    if (!m_backup.empty() && !ClaimWritten("--backup=", m_request.backup, m_backup)) return kBatchUsageError;
     return kBatchSucceeded;
-  }
-
-  bool ClaimWritten(const std::string& option, const std::string& pattern, const std::string& path) {
-    if (!m_written) return true;
-    const std::string named = ImagePath(path);
-    const int owner = m_written->Claim(named, m_nDevice);
-    if (owner < 0) return true;
-    Usage(option + pattern + ": devices " + std::to_string(owner) + " and " + std::to_string(m_nDevice) +
-          " both name " + named + "; device " + std::to_string(m_nDevice) + " was not touched");
-    return false;
   }
 
   static std::string Named(const std::string& path) { return ImagePath(path); }
@@ -281,7 +297,8 @@ class CBatchRun : private IDialogListener {
       case BatchOperation::List: return List();
       case BatchOperation::ReadIds: return ReadIds();
       case BatchOperation::WriteIds: return WriteIds();
-      case BatchOperation::Save: return Transfer(DialogOperation::Save, m_file);
+      case BatchOperation::Save:
+        return Transfer(DialogOperation::Save, m_file);
       case BatchOperation::Program: {
         const int backup = Backup();
         return backup == kBatchSucceeded ? Transfer(DialogOperation::Program, m_file) : backup;
@@ -350,10 +367,6 @@ class CBatchRun : private IDialogListener {
   // The EEPROM saved before the board is touched; a failure leaves it alone.
   int Backup() {
     if (m_backup.empty()) return kBatchSucceeded;
-    // Compared as the file dialogs will name them, so that "same" and
-    // "./same.bin" meet.
-    const auto named = [](const std::string& path) { return ImagePath(path); };
-    if (!m_file.empty() && m_files.SameFile(named(m_file), named(m_backup))) return Usage(kBackupIsImage);
     if (Transfer(DialogOperation::Save, m_backup) == kBatchSucceeded) return kBatchSucceeded;
     return Fail("the backup to " + m_backup + " failed; the board was not touched");
   }
@@ -375,11 +388,33 @@ class CBatchRun : private IDialogListener {
   std::string m_backup;
   const CBatchFrontEnd::Dialogs& m_dialogs;
   IFileSystem& m_files;
-  CWrittenFiles* m_written;  // null for a run of one board
   CRunFiles m_runFiles;
   std::unique_ptr<IDialogSeam> m_dlg;
   std::optional<Outcome> m_idRead;  // how the settings' ID read ended, if one ran
 };
+
+// The run's files claimed, then the trace opened: empty when the
+// operations may start, else what to say, with *status.
+std::string ClaimFiles(CFileClaims claims, const std::vector<const CBatchRun*>& runs, IFileSystem& files,
+                       const std::function<std::string()>& whenClaimed, int* status) {
+  for (const CBatchRun* run : runs) run->Claim(claims, runs.size() > 1);
+  std::string fault = claims.Check(files);
+  if (!fault.empty()) {
+    *status = kBatchUsageError;
+    return fault + "; nothing was touched";
+  }
+  fault = whenClaimed ? whenClaimed() : "";
+  *status = fault.empty() ? kBatchSucceeded : kBatchFailed;
+  return fault;
+}
+
+// `work` on each of `items` at once, each on a thread of its own.
+template <class Item, class Work>
+void InParallel(std::vector<std::unique_ptr<Item>>& items, Work work) {
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < items.size(); ++i) threads.emplace_back([&items, &work, i] { work(*items[i], i); });
+  for (std::thread& thread : threads) thread.join();
+}
 
 }  // namespace
 
@@ -406,6 +441,12 @@ std::optional<int> CBatchFrontEnd::Parse(const std::vector<std::string>& args, c
 std::optional<int> CBatchFrontEnd::RunWithoutBoard(IFileSystem& files) {
   if (m_request.operation != BatchOperation::Inspect) return std::nullopt;
   const std::string file = ImagePath(m_request.file);
+  CFileClaims claims = m_claims;
+  claims.Add("--inspect=" + m_request.file, file, CFileClaims::Use::Reads);
+  int status = kBatchSucceeded;
+  const std::string fault = ClaimFiles(claims, {}, files, m_whenClaimed, &status);
+  if (status == kBatchUsageError) return UsageError(fault);
+  if (status != kBatchSucceeded) return Failure(fault);
   const ImageReport image = InspectImageFile(files, file);
   CBoardReport report(m_console, CBatchConsole::kOneBoard, CBoardReport::kNoDevice, m_request.json);
   if (!image.refusal.empty()) report.Message(m_appName, image.refusal);
@@ -416,6 +457,11 @@ std::optional<int> CBatchFrontEnd::RunWithoutBoard(IFileSystem& files) {
   ending.file = file;
   report.Finish(ending);
   return ending.status;
+}
+
+bool CBatchFrontEnd::WritesBoards() const {
+  return m_request.operation == BatchOperation::Program || m_request.operation == BatchOperation::Erase ||
+         m_request.operation == BatchOperation::WriteIds;
 }
 
 int CBatchFrontEnd::UsageError(const std::string& text) { return RunError(kBatchUsageError, text); }
@@ -442,7 +488,13 @@ int CBatchFrontEnd::Run(const Dialogs& dialogs, IFileSystem& files) {
     const int device = m_request.devices.front();
     CBoardReport report(m_console, CBatchConsole::kOneBoard, device, m_request.json);
     CBatchRun run(m_request, device, m_appName, report, dialogs, files);
-    const int status = run.Run();
+    int status = run.Open() == 0 ? kBatchFailed : run.Prepare();
+    if (status == kBatchSucceeded) {
+      const std::string fault = ClaimFiles(m_claims, {&run}, files, m_whenClaimed, &status);
+      if (status == kBatchUsageError) run.Usage(fault);
+      if (status == kBatchFailed) run.Fail(fault);
+    }
+    if (status == kBatchSucceeded) status = run.Work();
     report.Finish(run.Ending(status));
     return status;
   }
@@ -453,20 +505,18 @@ int CBatchFrontEnd::Run(const Dialogs& dialogs, IFileSystem& files) {
 // boards' pauses overlap. The first run's dialog tells how many devices
 // there are before any other starts.
 int CBatchFrontEnd::RunBoards(const Dialogs& dialogs, IFileSystem& files) {
-  CWrittenFiles written(files);
   std::vector<int> devices = m_request.allDevices ? std::vector<int>{0} : m_request.devices;
   struct Board {
     Board(CBatchConsole& console, const BatchRequest& request, int device, const std::string& appName,
-          const Dialogs& dialogs, IFileSystem& files, CWrittenFiles& written)
-        : report(console, device, device, request.json),
-          run(request, device, appName, report, dialogs, files, &written) {}
+          const Dialogs& dialogs, IFileSystem& files)
+        : report(console, device, device, request.json), run(request, device, appName, report, dialogs, files) {}
     CBoardReport report;
     CBatchRun run;
     int status = kBatchFailed;
     CBoardReport::Ending ending;
   };
   std::vector<std::unique_ptr<Board>> boards;
-  boards.push_back(std::make_unique<Board>(m_console, m_request, devices.front(), m_appName, dialogs, files, written));
+  boards.push_back(std::make_unique<Board>(m_console, m_request, devices.front(), m_appName, dialogs, files));
   const int count = boards.front()->run.Open();
   if (count == 0) {
     boards.front()->report.Finish(boards.front()->run.Ending(kBatchFailed));
@@ -481,22 +531,25 @@ int CBatchFrontEnd::RunBoards(const Dialogs& dialogs, IFileSystem& files) {
     if (device >= count) return UsageError(DeviceOutOfRange(m_request.deviceOption, device, count));
 
   for (std::size_t i = 1; i < devices.size(); ++i)
-    boards.push_back(std::make_unique<Board>(m_console, m_request, devices[i], m_appName, dialogs, files, written));
-  std::vector<std::thread> threads;
-  for (std::size_t i = 0; i < boards.size(); ++i) {
-    Board& board = *boards[i];
-    const bool opened = i == 0;
-    threads.emplace_back([&board, opened] {
-      board.status = opened || board.run.Open() != 0 ? board.run.Work() : kBatchFailed;
-      board.ending = board.run.Ending(board.status);
-      board.report.Finish(board.ending);
-    });
-  }
+    boards.push_back(std::make_unique<Board>(m_console, m_request, devices[i], m_appName, dialogs, files));
+  // Every board's names first: the files of all are claimed at once.
+  InParallel(boards, [](Board& board, std::size_t i) {
+    board.status = i == 0 || board.run.Open() != 0 ? board.run.Prepare() : kBatchFailed;
+  });
+  std::vector<const CBatchRun*> ready;
+  for (const auto& board : boards)
+    if (board->status == kBatchSucceeded) ready.push_back(&board->run);
+  int claimed = kBatchSucceeded;
+  const std::string fault = ClaimFiles(m_claims, ready, files, m_whenClaimed, &claimed);
+  if (claimed == kBatchUsageError) UsageError(fault);
+  if (claimed == kBatchFailed) Failure(fault);
+  InParallel(boards, [claimed](Board& board, std::size_t) {
+    if (board.status == kBatchSucceeded) board.status = claimed == kBatchSucceeded ? board.run.Work() : claimed;
+    board.ending = board.run.Ending(board.status);
+    board.report.Finish(board.ending);
+  });
   int worst = kBatchSucceeded;
-  for (std::size_t i = 0; i < boards.size(); ++i) {
-    threads[i].join();
-    worst = Worse(worst, boards[i]->status);
-  }
+  for (const auto& board : boards) worst = Worse(worst, board->status);
   for (std::size_t i = 0; i < boards.size() && !m_request.json; ++i) {
     const Board& board = *boards[i];
     const CBoardReport::Ending& ending = board.ending;

@@ -8,6 +8,7 @@
 #include "batch/console.h"
 #include "batch/options.h"
 #include "workflows/dialogseam.h"
+#include "workflows/fileclaims.h"
 
 class IFileSystem;
 
@@ -40,6 +41,14 @@ class CBatchFrontEnd {
   // opened), after Parse: said, and with --json one object of its own.
   int UsageError(const std::string& text);
   int Failure(const std::string& text);
+  // The files the program itself holds for the run (its trace, its bench):
+  // each run adds its own and checks them all before its operations.
+  CFileClaims& Claims() { return m_claims; }
+  // Called once every claim holds, before any operation: opens the trace.
+  // Empty, or why the run cannot go on.
+  void WhenClaimed(std::function<std::string()> open) { m_whenClaimed = std::move(open); }
+  // Whether the request writes to the boards (else it only reads them).
+  bool WritesBoards() const;
   // Runs a request that needs no board (--inspect); none for the others.
   std::optional<int> RunWithoutBoard(IFileSystem& files);
   // Runs the parsed request on the dialogs `dialogs` opens, on `files`.
@@ -56,4 +65,6 @@ class CBatchFrontEnd {
   CBatchConsole& m_console;
   BatchRequest m_request;
   bool m_bJson = false;
+  CFileClaims m_claims;
+  std::function<std::string()> m_whenClaimed;
 };

@@ -103,7 +103,7 @@ bool CRunFiles::Exists(const std::string& path) {
   return m_files.Exists(path);
 }
 
-bool CRunFiles::SameFile(const std::string& a, const std::string& b) {
+bool CRunFiles::Identify(const std::string& path, FileIdentity* identity, std::string* error) {
   const Scope scope(m_report, m_appName);
-  return m_files.SameFile(a, b);
+  return m_files.Identify(path, identity, error);
 }

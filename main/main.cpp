@@ -39,6 +39,7 @@
 #include "platform/os/process.h"
 #include "platform/sim/bench.h"
 #include "platform/os/terminal.h"
+#include "workflows/fileclaims.h"
 #if QUILLON_WITH_I2CDEV
 #include "platform/i2cdev/geometry.h"
 #include "platform/i2cdev/runtime.h"
@@ -69,23 +70,28 @@ struct ProgramOptions {
   std::optional<std::string> simDir;   // none: the built-in bench
   std::string trace;                  // --trace=FILE: every driver request goes there
   std::vector<std::string> rest;      // for the batch front end
+  bool readsBoards = false;           // the run only reads the boards, and so the bench's files
 };
 
-// The device enumeration and driver channel of a backend; null with *error
-// set when it cannot be opened.
-using BackendOpen = std::shared_ptr<IComRuntime> (*)(const ProgramOptions& options, std::string* error);
+// The device enumeration and driver channel of a backend, its files in
+// `claims`; null with *error set when it cannot be opened.
+using BackendOpen = std::shared_ptr<IComRuntime> (*)(const ProgramOptions& options, CFileClaims& claims,
+                                                     std::string* error);
 
-std::shared_ptr<IComRuntime> OpenSim(const ProgramOptions& options, std::string* error) {
+std::shared_ptr<IComRuntime> OpenSim(const ProgramOptions& options, CFileClaims& claims, std::string* error) {
   std::shared_ptr<sim::Bench> bench =
       options.simDir ? sim::Bench::OpenDir(*options.simDir, error) : sim::Bench::Default();
   if (!bench) return nullptr;
+  if (options.simDir)
+    claims.AddBench("--sim=" + *options.simDir, *options.simDir, bench->OwnFiles(),
+                    options.readsBoards ? CFileClaims::Use::Reads : CFileClaims::Use::Writes);
   // The program never reads the request log; a long run would fill memory.
   bench->GetLog().SetRecording(false);
   return std::shared_ptr<IComRuntime>(bench, &bench->Com());
 }
 
 #if QUILLON_WITH_I2CDEV
-std::shared_ptr<IComRuntime> OpenI2c(const ProgramOptions& options, std::string*) {
+std::shared_ptr<IComRuntime> OpenI2c(const ProgramOptions& options, CFileClaims&, std::string*) {
   i2cdev::I2cDevOptions i2cOptions;
   i2cOptions.boardPageBytes = options.i2cPage;
   i2cOptions.choice = {options.i2cBus.value_or(""), options.board.value_or("")};
@@ -97,7 +103,7 @@ std::shared_ptr<IComRuntime> OpenI2c(const ProgramOptions& options, std::string*
 #endif
 
 #if QUILLON_WITH_KS
-std::shared_ptr<IComRuntime> OpenKs(const ProgramOptions&, std::string* error) {
+std::shared_ptr<IComRuntime> OpenKs(const ProgramOptions&, CFileClaims&, std::string* error) {
   return win::CreateKsRuntime(error);
 }
 #endif
@@ -302,14 +308,16 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv, std::strin
   return options;
 }
 
-// With `trace`, every request of the backend goes there.
-std::shared_ptr<IComRuntime> OpenBackend(const ProgramOptions& options, IRequestTrace* trace, std::string* error) {
+// Its files go into `claims`; with `trace`, every request of the backend
+// goes there.
+std::shared_ptr<IComRuntime> OpenBackend(const ProgramOptions& options, CFileClaims& claims, IRequestTrace* trace,
+                                         std::string* error) {
   const Provider<BackendOpen>* backend = Find(kBackends, options.backend);
   if (!backend || !backend->open) {
     *error = "--backend=" + options.backend + ": this build has no such backend";
     return nullptr;
   }
-  std::shared_ptr<IComRuntime> com = backend->open(options, error);
+  std::shared_ptr<IComRuntime> com = backend->open(options, claims, error);
   return com && trace ? TraceBackend(std::move(com), *trace) : com;
 }
 
@@ -320,9 +328,22 @@ IPause& PauseOf(IComRuntime& com, RealPause& realPause) {
   return virtualTime ? *virtualTime : realPause;
 }
 
-int RunBatchOn(CBatchConsole& console, CBatchFrontEnd& frontEnd, const ProgramOptions& options,
-               const std::string& appName, const std::string& optionError, IRequestTrace* trace) {
+// The trace's own claim, and its opening once every claim holds: empty,
+// or why it cannot be opened.
+void ClaimTrace(CFileClaims& claims, const std::string& path) {
+  if (!path.empty()) claims.Add("--trace=" + path, path, CFileClaims::Use::Writes);
+}
+std::string OpenTrace(CTraceFile& trace, const std::string& path) {
+  const std::string fault = path.empty() ? "" : trace.Open(path);
+  return fault.empty() ? "" : "--trace=" + path + ": " + fault;
+}
+
+int RunBatchOn(CBatchConsole& console, CBatchFrontEnd& frontEnd, ProgramOptions options, CTraceFile& trace,
+               const std::string& appName, const std::string& optionError) {
   if (const std::optional<int> status = frontEnd.Parse(options.rest, optionError)) return *status;
+  options.readsBoards = !frontEnd.WritesBoards();
+  ClaimTrace(frontEnd.Claims(), options.trace);
+  frontEnd.WhenClaimed([&trace, &options] { return OpenTrace(trace, options.trace); });
   // The dialog's messages name no file; this line says which and why.
   // A board's run says its own faults; --inspect has none running.
   const auto say = [&console, &appName](const std::string& fault) {
@@ -332,17 +353,17 @@ int RunBatchOn(CBatchConsole& console, CBatchFrontEnd& frontEnd, const ProgramOp
   GuardedFileSystem files(machine, options.simDir.value_or(""), say);
   if (const std::optional<int> status = frontEnd.RunWithoutBoard(files)) return *status;
   std::string error;
-  const std::shared_ptr<IComRuntime> com = OpenBackend(options, trace, &error);
+  const std::shared_ptr<IComRuntime> com = OpenBackend(options, frontEnd.Claims(), trace.Trace(), &error);
   if (!com) return frontEnd.Failure(error);
   RealPause realPause;
   return frontEnd.Run(HeadlessDialogs(appName, *com, PauseOf(*com, realPause)), files);
 }
 
-int RunBatch(const ProgramOptions& options, const std::string& appName, const std::string& optionError,
-             IRequestTrace* trace) {
+int RunBatch(const ProgramOptions& options, CTraceFile& trace, const std::string& appName,
+             const std::string& optionError) {
   CBatchConsole console(std::cout, std::cerr, IsTerminal(stderr), [] { return std::chrono::steady_clock::now(); });
   CBatchFrontEnd frontEnd(appName, console);
-  return frontEnd.Finish(RunBatchOn(console, frontEnd, options, appName, optionError, trace));
+  return frontEnd.Finish(RunBatchOn(console, frontEnd, options, trace, appName, optionError));
 }
 
 std::string WindowUsage(const std::string& appName) {
@@ -429,15 +450,30 @@ int RefuseToStart(ui::IWindowSystem& windows, const std::string& appName, const 
   return 1;
 }
 
-int RunWindow(ui::IWindowSystem& windows, int argc, char** argv, const std::string& appName, IRequestTrace* trace) {
+int RunWindow(ui::IWindowSystem& windows, CTraceFile& trace, int argc, char** argv, const std::string& appName) {
   // Read again: the toolkit may have taken its own options out of argv.
   std::string error;
   const ProgramOptions options = ParseProgramOptions(argc, argv, &error);
   if (!error.empty()) return RefuseToStart(windows, appName, error);
-  const std::shared_ptr<IComRuntime> com = OpenBackend(options, trace, &error);
+  CFileClaims claims;
+  ClaimTrace(claims, options.trace);
+  const std::shared_ptr<IComRuntime> com = OpenBackend(options, claims, trace.Trace(), &error);
   if (!com) return RefuseToStart(windows, appName, error);
 
   StdFileSystem machine;
+  // The automatic mode's image.
+  for (const std::string& arg : options.rest)
+    if (!StartsWith(arg, "-")) {
+      claims.Add(arg, arg, CFileClaims::Use::Reads);
+      break;
+    }
+  error = claims.Check(machine);
+  if (!error.empty()) {
+    RefuseToStart(windows, appName, error);
+    return kBatchUsageError;
+  }
+  error = OpenTrace(trace, options.trace);
+  if (!error.empty()) return RefuseToStart(windows, appName, error);
   GuardedFileSystem files(machine, options.simDir.value_or(""));
   RealPause realPause;
   PlatformServices services;
@@ -481,20 +517,9 @@ int main(int systemArgc, char** systemArgv) {
     if (!windows) return status;
   }
   CTraceFile trace;
-  if (error.empty() && !options.trace.empty()) {
-    StdFileSystem files;
-    const std::string fault = TraceTargetFault(options.trace, options.rest, options.simDir, files);
-    if (!fault.empty()) {
-      std::fprintf(stderr, "%s: --trace=%s: %s\n", appName.c_str(), options.trace.c_str(), fault.c_str());
-      return kBatchUsageError;
-    }
-  }
-  if (error.empty() && !options.trace.empty() && !trace.Open(options.trace)) {
-    std::fprintf(stderr, "%s: --trace=%s: the file can't be created\n", appName.c_str(), options.trace.c_str());
-    return kBatchFailed;
-  }
-  int status = options.batch ? RunBatch(options, appName, error, trace.Trace())
-                             : RunWindow(*windows, argc, argv, appName, trace.Trace());
+  if (error.empty() && !options.trace.empty()) trace.Begin();
+  int status =
+      options.batch ? RunBatch(options, trace, appName, error) : RunWindow(*windows, trace, argc, argv, appName);
   if (!trace.Complete()) {
     std::fprintf(stderr, "%s: --trace=%s: the trace could not be written whole\n", appName.c_str(),
                  options.trace.c_str());

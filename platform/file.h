@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/fileidentity.h"
+
 // An open file. Every operation reports failure by its result; nothing throws.
 class IFile {
  public:
@@ -38,9 +40,9 @@ class IFileSystem {
   // Replaces `to` with `from` in one step.
   virtual bool Rename(const std::string& from, const std::string& to) = 0;
   virtual bool Exists(const std::string& path) = 0;
-  // Whether the two paths name one file: the same file where the first
-  // exists, else the same place.
-  virtual bool SameFile(const std::string& a, const std::string& b) = 0;
+  // What `path` names, through every link; false and *error ("PATH:
+  // reason") when that cannot be told, as for a loop of symbolic links.
+  virtual bool Identify(const std::string& path, FileIdentity* identity, std::string* error) = 0;
   // "PATH: reason" of the last call that failed, on it or on a file it
   // opened; empty when it cannot tell.
   virtual std::string LastFault() const { return std::string(); }
@@ -48,7 +50,9 @@ class IFileSystem {
 
 // The machine's own files. A target that is a symbolic link stands for the
 // file it points to: that file is replaced, and its temporary file lies
-// beside it. A replaced file keeps its permissions and, where the system
+// beside it; a loop of links is refused. A target that the user may not
+// write is refused as it would be written in place, with the system's
+// reason. A replaced file keeps its permissions and, where the system
 // lets us, its group; the temporary file has them from the start. Hard
 // links to a replaced file go on naming the old content. Temporary files
 // are removed when a signal ends the process.
@@ -67,7 +71,7 @@ class StdFileSystem : public IFileSystem {
   bool Delete(const std::string& path) override;
   bool Rename(const std::string& from, const std::string& to) override;
   bool Exists(const std::string& path) override;
-  bool SameFile(const std::string& a, const std::string& b) override;
+  bool Identify(const std::string& path, FileIdentity* identity, std::string* error) override;
   std::string LastFault() const override;
 
  private:
@@ -79,3 +83,9 @@ class StdFileSystem : public IFileSystem {
   struct Faults;
   std::shared_ptr<Faults> m_faults;
 };
+
+// Opens `path` to write it alone, made when missing: held against other
+// writers first (a lock on POSIX, a share mode on Windows) and emptied only
+// once held. Null and *error ("PATH: reason") when it cannot be, with *busy
+// when another process holds it. A FIFO is refused: nobody may read it.
+std::unique_ptr<IFile> OpenAlone(const std::string& path, bool* busy, std::string* error);

@@ -29,7 +29,9 @@ class GuardedFileSystem : public IFileSystem {
   }
   bool Rename(const std::string& from, const std::string& to) override;
   bool Exists(const std::string& path) override { return m_files.Exists(path); }
-  bool SameFile(const std::string& a, const std::string& b) override { return m_files.SameFile(a, b); }
+  bool Identify(const std::string& path, FileIdentity* identity, std::string* error) override {
+    return m_files.Identify(path, identity, error);
+  }
   std::string LastFault() const override { return m_bRefusedLast ? m_strRefusal : m_files.LastFault(); }
 
  private:

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dialog/backend.h"
@@ -209,7 +210,7 @@ class CCommandLineInfo {
 
 class CWinApp {
  public:
-  explicit CWinApp(PlatformServices services) : m_services(services) {}
+  explicit CWinApp(PlatformServices services) : m_services(std::move(services)) {}
   virtual ~CWinApp() = default;
 
   // Sets the name from argv[0] (file name without extension), keeps the

@@ -1,8 +1,10 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -45,12 +47,22 @@ std::unique_ptr<IFile> StdFileSystem::CreateTempNextTo(const std::string& target
   mode_t mode = 0666;
   struct stat st {};
   const bool replacing = ::stat(final.c_str(), &st) == 0;
+  if (!replacing && errno != ENOENT) {
+    // A loop of links: renaming onto it would replace a link.
+    Fault(regular::Reason(target, errno));
+    return nullptr;
+  }
   if (replacing) {
     // Renaming over a device or a FIFO would put a plain file in its place.
     if (!S_ISREG(st.st_mode)) {
       std::string error;
       regular::Open(final, false, &error);
       Fault(error.empty() ? final + ": is not a regular file" : error);
+      return nullptr;
+    }
+    // A file the user may not write is not replaced either.
+    if (::faccessat(AT_FDCWD, final.c_str(), W_OK, AT_EACCESS) != 0) {
+      Fault(regular::Reason(final, errno));
       return nullptr;
     }
     mode = st.st_mode & 07777;
@@ -66,7 +78,7 @@ std::unique_ptr<IFile> StdFileSystem::CreateTempNextTo(const std::string& target
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) {
-      Fault(regular::Reason(final, errno));
+      Fault(regular::Reason(dir.empty() ? "." : dir.string(), errno));
       return nullptr;
     }
     cleanup::Register(path);
@@ -105,14 +117,64 @@ bool StdFileSystem::Exists(const std::string& path) {
   return std::filesystem::exists(path, ec);
 }
 
-bool StdFileSystem::SameFile(const std::string& a, const std::string& b) {
-  struct stat first {}, second {};
-  if (::stat(a.c_str(), &first) == 0) {
-    return ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+bool StdFileSystem::Identify(const std::string& path, FileIdentity* identity, std::string* error) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) {
+      *error = regular::Reason(path, errno);
+      return false;
+    }
+    *identity = FileIdentity{true, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), real};
+    std::free(real);
+    return true;
+  }
+  if (errno != ENOENT) {
+    *error = regular::Reason(path, errno);
+    return false;
+  }
+  // Not there yet: where a save makes it, through links that point nowhere
+  // yet. A folder that is missing too stays as it is spelled.
+  const std::filesystem::path final = FinalPath(path);
+  const std::filesystem::path folder = final.has_parent_path() ? final.parent_path() : ".";
+  char* real = ::realpath(folder.c_str(), nullptr);
+  if (!real && errno != ENOENT) {
+    *error = regular::Reason(folder.string(), errno);
+    return false;
   }
   std::error_code ec;
-  const auto place = [&ec](const std::string& path) {
-    return std::filesystem::absolute(FinalPath(path), ec).lexically_normal();
-  };
-  return place(a) == place(b);
+  *identity = FileIdentity{};
+  identity->place = real ? (std::filesystem::path(real) / final.filename()).string()
+                         : std::filesystem::absolute(final, ec).lexically_normal().string();
+  std::free(real);
+  return true;
+}
+
+std::unique_ptr<IFile> OpenAlone(const std::string& path, bool* busy, std::string* error) {
+  *busy = false;
+  // O_NONBLOCK: a FIFO without a reader fails here rather than hold the run.
+  regular::Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
+  struct stat st {};
+  const int cause = errno;
+  if (!fd.Valid() ? ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)
+                  : ::fstat(fd.Get(), &st) == 0 && S_ISFIFO(st.st_mode)) {
+    *error = path + ": is a FIFO, not a regular file";
+    return nullptr;
+  }
+  if (!fd.Valid()) {
+    *error = regular::Reason(path, cause);
+    return nullptr;
+  }
+  if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+    *busy = errno == EWOULDBLOCK;
+    *error = regular::Reason(path, errno);
+    return nullptr;
+  }
+  const int flags = ::fcntl(fd.Get(), F_GETFL);
+  if ((S_ISREG(st.st_mode) && ::ftruncate(fd.Get(), 0) != 0) || flags < 0 ||
+      ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    *error = regular::Reason(path, errno);
+    return nullptr;
+  }
+  return WrapDescriptor(fd.Release(), "wb", path, {});
 }

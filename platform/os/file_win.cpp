@@ -34,14 +34,31 @@ HANDLE CreateForWriting(const std::string& path, DWORD disposition) {
                      nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// Volume and file index: one file under two names or two spellings.
-bool Identity(const std::string& path, BY_HANDLE_FILE_INFORMATION* info) {
-  HANDLE handle = CreateFileW(WidePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return false;
-  const bool known = GetFileInformationByHandle(handle, info) != 0;
-  CloseHandle(handle);
-  return known;
+// The file or folder at `path`, opened for its attributes only.
+HANDLE OpenForIdentity(const std::string& path) {
+  return CreateFileW(WidePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// A place as FileIdentity keeps it: '/' between names, in one case.
+std::string Folded(std::wstring path) {
+  if (!path.empty()) CharUpperBuffW(path.data(), static_cast<DWORD>(path.size()));
+  for (wchar_t& c : path)
+    if (c == L'\\') c = L'/';
+  return NarrowPath(path);
+}
+
+// The final path of what `handle` has open; empty when the system cannot
+// tell it.
+std::wstring FinalPathOf(HANDLE handle) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n =
+        GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
+    if (n == 0) return L"";
+    if (n < path.size()) return path.substr(0, n);
+    path.resize(n + 1);
+  }
 }
 
 }  // namespace
@@ -57,9 +74,10 @@ std::unique_ptr<IFile> StdFileSystem::Create(const std::string& path) {
 
 std::unique_ptr<IFile> StdFileSystem::CreateTempNextTo(const std::string& target) {
   if (Exists(target)) {
-    // Moving a file over a folder or a device would fail late or replace it.
+    // Moving a file over a folder or a device would fail late or replace
+    // it; a file the user may not write is not replaced either.
     std::string error;
-    if (!regular::Open(target, false, &error).Valid()) {
+    if (!regular::Open(target, true, &error).Valid()) {
       Fault(error);
       return nullptr;
     }
@@ -75,7 +93,7 @@ std::unique_ptr<IFile> StdFileSystem::CreateTempNextTo(const std::string& target
     HANDLE handle = CreateForWriting(path, CREATE_NEW);
     if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS) continue;
     if (handle == INVALID_HANDLE_VALUE) {
-      Fault(WinReason(target, GetLastError()));
+      Fault(WinReason(dir.empty() ? "." : dir.u8string(), GetLastError()));
       return nullptr;
     }
     cleanup::Register(path);
@@ -106,18 +124,54 @@ bool StdFileSystem::Exists(const std::string& path) {
   return GetFileAttributesW(WidePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool StdFileSystem::SameFile(const std::string& a, const std::string& b) {
-  BY_HANDLE_FILE_INFORMATION first{}, second{};
-  if (Identity(a, &first)) {
-    return Identity(b, &second) && first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
-           first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+bool StdFileSystem::Identify(const std::string& path, FileIdentity* identity, std::string* error) {
+  *identity = FileIdentity{};
+  HANDLE handle = OpenForIdentity(path);
+  BY_HANDLE_FILE_INFORMATION info{};
+  // A device gives no file index: it is known by its place alone.
+  if (handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle(handle, &info)) {
+    identity->place = Folded(FinalPathOf(handle));
+    CloseHandle(handle);
+    identity->exists = true;
+    identity->volume = info.dwVolumeSerialNumber;
+    identity->index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return true;
   }
-  // Names on Windows are compared without case.
+  const DWORD cause = GetLastError();
+  if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  if (cause == ERROR_CANT_RESOLVE_FILENAME || cause == ERROR_ACCESS_DENIED) {
+    *error = WinReason(path, cause);
+    return false;
+  }
+  // Not there yet, or a device that gives no file index: its folder's real
+  // path and its name. A folder that is missing too stays as it is spelled.
   std::error_code ec;
-  const auto place = [&ec](const std::string& path) {
-    return std::filesystem::absolute(std::filesystem::u8path(path), ec).lexically_normal().wstring();
-  };
-  const std::wstring x = place(a), y = place(b);
-  return CompareStringOrdinal(x.data(), static_cast<int>(x.size()), y.data(), static_cast<int>(y.size()), TRUE) ==
-         CSTR_EQUAL;
+  const std::filesystem::path whole = std::filesystem::absolute(std::filesystem::u8path(path), ec).lexically_normal();
+  HANDLE folder = OpenForIdentity(whole.parent_path().u8string());
+  const std::wstring real = folder == INVALID_HANDLE_VALUE ? L"" : FinalPathOf(folder);
+  if (folder != INVALID_HANDLE_VALUE) CloseHandle(folder);
+  identity->place = Folded(real.empty() ? whole.wstring() : real + L"\\" + whole.filename().wstring());
+  return true;
+}
+
+std::unique_ptr<IFile> OpenAlone(const std::string& path, bool* busy, std::string* error) {
+  *busy = false;
+  // Readers may share it; another writer may not.
+  HANDLE handle = CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD cause = GetLastError();
+    *busy = cause == ERROR_SHARING_VIOLATION;
+    *error = WinReason(path, cause);
+    return nullptr;
+  }
+  const DWORD type = GetFileType(handle);
+  if (type == FILE_TYPE_PIPE || (type == FILE_TYPE_DISK && !SetEndOfFile(handle))) {
+    *error = type == FILE_TYPE_PIPE ? path + ": is a pipe, not a regular file" : WinReason(path, GetLastError());
+    CloseHandle(handle);
+    return nullptr;
+  }
+  std::unique_ptr<IFile> file = Made(handle, path, {});
+  if (!file) *error = regular::Reason(path, errno);
+  return file;
 }

@@ -66,8 +66,23 @@ std::unique_ptr<IFile> WrapDescriptor(int fd, const char* mode, const std::strin
   return std::make_unique<StdFile>(f, path, onFault);
 }
 
+namespace {
+
+// The start of `base` that a temporary name carries: short, so that the
+// temporary name of every name the file system takes fits too, and cut
+// between two UTF-8 characters.
+std::string Stem(const std::string& base) {
+  constexpr std::size_t kStem = 24;
+  if (base.size() <= kStem) return base;
+  std::size_t end = kStem;
+  while (end > 0 && (static_cast<unsigned char>(base[end]) & 0xC0) == 0x80) --end;
+  return base.substr(0, end);
+}
+
+}  // namespace
+
 std::string TempName(const std::string& base, unsigned number) {
-  return "." + base + "." + std::to_string(number) + ".tmp";
+  return "." + Stem(base) + "." + std::to_string(number) + ".tmp";
 }
 
 struct StdFileSystem::Faults {
@@ -96,7 +111,7 @@ void StdFileSystem::Fault(const std::string& text) const {
 }
 
 bool StdFileSystem::IsTempNameOf(const std::string& name, const std::string& target) {
-  const std::string head = "." + target + ".";
+  const std::string head = "." + Stem(target) + ".";
   const std::string tail = ".tmp";
   if (name.size() <= head.size() + tail.size() || name.compare(0, head.size(), head) != 0 ||
       name.compare(name.size() - tail.size(), tail.size(), tail) != 0) {

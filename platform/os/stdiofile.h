@@ -13,5 +13,6 @@ using FaultReporter = std::function<void(const std::string&)>;
 // can be made of it.
 std::unique_ptr<IFile> WrapDescriptor(int fd, const char* mode, const std::string& path, const FaultReporter& onFault);
 
-// ".BASE.NUMBER.tmp", the name a temporary file of BASE is given.
+// ".STEM.NUMBER.tmp", the name a temporary file of BASE is given, STEM
+// being at most the first 24 bytes of BASE.
 std::string TempName(const std::string& base, unsigned number);

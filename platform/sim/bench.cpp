@@ -51,6 +51,10 @@ bool Bench::NextRequestFails() {
   return true;
 }
 
+std::vector<std::string> Bench::OwnFiles() const {
+  return m_impl->store ? m_impl->store->OwnFiles() : std::vector<std::string>{};
+}
+
 void Bench::ControlRefChanged(int delta) { m_impl->liveControlRefs += delta; }
 
 bool Bench::KeepWrite(const Board& board, Eeprom eeprom, std::uint32_t address, const std::uint8_t* bytes,

@@ -140,6 +140,11 @@ class Bench {
   // bench cannot be used; then nothing of it is.
   static std::unique_ptr<Bench> OpenDir(const std::string& dir, std::string* error);
 
+  // The files of a folder bench, by the names it opened them by: its
+  // description first, then each board's image files. None for a bench in
+  // memory.
+  std::vector<std::string> OwnFiles() const;
+
   Board& AddBoard(BoardConfig config);
   std::size_t BoardCount() const { return m_boards.size(); }
   Board& GetBoard(std::size_t index) { return *m_boards.at(index); }

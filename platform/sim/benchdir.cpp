@@ -9,7 +9,7 @@
 namespace sim {
 namespace {
 
-constexpr const char* kDescriptionName = "bench.json";
+constexpr const char* kDescriptionName = Store::kDescriptionName;
 constexpr std::size_t kMaxBoardEeprom = std::size_t{4} * 1024 * 1024;
 // Far above any description of a few boards, far below harm.
 constexpr std::size_t kMaxDescription = std::size_t{1024} * 1024;

@@ -63,6 +63,13 @@ bool Store::OpenImages(const ImageFiles& names, std::size_t maxBoardImage, Board
   return true;
 }
 
+std::vector<std::string> Store::OwnFiles() const {
+  std::vector<std::string> files = {JoinPath(m_dir, kDescriptionName)};
+  for (const std::array<Image, 2>& images : m_images)
+    for (const Image& image : images) files.push_back(image.path);
+  return files;
+}
+
 bool Store::Write(std::size_t board, Eeprom eeprom, std::uint32_t address, const std::uint8_t* bytes,
                   std::uint32_t count) {
   if (board >= m_images.size()) return true;  // added after opening: not part of the folder

@@ -21,6 +21,7 @@ struct ImageFiles {
 class Store {
  public:
   static constexpr const char* kLockName = "bench.lock";
+  static constexpr const char* kDescriptionName = "bench.json";
 
   // Makes the folder when it is missing and takes its lock without
   // waiting. Null and *error when the folder cannot be used or another
@@ -36,6 +37,9 @@ class Store {
   // also told on the error stream: the request's failure cannot say why.
   bool Write(std::size_t board, Eeprom eeprom, std::uint32_t address, const std::uint8_t* bytes,
              std::uint32_t count);
+
+  // The description and the image files opened so far.
+  std::vector<std::string> OwnFiles() const;
 
   // A whole file written through a temporary file beside it, so that a
   // reader never finds half of it.

@@ -57,7 +57,7 @@ TEST_F(ParallelBoards, EachBoardSavesItsOwnFileAndAFailureStopsOnlyItsBoard) {
 }
 
 // Two boards of one kind: a name from {device} is the same for both, and
-// only one of them may write it.
+// neither may write it.
 TEST_F(ParallelBoards, TwoBoardsNeverWriteOneFile) {
   nlohmann::json description = folder.Description();
   nlohmann::json twin = description["boards"][0];
@@ -83,13 +83,16 @@ TEST_F(ParallelBoards, TwoBoardsNeverWriteOneFile) {
     args.insert(args.end(), operation.begin(), operation.end());
     const ProgramResult r = folder.Batch(args);
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("both name " + folder.Path("x5231.bin")), std::string::npos) << r.err;
-    // One board's EEPROM in the file; at most one board programmed.
-    EXPECT_EQ(folder.Read(folder.Path("x5231.bin")), before);
-    const bool programmed = operation.size() == 2;
-    EXPECT_EQ((Head(folder.BoardImage(0), 1024) == image) + (Head(folder.BoardImage(3), 1024) == image),
-              programmed ? 1 : 0);
-    folder.Write(folder.Bench() + "/twin.bin", before);
+    EXPECT_NE(r.err.find(" of device 0 and " + operation.back().substr(0, operation.back().find('=') + 1)),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(" of device 3 name one file, " + folder.Path("x5231.bin") + "; nothing was touched"),
+              std::string::npos)
+        << r.err;
+    // Found before either board began.
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("x5231.bin")));
+    EXPECT_EQ(Head(folder.BoardImage(0), 1024), before);
+    EXPECT_EQ(Head(folder.BoardImage(3), 1024), before);
   }
 }
 

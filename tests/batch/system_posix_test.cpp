@@ -148,8 +148,9 @@ TEST_F(BatchProgram, ABackupThatIsTheImageIsAUsageErrorAndTouchesNothing) {
     SCOPED_TRACE(c.image + " / " + c.backup);
     const ProgramResult r = folder.Batch({"--program=" + folder.Path(c.image), "--backup=" + folder.Path(c.backup)});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
-              "quillon: --backup= names the image to program: the backup would replace it");
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "quillon: --program=" + folder.Path(c.image) +
+                                                     " and --backup=" + folder.Path(c.backup) + " name one file, " +
+                                                     folder.Path(c.backup) + "; nothing was touched");
     EXPECT_EQ(folder.Read(folder.Path("same.bin")), image);
     EXPECT_EQ(folder.BoardImage(0), board);
   }
@@ -161,21 +162,23 @@ TEST_F(BatchProgram, FileFaultsNameThePathAndTheReason) {
   fs::create_directory(folder.Path("folder.bin"));
   fs::create_symlink("/dev/zero", folder.Path("zero.bin"));
   struct Case {
-    std::string option, file, fault, message;
+    std::string option, file, named, fault, message;  // named: the path the fault names, when not the file
   };
   const Case cases[] = {
-      {"--program=", "gone.bin", "No such file or directory", "File can't be opened"},
-      {"--program=", "fifo.bin", "is a FIFO, not a regular file", "File can't be opened"},
-      {"--program=", "folder.bin", "is a folder, not a file", "File can't be opened"},
-      {"--program=", "zero.bin", "is a device, not a regular file", "File can't be opened"},
-      {"--save=", "fifo.bin", "is a FIFO, not a regular file", "File can't be created"},
-      {"--save=", "missing/x.bin", "No such file or directory", "File can't be created"},
+      {"--program=", "gone.bin", "", "No such file or directory", "File can't be opened"},
+      {"--program=", "fifo.bin", "", "is a FIFO, not a regular file", "File can't be opened"},
+      {"--program=", "folder.bin", "", "is a folder, not a file", "File can't be opened"},
+      {"--program=", "zero.bin", "", "is a device, not a regular file", "File can't be opened"},
+      {"--save=", "fifo.bin", "", "is a FIFO, not a regular file", "File can't be created"},
+      // The temporary file beside it is what cannot be made.
+      {"--save=", "missing/x.bin", "missing", "No such file or directory", "File can't be created"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.option + c.file);
     const ProgramResult r = folder.Batch({c.option + folder.Path(c.file)});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "quillon: " + folder.Path(c.file) + ": " + c.fault + "\nquillon: " + c.message + "\n");
+    EXPECT_EQ(r.err, "quillon: " + folder.Path(c.named.empty() ? c.file : c.named) + ": " + c.fault +
+                         "\nquillon: " + c.message + "\n");
   }
   // A device named through a link: the device's own name.
   const ProgramResult r = folder.Batch({"--save=" + folder.Path("zero.bin")});
@@ -224,63 +227,75 @@ TEST_F(BatchProgram, AReaderThatWentAwayFailsTheRunAndLeavesNoTemporaryFile) {
     EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 }
 
-// Opening the trace empties it: a file the run or its bench uses keeps its
-// bytes, and a FIFO nobody reads does not hold the run.
-TEST_F(BatchProgram, ATraceInPlaceOfAFileTheRunUsesIsRefused) {
-  const Bytes image(256, 0x11);
-  folder.Write(folder.Path("image.bin"), image);
+// A FIFO nobody reads does not hold the run.
+TEST_F(BatchProgram, ATraceThatIsAFifoIsRefused) {
   ASSERT_EQ(::mkfifo(folder.Path("fifo").c_str(), 0644), 0);
-  const std::string bench = folder.Bench() + "/";
-  const std::string boardImage = bench + folder.Description()["boards"][0]["boardImage"].get<std::string>();
-  const Bytes description = folder.Read(bench + "bench.json");
-  const Bytes board = folder.Read(boardImage);
+  const ProgramResult r = folder.Batch({"--trace=" + folder.Path("fifo"), "--list"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "quillon: --trace=" + folder.Path("fifo") + ": " + folder.Path("fifo") +
+                       ": is a FIFO, not a regular file\n");
+  EXPECT_EQ(r.out, "");
+}
+
+// As cp and editors refuse it, a save or backup does not replace a file
+// the user may not write, though the folder would let it. Root may write
+// any file: the program then runs as nobody.
+TEST_F(BatchProgram, AFileTheUserMayNotWriteIsNotReplaced) {
+  namespace fs = std::filesystem;
+  const bool root = ::geteuid() == 0;
+  if (root && !fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "running as root without setpriv to drop privileges";
+  const std::string out = folder.Path("out");
+  fs::create_directory(out);
+  fs::permissions(out, fs::perms::all);
+  const std::string target = out + "/kept.bin";
+  const Bytes kept = {'k', 'e', 'p', 't'};
+  folder.Write(target, kept);
+  fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  Bytes image = folder.BoardImage(1);
+  image.resize(256);
+  folder.Write(folder.Path("image.bin"), image);
   struct Case {
-    std::string trace, fault;
+    std::vector<std::string> args;
+    std::string message;
   };
   const Case cases[] = {
-      {folder.Path("image.bin"), "names " + folder.Path("image") + ", which the run uses; the trace would replace it"},
-      {bench + "bench.json", "lies in the bench folder " + folder.Bench() + "; the trace would replace its files"},
-      {boardImage, "lies in the bench folder " + folder.Bench() + "; the trace would replace its files"},
-      {folder.Path("fifo"), "is a FIFO, not a regular file"},
+      {{"--device=2", "--size=256", "--save=" + target}, "File can't be created"},
+      {{"--device=1", "--size=256", "--program=" + folder.Path("image.bin"), "--backup=" + target},
+       "File can't be created\nquillon: the backup to " + target + " failed; the board was not touched"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.trace);
-    const ProgramResult r = folder.Batch({"--trace=" + c.trace, "--size=256", "--program=" + folder.Path("image")});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "quillon: --trace=" + c.trace + ": " + c.fault + "\n");
-    EXPECT_EQ(folder.Read(folder.Path("image.bin")), image);
-    EXPECT_EQ(folder.Read(bench + "bench.json"), description);
-    EXPECT_TRUE(folder.Read(boardImage) == board);
+    SCOPED_TRACE(c.args.back());
+    // The built-in bench: nobody may not use the test's folder bench.
+    std::vector<std::string> args = {"--batch", "--backend=sim"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    if (root) args.insert(args.begin(), {"--reuid=nobody", "--regid=nogroup", "--clear-groups", QUILLON_BINARY});
+    const ProgramResult r = RunChild(root ? "/usr/bin/setpriv" : QUILLON_BINARY, args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quillon: " + target + ": Permission denied\nquillon: " + c.message + "\n");
+    EXPECT_EQ(folder.Read(target), kept);
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1) << "a temporary file is left";
   }
 }
 
-// The bench holds its files open as EEPROMs: a file put in place of one
-// would part the file from the EEPROM that the run then programs.
-TEST_F(BatchProgram, NoSaveOrBackupGoesIntoTheBenchFolder) {
-  const std::string bench = folder.Bench() + "/";
-  const std::string boardImage = bench + folder.Description()["boards"][0]["boardImage"].get<std::string>();
-  Bytes image = folder.BoardImage(0);
-  image.resize(1024);
-  image[100] ^= 0xFF;
-  folder.Write(folder.Path("image.bin"), image);
-  const Bytes description = folder.Read(bench + "bench.json");
-  const Bytes board = folder.BoardImage(0);
-  struct Case {
-    std::vector<std::string> args;
-    std::string target;
-  };
-  const Case cases[] = {
-      {{"--save=" + bench + "bench.json"}, bench + "bench.json"},
-      {{"--program=" + folder.Path("image.bin"), "--backup=" + boardImage}, boardImage},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.target);
-    const ProgramResult r = folder.Batch(c.args);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.substr(0, r.err.find("\nquillon: File can't be created\n")),
-              "quillon: " + c.target + ": lies in the bench folder " + folder.Bench() +
-                  ", whose files are the boards' EEPROMs");
-    EXPECT_EQ(folder.Read(bench + "bench.json"), description);
-    EXPECT_TRUE(folder.BoardImage(0) == board);
-  }
+// A loop of links is an error, never a link replaced by the saved file;
+// a name as long as the file system takes is saved, its temporary name
+// being short.
+TEST_F(BatchProgram, ALinkLoopIsRefusedAndALongNameIsSaved) {
+  namespace fs = std::filesystem;
+  fs::create_symlink(folder.Path("loop2.bin"), folder.Path("loop1.bin"));
+  fs::create_symlink(folder.Path("loop1.bin"), folder.Path("loop2.bin"));
+  const ProgramResult loop = folder.Batch({"--device=2", "--size=256", "--save=" + folder.Path("loop1.bin")});
+  EXPECT_EQ(loop.status, 2);
+  EXPECT_EQ(loop.err.substr(0, loop.err.find('\n')), "quillon: --save=" + folder.Path("loop1.bin") + ": " +
+                                                         folder.Path("loop1.bin") +
+                                                         ": Too many levels of symbolic links; nothing was touched");
+  EXPECT_TRUE(fs::is_symlink(folder.Path("loop1.bin")));
+  EXPECT_TRUE(fs::is_symlink(folder.Path("loop2.bin")));
+
+  const std::string longest = folder.Path(std::string(255 - 4, 'n') + ".bin");
+  const ProgramResult saved = folder.Batch({"--device=2", "--size=256", "--save=" + longest});
+  EXPECT_EQ(saved.status, 0) << saved.err;
+  Bytes image = folder.BoardImage(2);
+  image.resize(256);
+  EXPECT_EQ(folder.Read(longest), image);
 }

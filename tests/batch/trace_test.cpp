@@ -151,7 +151,8 @@ TEST(RequestTraceProgram, ASaveWritesItsRequestsToTheFile) {
   const ProgramResult nowhere = folder.Batch({"--trace=" + folder.Path("none/trace.txt"), "--list"});
   EXPECT_EQ(nowhere.status, 1);
   EXPECT_EQ(nowhere.out, "");
-  EXPECT_EQ(nowhere.err, "quillon: --trace=" + folder.Path("none/trace.txt") + ": the file can't be created\n");
+  EXPECT_EQ(nowhere.err, "quillon: --trace=" + folder.Path("none/trace.txt") + ": " + folder.Path("none/trace.txt") +
+                             ": No such file or directory\n");
   const ProgramResult full = folder.Batch({"--trace=/dev/full", "--size=256", "--save=" + folder.Path("again.bin")});
   EXPECT_EQ(full.status, 1);
   EXPECT_TRUE(Has(full.err, "quillon: --trace=/dev/full: the trace could not be written whole")) << full.err;

@@ -46,8 +46,55 @@ TEST_F(WinFiles, NamesOutsideTheCodePageAreSavedReadAndReplaced) {
   char bytes[8] = {};
   EXPECT_EQ(read->Read(bytes, sizeof bytes), 3);
   EXPECT_STREQ(bytes, "new");
-  EXPECT_TRUE(files.SameFile(target, Utf8Path(u8"\u0395\u0399\u039a\u038c\u039d\u0391-\u76e4-\U0001F4BE.BIN")))
-      << "names differ in case only";
+  FileIdentity named, upper;
+  std::string error;
+  ASSERT_TRUE(files.Identify(target, &named, &error)) << error;
+  ASSERT_TRUE(files.Identify(Utf8Path(u8"\u0395\u0399\u039a\u038c\u039d\u0391-\u76e4-\U0001F4BE.BIN"), &upper, &error))
+      << error;
+  EXPECT_TRUE(named == upper) << "names differ in case only";
+}
+
+// The file index, not the name: a hard link is the file; a file not made
+// yet is its folder's real path and its name, in any case.
+TEST_F(WinFiles, IdentityIsTheFileIndexOrTheRealPlace) {
+  std::ofstream(fs::u8path(Utf8Path("a.bin"))) << "a";
+  std::ofstream(fs::u8path(Utf8Path("b.bin"))) << "b";
+  fs::create_hard_link(fs::u8path(Utf8Path("a.bin")), fs::u8path(Utf8Path("hard.bin")));
+  fs::create_directory(fs::u8path(Utf8Path("sub")));
+  const auto identity = [this](const std::string& name) {
+    FileIdentity found;
+    std::string error;
+    EXPECT_TRUE(files.Identify(Utf8Path(name), &found, &error)) << name << ": " << error;
+    return found;
+  };
+  EXPECT_TRUE(identity("a.bin").exists);
+  EXPECT_TRUE(identity("a.bin") == identity("hard.bin"));
+  EXPECT_TRUE(identity("a.bin") == identity("sub\\..\\A.BIN"));
+  EXPECT_FALSE(identity("a.bin") == identity("b.bin"));
+  EXPECT_FALSE(identity("new.bin").exists);
+  EXPECT_TRUE(identity("new.bin") == identity("SUB\\..\\New.Bin"));
+  EXPECT_FALSE(identity("new.bin") == identity("sub\\new.bin"));
+  EXPECT_TRUE(LiesWithin(identity("sub\\new.bin"), identity("sub")));
+  EXPECT_TRUE(LiesWithin(identity("sub\\new.bin"), identity(".")));
+  EXPECT_FALSE(LiesWithin(identity("new.bin"), identity("sub")));
+}
+
+// Held by a share mode that keeps other writers out, and emptied only
+// once held.
+TEST_F(WinFiles, AFileOpenedAloneKeepsOtherWritersOut) {
+  const std::string path = Utf8Path("trace.txt");
+  std::ofstream(fs::u8path(path)) << "earlier";
+  bool busy = false;
+  std::string error;
+  std::unique_ptr<IFile> first = OpenAlone(path, &busy, &error);
+  ASSERT_TRUE(first) << error;
+  EXPECT_EQ(ReadText(fs::u8path(path)), "");
+  ASSERT_TRUE(first->Write("live", 4) && first->Length() == 4);
+  EXPECT_FALSE(OpenAlone(path, &busy, &error));
+  EXPECT_TRUE(busy) << error;
+  EXPECT_EQ(ReadText(fs::u8path(path)), "live") << "readers may share it";
+  first.reset();
+  EXPECT_TRUE(OpenAlone(path, &busy, &error)) << error;
 }
 
 TEST_F(WinFiles, TemporaryFilesNeverOverwriteOneAnother) {

@@ -45,7 +45,12 @@ class MemoryFileSystem : public IFileSystem {
     return true;
   }
   bool Exists(const std::string& path) override { return files.count(path) > 0; }
-  bool SameFile(const std::string& a, const std::string& b) override { return a == b; }
+  // A name is a place: two spellings are two files here.
+  bool Identify(const std::string& path, FileIdentity* identity, std::string*) override {
+    *identity = FileIdentity{};
+    identity->place = path;
+    return true;
+  }
   std::string LastFault() const override { return m_fault; }
 
  private:
