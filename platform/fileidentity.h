@@ -13,6 +13,8 @@ struct FileIdentity {
   // real path of its folder and its name. Names are parted by '/' and, where
   // the system ignores case, folded to one case; for comparing only.
   std::string place;
+  // Of one that exists: whether it is a folder.
+  bool folder = false;
 };
 
 inline bool operator==(const FileIdentity& a, const FileIdentity& b) {
