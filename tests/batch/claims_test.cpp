@@ -248,11 +248,17 @@ TEST(FileClaims, AWrittenFileThatIsAFolderTouchesNothing) {
     fs::create_directory(c.Fill("{F}s2.bin"));
   };
   const Case cases[] = {
-      {"a save named without its extension", folder, {"--save={F}f"},
+      {"a save named without its extension",
+       folder,
+       {"--save={F}f"},
        "--save={F}f: {F}f.bin is a folder; give a file name"},
-      {"a save of each board, one a folder", folder, {"--device=0-2", "--save={F}s{index}"},
+      {"a save of each board, one a folder",
+       folder,
+       {"--device=0-2", "--save={F}s{index}"},
        "--save={F}s{index} of device 2: {F}s2.bin is a folder; give a file name"},
-      {"a backup", folder, {"--size=1k", "--program={F}i0.bin", "--backup={F}f.bin"},
+      {"a backup",
+       folder,
+       {"--size=1k", "--program={F}i0.bin", "--backup={F}f.bin"},
        "--backup={F}f.bin: {F}f.bin is a folder; give a file name"},
       {"the trace", nullptr, {"--list", "--trace={F}bk1"}, "--trace={F}bk1: {F}bk1 is a folder; give a file name"},
   };
