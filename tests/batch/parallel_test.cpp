@@ -94,19 +94,25 @@ TEST_F(ParallelBoards, TwoBoardsNeverWriteOneFile) {
   }
 }
 
-// The file layer's reason belongs to the board whose operation met it.
+// The file layer's reason belongs to the board whose operation met it:
+// board 0's save goes into a folder that is not there.
 TEST_F(ParallelBoards, AFileFaultIsTheLineOfItsBoard) {
-  std::filesystem::create_directory(folder.Path("a0.bin"));
-  const std::string reason = "quillon: " + folder.Path("a0.bin") + ": is a folder, not a file";
-  const ProgramResult lines = folder.Batch({"--device=0,2", "--size=256", "--save=" + folder.Path("a{index}.bin")});
+  std::filesystem::create_directory(folder.Path("m2"));
+  const std::string reason = "quillon: " + folder.Path("m0") + ": ";  // then the system's words
+  const ProgramResult lines =
+      folder.Batch({"--device=0,2", "--size=256", "--save=" + folder.Path("m{index}") + "/a.bin"});
   EXPECT_EQ(lines.status, 1);
-  EXPECT_NE(lines.err.find("[0] " + reason + "\n[0] quillon: File can't be created\n"), std::string::npos)
-      << lines.err;
+  const std::size_t at = lines.err.find("[0] " + reason);
+  ASSERT_NE(at, std::string::npos) << lines.err;
+  EXPECT_EQ(lines.err.find("\n", at) + 1, lines.err.find("[0] quillon: File can't be created\n", at)) << lines.err;
+  EXPECT_NE(lines.out.find("[2] 4146: succeeded (exit 0)"), std::string::npos) << lines.out;
 
-  const ProgramResult json = folder.Batch({"--json", "--size=256", "--save=" + folder.Path("a0.bin")});
+  const ProgramResult json = folder.Batch({"--json", "--size=256", "--save=" + folder.Path("m0") + "/a.bin"});
   EXPECT_EQ(json.status, 1);
-  EXPECT_EQ(nlohmann::json::parse(json.out)["messages"],
-            nlohmann::json::array({reason, "quillon: File can't be created"}));
+  const nlohmann::json messages = nlohmann::json::parse(json.out)["messages"];
+  ASSERT_EQ(messages.size(), 2u) << json.out;
+  EXPECT_EQ(messages[0].get<std::string>().rfind(reason, 0), 0u) << json.out;
+  EXPECT_EQ(messages[1], "quillon: File can't be created");
 }
 
 TEST_F(ParallelBoards, JsonLinesParseBackWithTheirKeys) {
