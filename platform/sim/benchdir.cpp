@@ -101,24 +101,29 @@ std::unique_ptr<Bench> Bench::OpenDir(const std::string& dir, std::string* error
   if (!error) error = &ignored;
   std::unique_ptr<Store> store = Store::Lock(dir, error);
   if (!store) return nullptr;
-  RemoveLeftovers(dir, OwnNames(DefaultDescription()));
   const std::string file = JoinPath(dir, kDescriptionName);
   std::error_code ec;
-  if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec)) &&
-      (!CheckEmpty(dir, error) || !WriteDefaultBench(dir, error))) {
-    return nullptr;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
+    // What a creation ended hard has left is ours; the default boards are
+    // built only here, where they are written.
+    RemoveLeftovers(dir, OwnNames(DefaultDescription()));
+    if (!CheckEmpty(dir, error) || !WriteDefaultBench(dir, error)) return nullptr;
   }
 
   BenchDescription description;
   if (!ReadDescription(file, &description, error)) return nullptr;
   RemoveLeftovers(dir, OwnNames(description));
+  std::vector<BoardImages*> images;
   for (std::size_t i = 0; i < description.boards.size(); ++i) {
     const std::string where = file + ": boards[" + std::to_string(i) + "]";
-    if (!store->OpenImages(description.files[i], kMaxBoardEeprom, &description.boards[i], where, error)) return nullptr;
+    images.push_back(store->OpenImages(description.files[i], kMaxBoardEeprom, where, error));
+    if (!images.back()) return nullptr;
   }
 
   auto bench = std::make_unique<Bench>();
-  for (BoardConfig& board : description.boards) bench->AddBoard(std::move(board));
+  for (std::size_t i = 0; i < description.boards.size(); ++i) {
+    bench->AddBoard(std::move(description.boards[i])).KeepIn(*images[i]);
+  }
   bench->virtualTime = description.virtualTime;
   bench->m_impl->store = std::move(store);
   return bench;
