@@ -92,7 +92,6 @@ void BM_Erase4MiB(benchmark::State& state, bool folder) {
   BENCHMARK_CAPTURE(BM_Erase4MiB, name, folder)                                                       \
       ->Iterations(1)                                                                                 \
       ->Repetitions(5)                                                                                \
-      ->ReportAggregatesOnly(true)                                                                    \
       ->UseManualTime()                                                                               \
       ->Unit(benchmark::kMillisecond)
 QUILLON_ERASE(folder_own_cost, true);

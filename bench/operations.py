@@ -212,16 +212,22 @@ SHOWN = {"name", "family_index", "per_family_instance_index", "run_name", "run_t
 
 
 def benchmarks(path):
-    """Rows of the in-process benchmarks: of those run several times, the
-    median. A ratio beside a floor (pacing) or beside the slowest board alone
-    (three boards) gets its goal; the others show their figures."""
+    """Rows of the in-process benchmarks: of one run several times, the run
+    of the median ratio (or time), so that its figures belong together. A
+    ratio beside a floor (pacing) or beside the slowest board alone (three
+    boards) gets its goal; the others show their figures."""
     with open(path) as text:
-        results = [r for report in reports(text.read()) for r in report["benchmarks"]]
+        results = [r for report in reports(text.read()) for r in report["benchmarks"]
+                   if r.get("run_type") != "aggregate"]
+    runs = {}
     for r in results:
-        if r.get("run_type") == "aggregate" and r.get("aggregate_name") != "median":
-            continue
-        name = "bench " + r["run_name"].replace("/manual_time", "").replace("/repeats:", " x").replace(
-            "/iterations:1", "")
+        runs.setdefault(r["run_name"], []).append(r)
+    for run_name, repeated in runs.items():
+        key = lambda r: r.get("ratio", r.get("real_time", 0))
+        r = sorted(repeated, key=key)[len(repeated) // 2]
+        name = "bench " + re.sub(r"/(manual_time|repeats:\d+|iterations:1)", "", run_name)
+        if len(repeated) > 1:
+            name += f" (median of {len(repeated)})"
         if r.get("error_occurred"):
             row(name, wall="ERROR: " + r.get("error_message", ""))
             continue

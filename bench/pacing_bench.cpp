@@ -74,7 +74,6 @@ void BM_Pacing(benchmark::State& state, Case c) {
   BENCHMARK_CAPTURE(BM_Pacing, name, Case{__VA_ARGS__})                                     \
       ->Iterations(1)                                                                       \
       ->Repetitions(repetitions)                                                            \
-      ->ReportAggregatesOnly(true)                                                          \
       ->UseManualTime()                                                                     \
       ->Unit(benchmark::kSecond)
 QUILLON_PACING(save_board_I2C_256B_4146, 3, "4146", true, false, false);

@@ -64,7 +64,6 @@ void BM_ThreeBoardsAtOnce(benchmark::State& state) {
 BENCHMARK(BM_ThreeBoardsAtOnce)
     ->Iterations(1)
     ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 
