@@ -14,21 +14,26 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
   return (std::filesystem::u8path(dir) / std::filesystem::u8path(name)).u8string();
 }
 
-std::unique_ptr<Store> Store::Lock(const std::string& dir, std::string* error) {
+std::unique_ptr<Store> Store::Lock(const std::string& dir, bool alone, std::string* error) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (!std::filesystem::is_directory(dir, ec)) {
     *error = dir + ": " + (ec ? ec.message() : std::string("is not a folder"));
     return nullptr;
   }
-  const std::string path = JoinPath(dir, kLockName);
+  std::unique_ptr<Store> store(new Store(dir, alone));
+  if (!store->Hold(error)) return nullptr;
+  return store;
+}
+
+bool Store::Hold(std::string* error) {
+  if (m_lock.Valid()) return true;
   bool busy = false;
-  regular::Fd lock = regular::TakeLock(path, &busy, error);
-  if (!lock.Valid()) {
-    if (busy) *error = dir + ": the bench is in use by another process";
-    return nullptr;
-  }
-  return std::unique_ptr<Store>(new Store(dir, std::move(lock)));
+  std::string fault;
+  m_lock = regular::Hold(m_dir, JoinPath(m_dir, kDescriptionName), m_alone, &busy, &fault);
+  if (busy) fault = m_dir + ": the bench is in use by another process";
+  if (!fault.empty()) *error = fault;
+  return fault.empty();
 }
 
 bool Store::OpenImages(const ImageFiles& names, std::size_t maxBoardImage, BoardConfig* board,
@@ -46,7 +51,7 @@ bool Store::OpenImages(const ImageFiles& names, std::size_t maxBoardImage, Board
     const Wanted& w = wanted[i];
     const std::string path = JoinPath(m_dir, w.name);
     std::string fault;
-    regular::Fd fd = regular::Open(path, true, &fault);
+    regular::Fd fd = regular::Open(path, m_alone, &fault);
     if (fd.Valid() && regular::ReadAll(fd, path, w.maxSize, &w.bytes, &fault) && w.bytes.size() < w.minSize) {
       // Images must fit their EEPROMs exactly: a file of another size is a
       // bench fault, never something to pad or cut.

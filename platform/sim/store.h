@@ -23,13 +23,17 @@ class Store {
   static constexpr const char* kLockName = "bench.lock";
   static constexpr const char* kDescriptionName = "bench.json";
 
-  // Makes the folder when it is missing and takes its lock without
-  // waiting. Null and *error when the folder cannot be used or another
-  // process holds it.
-  static std::unique_ptr<Store> Lock(const std::string& dir, std::string* error);
+  // Makes the folder when it is missing and holds it without waiting:
+  // with other readers, or `alone` for a run that writes the images. Null
+  // and *error when the folder cannot be used or another process holds it.
+  static std::unique_ptr<Store> Lock(const std::string& dir, bool alone, std::string* error);
+  // Takes the hold where Lock found nothing to hold yet (a new bench, where
+  // the hold is on its description); false and *error when it cannot.
+  bool Hold(std::string* error);
 
-  // Opens one board's images and reads them into `board`; the next board
-  // index is the next call's. *error begins with `where`.
+  // Opens one board's images, for writing too when held alone, and reads
+  // them into `board`; the next board index is the next call's. *error
+  // begins with `where`.
   bool OpenImages(const ImageFiles& names, std::size_t maxBoardImage, BoardConfig* board, const std::string& where,
                   std::string* error);
 
@@ -51,9 +55,10 @@ class Store {
     regular::Fd fd;
   };
 
-  Store(std::string dir, regular::Fd lock) : m_dir(std::move(dir)), m_lock(std::move(lock)) {}
+  Store(std::string dir, bool alone) : m_dir(std::move(dir)), m_alone(alone) {}
 
   std::string m_dir;
+  bool m_alone;
   regular::Fd m_lock;
   std::vector<std::array<Image, 2>> m_images;  // board, DSP
 };
