@@ -56,6 +56,9 @@ inroot /usr/bin/quillon 2>"$work/err" || status=$?
 root=$work/both
 dpkg-deb -x "$cli" "$root"
 dpkg-deb -x "$window" "$root"
+# Opening a file "with Quillon" must never program a board: the entry takes none.
+desktop=$root/usr/share/applications/quillon.desktop
+grep -Eq '^MimeType=|^Exec=.*%[fFuU]' "$desktop" && fail "$desktop takes files to open, which would program a board"
 for run in "--version" "--batch --list --backend=sim"; do
   # shellcheck disable=SC2086
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/quillon" $run

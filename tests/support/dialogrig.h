@@ -19,10 +19,12 @@
 // chip class, or the first default board, under another name and path.
 inline sim::BoardConfig SimBoard(const std::string& name, const std::string& deviceId,
                                  const GUID& category = CLSID_DeviceControlCategory) {
-  const std::vector<sim::BoardConfig> defaults = sim::Bench::DefaultBoards();
-  sim::BoardConfig config = defaults.front();
+  // Made once: a default class-1 board holds 4 MiB.
+  static const std::vector<sim::BoardConfig> defaults = sim::Bench::DefaultBoards();
+  const sim::BoardConfig* chosen = &defaults.front();
   for (const sim::BoardConfig& candidate : defaults)
-    if (candidate.devicePath.find("dev_" + deviceId) != std::string::npos) config = candidate;
+    if (candidate.devicePath.find("dev_" + deviceId) != std::string::npos) chosen = &candidate;
+  sim::BoardConfig config = *chosen;
   config.friendlyName = name;
   config.devicePath = PciDevicePath("1131", deviceId);
   config.category = category;

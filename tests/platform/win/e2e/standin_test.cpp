@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "batch/batch.h"
-#include "main/dialogs.h"
 #include "driver/discovery.h"
 #include "driver/requests.h"
+#include "main/dialogs.h"
 #include "platform/bufferhandle.h"
 #include "platform/bytes.h"
 #include "platform/file.h"
@@ -19,6 +19,7 @@
 #include "platform/sim/bench.h"
 #include "platform/win/runtime.h"
 #include "tests/platform/win/e2e/registration.h"
+#include "tests/support/backendcontract.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/fakefeedback.h"
 #include "tests/support/tempfolder.h"
@@ -143,6 +144,26 @@ TEST_F(StandIn, ListSaveProgramWithVerificationAndFirmwareVersion) {
   ASSERT_EQ(Batch({"--size=256", "--save=" + again}), kBatchSucceeded) << err.str();
   EXPECT_EQ(Read(again), changed);
   EXPECT_FALSE(pause.sleeps.empty());
+}
+
+TEST_F(StandIn, KeepsTheBackendContract) {
+  const auto open = [] {
+    std::string error;
+    std::shared_ptr<IComRuntime> com = win::CreateKsRuntime(&error);
+    EXPECT_TRUE(com) << error;
+    return contract::Opened{com, nullptr};
+  };
+  contract::Check({"Windows stand-in",
+                   open,
+                   CLSID_DeviceControlCategory,
+                   KSCATEGORY_VIDEO,
+                   {{board.friendlyName, "5231", kChipClassDravin5231}},
+                   false,
+                   static_cast<std::uint32_t>(board.boardEeprom.size()),
+                   true,
+                   true,
+                   false,
+                   {}});
 }
 
 // The program itself, as a script on a production line starts it.
