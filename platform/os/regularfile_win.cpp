@@ -72,7 +72,10 @@ Fd Hold(const std::string& /*folder*/, const std::string& key, bool alone, bool*
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD cause = GetLastError();
     *busy = cause == ERROR_SHARING_VIOLATION;
-    *error = cause == ERROR_FILE_NOT_FOUND ? "" : WinReason(key, cause);
+    // A folder in its place holds nothing either: reading it says what it is.
+    const DWORD attributes = GetFileAttributesW(WidePath(key).c_str());
+    const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    *error = cause == ERROR_FILE_NOT_FOUND || folder ? "" : WinReason(key, cause);
     return Fd();
   }
   return Adopt(handle, alone, key, error);

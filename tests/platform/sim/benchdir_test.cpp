@@ -124,8 +124,13 @@ TEST_F(BenchDir, AnImageThatIsAnotherFileOfTheBenchIsRefused) {
   const Case cases[] = {
       {"a hard link to another board's image", [&] { fs::create_hard_link(board0, board1); },
        ": boards[1].boardImage: names the same file as boards[0].boardImage"},
+      // On Windows the hold on the description keeps the image from opening.
       {"a hard link to the description", [&] { fs::create_hard_link(Path("bench.json"), board1); },
+#ifdef _WIN32
+       ": boards[1].boardImage: " + board1 + ": "},
+#else
        ": boards[1].boardImage: names the same file as bench.json"},
+#endif
 #ifndef _WIN32
       {"a symbolic link to another board's image", [&] { fs::create_symlink(board0, board1); },
        ": boards[1].boardImage: names the same file as boards[0].boardImage"},
@@ -137,7 +142,7 @@ TEST_F(BenchDir, AnImageThatIsAnotherFileOfTheBenchIsRefused) {
     fs::remove(board1);
     c.link();
     EXPECT_FALSE(Open());
-    EXPECT_EQ(error, Path("bench.json") + c.fault);
+    EXPECT_EQ(error.rfind(Path("bench.json") + c.fault, 0), 0u) << error;
     fs::remove(board1);
     WriteText(d["boards"][1]["boardImage"], std::string(image.begin(), image.end()));
   }
