@@ -1,5 +1,7 @@
 #include "app/quillonapp.h"
 
+#include <algorithm>
+
 #include "app/quillondlg.h"
 
 BOOL CQuillonApp::InitInstance() {
@@ -12,7 +14,9 @@ BOOL CQuillonApp::InitInstance() {
   m_pMainWnd = nullptr;
   if (dlg.AutoMode()) {
     dlg.JoinWorker();
-    const std::string& fault = dlg.AutoModeFault();
+    // The reason is the run's last line: a box of several lines becomes one.
+    std::string fault = dlg.AutoModeFault();
+    std::replace(fault.begin(), fault.end(), '\n', ' ');
     m_nExitCode = dlg.AutoModeWritten() ? 0 : 1;
     if (m_nExitCode != 0)
       m_strExitReason = cmdInfo.m_strFileName + ": the image was not written" + (fault.empty() ? "" : ": " + fault);

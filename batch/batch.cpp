@@ -452,8 +452,9 @@ std::optional<int> CBatchFrontEnd::RunWithoutBoard(IFileSystem& files) {
   const std::string fault = ClaimFiles(claims, {}, files, m_whenClaimed, &status);
   if (status == kBatchUsageError) return UsageError(fault);
   if (status != kBatchSucceeded) return Failure(fault);
-  const ImageReport image = InspectImageFile(files, file);
   CBoardReport report(m_console, CBatchConsole::kOneBoard, CBoardReport::kNoDevice, m_request.json);
+  CRunFiles runFiles(files, report, m_appName);
+  const ImageReport image = InspectImageFile(runFiles, file);
   if (!image.refusal.empty()) report.Message(m_appName, image.refusal);
   for (const std::string& line : image.lines) report.Output(line);
   CBoardReport::Ending ending;

@@ -1,6 +1,8 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/quillondlg.h"
@@ -29,18 +31,38 @@ class NoPause : public IPause {
   void Sleep(std::uint32_t) override {}
 };
 
-// Really sleeps, and adds up what it was asked to sleep.
-class CountingPause : public IPause {
+// Takes no time, and keeps the pauses asked for, in order.
+class RecordingPause : public IPause {
  public:
-  void Sleep(std::uint32_t milliseconds) override {
-    m_total += milliseconds;
-    m_real.Sleep(milliseconds);
+  void Sleep(std::uint32_t milliseconds) override { asked.push_back(milliseconds); }
+  std::vector<std::uint32_t> asked;
+};
+
+// The floor of an operation: a bare loop of its pauses on a thread of its
+// own, started with the operation so that both meet the same load of the
+// machine.
+class FloorAlongside {
+ public:
+  explicit FloorAlongside(std::vector<std::uint32_t> pauses)
+      : m_start(std::chrono::steady_clock::now()), m_thread([this, pauses = std::move(pauses)] {
+          RealPause pause;
+          for (std::uint32_t milliseconds : pauses) pause.Sleep(milliseconds);
+          m_end = std::chrono::steady_clock::now();
+        }) {}
+  ~FloorAlongside() {
+    if (m_thread.joinable()) m_thread.join();
   }
-  std::uint64_t Total() const { return m_total; }
+  FloorAlongside(const FloorAlongside&) = delete;
+  FloorAlongside& operator=(const FloorAlongside&) = delete;
+  // Waits for the loop's end.
+  double Seconds() {
+    if (m_thread.joinable()) m_thread.join();
+    return std::chrono::duration<double>(m_end - m_start).count();
+  }
 
  private:
-  RealPause m_real;
-  std::uint64_t m_total = 0;
+  std::chrono::steady_clock::time_point m_start, m_end;
+  std::thread m_thread;
 };
 
 // The main dialog on a simulated bench with a window toolkit and a pause of

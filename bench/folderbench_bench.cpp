@@ -1,11 +1,10 @@
-// A 4 MiB erase of a 5231 on a folder bench, from the click of "Erase" to
-// its end, with the real 10 ms pause. The image file is the EEPROM, so
-// each chunk changes its 241 bytes in place: the ratio of wall time to the
-// pauses made should be at most 1.02, and what the process wrote about the
-// 4 MiB of the image (/proc/self/io: wchar what it handed to the system,
-// write_bytes what that put on the disk). Without the pause, the time per
-// request is the erase's own cost, the file write included; the same erase
-// on a bench in memory shows what the folder adds.
+// A 4 MiB erase of a 5231, from the click of "Erase" to its end, with the
+// pause taken out: the time per request is the erase's own cost, the file
+// write of a folder bench included; the same erase on a bench in memory
+// shows what the folder adds; and what the process wrote about the 4 MiB of
+// the image (/proc/self/io: wchar what it handed to the system, write_bytes
+// what that put on the disk). The erase with its real pauses is measured as
+// a whole operation by scripts/bench.sh, beside its floor.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -50,25 +49,17 @@ std::unique_ptr<sim::Bench> MemoryBench() {
   return bench;
 }
 
-struct Case {
-  bool folder;
-  bool realPause;
-};
-
-void BM_Erase4MiB(benchmark::State& state, Case c) {
-  const bool realPause = c.realPause;
+void BM_Erase4MiB(benchmark::State& state, bool folder) {
   for (auto _ : state) {
-    const std::string dir = c.folder ? MakeBench() : "";
+    const std::string dir = folder ? MakeBench() : "";
     std::string error;
-    std::unique_ptr<sim::Bench> bench = !c.folder ? MemoryBench() : dir.empty() ? nullptr : sim::Bench::OpenDir(dir, &error);
+    std::unique_ptr<sim::Bench> bench = !folder ? MemoryBench() : dir.empty() ? nullptr : sim::Bench::OpenDir(dir, &error);
     if (!bench) {
       state.SkipWithError(("no folder bench: " + error).c_str());
       break;
     }
     bench->GetLog().SetRecording(false);
-    CountingPause counting;
-    NoPause none;
-    IPause& pause = realPause ? static_cast<IPause&>(counting) : none;
+    NoPause pause;
     ui::HeadlessToolkit toolkit;
     StdFileSystem files;
     CWinApp app(PlatformServices{&toolkit, &bench->Com(), &files, &pause});
@@ -79,7 +70,6 @@ void BM_Erase4MiB(benchmark::State& state, Case c) {
       state.SkipWithError("dialog did not start");
       break;
     }
-    const std::uint64_t pausedBefore = counting.Total();
     const std::size_t requestsBefore = bench->GetLog().RequestCount();
     const auto ioBefore = ProcessIo();
     const auto start = std::chrono::steady_clock::now();
@@ -87,27 +77,24 @@ void BM_Erase4MiB(benchmark::State& state, Case c) {
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
     auto ioAfter = ProcessIo();
 
-    const double paused = static_cast<double>(counting.Total() - pausedBefore) / 1000.0;
     const auto requests = static_cast<double>(bench->GetLog().RequestCount() - requestsBefore);
     state.SetIterationTime(wall.count());
-    if (realPause) {
-      state.counters["pauses_s"] = paused;
-      state.counters["ratio"] = wall.count() / paused;
-    } else {
-      state.counters["us_per_request"] = wall.count() * 1e6 / requests;
-    }
+    state.counters["us_per_request"] = wall.count() * 1e6 / requests;
     state.counters["wchar_MiB"] = (ioAfter["wchar:"] - ioBefore.at("wchar:")) / (1024.0 * 1024.0);
     state.counters["write_bytes_MiB"] = (ioAfter["write_bytes:"] - ioBefore.at("write_bytes:")) / (1024.0 * 1024.0);
     bench.reset();
     std::error_code ignored;
-    if (c.folder) std::filesystem::remove_all(dir, ignored);
+    if (folder) std::filesystem::remove_all(dir, ignored);
   }
 }
 
-// One run each: with the pause it spends about three minutes in it.
-BENCHMARK_CAPTURE(BM_Erase4MiB, folder_own_cost, Case{true, false})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Erase4MiB, memory_own_cost, Case{false, false})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Erase4MiB, folder_real_pause, Case{true, true})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_Erase4MiB, memory_real_pause, Case{false, true})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+#define QUILLON_ERASE(name, folder)                                                                    \
+  BENCHMARK_CAPTURE(BM_Erase4MiB, name, folder)                                                       \
+      ->Iterations(1)                                                                                 \
+      ->Repetitions(5)                                                                                \
+      ->UseManualTime()                                                                               \
+      ->Unit(benchmark::kMillisecond)
+QUILLON_ERASE(folder_own_cost, true);
+QUILLON_ERASE(memory_own_cost, false);
 
 }  // namespace

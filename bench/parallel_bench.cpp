@@ -1,11 +1,15 @@
 // Several boards in one batch run: each board has its own channel and
 // pauses, so three boards programmed and verified together should take
-// about as long as the slowest of them alone. The aim is 1.05 at most.
+// about as long as the slowest of them alone. Each board alone and the three
+// together run at the same time, each on a bench of its own, so that all
+// four meet the same load of the machine. The aim is 1.05 at most.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <sstream>
+#include <thread>
 
 #include "batch/batch.h"
 #include "main/dialogs.h"
@@ -39,22 +43,28 @@ double TimedRun(const std::vector<std::string>& args) {
 }
 
 void BM_ThreeBoardsAtOnce(benchmark::State& state) {
+  const std::array<const char*, 4> devices = {"--device=0", "--device=1", "--device=2", "--device=0-2"};
   for (auto _ : state) {
-    double slowest = 0;
-    for (const char* device : {"--device=0", "--device=1", "--device=2"}) {
-      const double alone = TimedRun({device});
-      if (alone < 0) state.SkipWithError("a run of one board failed");
-      slowest = std::max(slowest, alone);
+    std::array<double, 4> took{};
+    std::vector<std::thread> runs;
+    for (std::size_t i = 0; i < devices.size(); ++i) runs.emplace_back([&, i] { took[i] = TimedRun({devices[i]}); });
+    for (std::thread& run : runs) run.join();
+    if (*std::min_element(took.begin(), took.end()) < 0) {
+      state.SkipWithError("a run failed");
+      break;
     }
-    const double together = TimedRun({"--device=0-2"});
-    if (together < 0) state.SkipWithError("the run of three boards failed");
-    state.SetIterationTime(together);
+    const double slowest = *std::max_element(took.begin(), took.begin() + 3);
+    state.SetIterationTime(took[3]);
     state.counters["slowest_alone_s"] = slowest;
-    state.counters["ratio"] = together / slowest;
+    state.counters["ratio"] = took[3] / slowest;
   }
 }
 
-// One run: each takes seconds of real pauses.
-BENCHMARK(BM_ThreeBoardsAtOnce)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+// Each run takes seconds of real pauses: the median of three.
+BENCHMARK(BM_ThreeBoardsAtOnce)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

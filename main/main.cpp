@@ -30,15 +30,16 @@
 #include "batch/runfiles.h"
 #include "driver/devicepath.h"
 #include "main/dialogs.h"
-#include "platform/os/commandline.h"
 #include "platform/dialog/windowsystem.h"
 #include "platform/file.h"
 #include "platform/guardedfiles.h"
 #include "platform/headless/windowsystem.h"
-#include "platform/pause.h"
+#include "platform/os/commandline.h"
 #include "platform/os/process.h"
-#include "platform/sim/bench.h"
 #include "platform/os/terminal.h"
+#include "platform/pause.h"
+#include "platform/printable.h"
+#include "platform/sim/bench.h"
 #include "workflows/fileclaims.h"
 #if QUILLON_WITH_I2CDEV
 #include "platform/i2cdev/geometry.h"
@@ -488,7 +489,7 @@ int RunWindow(ui::IWindowSystem& windows, CTraceFile& trace, int argc, char** ar
 
   CQuillonApp app(services);
   const int status = app.Run(argc, argv);
-  if (!app.ExitReason().empty()) std::fprintf(stderr, "%s: %s\n", appName.c_str(), app.ExitReason().c_str());
+  if (!app.ExitReason().empty()) std::fprintf(stderr, "%s: %s\n", appName.c_str(), Printable(app.ExitReason()).c_str());
   return status;
 }
 

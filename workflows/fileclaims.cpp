@@ -33,7 +33,7 @@ std::string CFileClaims::Check(IFileSystem& files) const {
   for (const auto meets : {&CFileClaims::SameFile, &CFileClaims::InBench})
     for (std::size_t i = 0; i < told.size(); ++i)
       for (std::size_t j = i + 1; j < told.size(); ++j) {
-        const std::string meeting = meets(told[i], told[j]);
+        std::string meeting = meets(told[i], told[j]);
         if (!meeting.empty()) return meeting;
       }
   return "";

@@ -9,23 +9,14 @@ namespace {
 
 constexpr long kNanosecondsPerSecond = 1000000000L;
 
-// The thread's timer slack at 1 ns for one scope. The kernel's default of
-// 50 us is added to every wake-up, and a pause is waited for thousands of
-// times in a row.
-class FineTimerSlack {
- public:
-  FineTimerSlack() : m_saved(prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0)) {
-    if (m_saved > 1) prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
-  }
-  ~FineTimerSlack() {
-    if (m_saved > 1) prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(m_saved), 0, 0, 0);
-  }
-  FineTimerSlack(const FineTimerSlack&) = delete;
-  FineTimerSlack& operator=(const FineTimerSlack&) = delete;
-
- private:
-  int m_saved;  // -1 when it could not be read: then left alone
-};
+// The kernel adds the thread's timer slack (50 us by default) to every
+// wake-up, and a pause is waited for thousands of times in a row: the first
+// pause on a thread sets it to 1 ns for the rest of the thread's life, so
+// that the pauses after it are the sleep alone.
+void SharpenTimerSlackOnce() {
+  thread_local const bool sharpened = prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0) == 0;
+  static_cast<void>(sharpened);
+}
 
 timespec After(timespec start, std::uint32_t milliseconds) {
   start.tv_sec += static_cast<time_t>(milliseconds / 1000);
@@ -42,7 +33,7 @@ timespec After(timespec start, std::uint32_t milliseconds) {
 // To an absolute deadline on the monotonic clock: a signal that interrupts
 // the wait does not lengthen the pause.
 void RealPause::Sleep(std::uint32_t milliseconds) {
-  FineTimerSlack slack;
+  SharpenTimerSlackOnce();
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   const timespec deadline = After(now, milliseconds);

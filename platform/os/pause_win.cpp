@@ -7,8 +7,9 @@
 
 namespace {
 
-// The system clock's 1 ms tick for one scope: at its default of 15.6 ms
-// every 10 ms pause would last 15.6 ms.
+// The system clock's 1 ms tick while a thread that pauses lives: at its
+// default of 15.6 ms every 10 ms pause would last 15.6 ms. Asked for once
+// per thread, at its first pause, so that a pause is the sleep alone.
 class FineTimer {
  public:
   FineTimer() : m_fine(timeBeginPeriod(1) == TIMERR_NOERROR) {}
@@ -27,7 +28,7 @@ class FineTimer {
 // To an absolute deadline on the monotonic clock: a wake-up that comes
 // early never shortens the pause.
 void RealPause::Sleep(std::uint32_t milliseconds) {
-  FineTimer timer;
+  thread_local const FineTimer timer;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   for (auto now = std::chrono::steady_clock::now(); now < deadline; now = std::chrono::steady_clock::now()) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);

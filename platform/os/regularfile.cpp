@@ -54,6 +54,22 @@ bool ReadAll(const Fd& fd, const std::string& path, std::size_t maxBytes, std::v
   return true;
 }
 
+bool ReadAt(const Fd& fd, const std::string& path, std::uint64_t offset, std::uint8_t* bytes, std::size_t count,
+            std::string* error) {
+  std::size_t done = 0;
+  while (done < count) {
+    const std::int64_t n = ReadSome(fd, path, bytes + done, count - done, offset + done, error);
+    if (n < 0) return false;
+    if (n == 0) {
+      *error = path + ": ends at byte " + std::to_string(offset + done) + ", before the " + std::to_string(count) +
+               " bytes at " + std::to_string(offset);
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 bool WriteAt(const Fd& fd, const std::string& path, std::uint64_t offset, const std::uint8_t* bytes,
              std::size_t count, std::string* error) {
   std::size_t done = 0;

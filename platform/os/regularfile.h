@@ -35,6 +35,14 @@ Fd Open(const std::string& path, bool writable, std::string* error);
 bool ReadAll(const Fd& fd, const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>* bytes,
              std::string* error);
 
+// The file's length in bytes; -1 and *error when it cannot be told.
+std::int64_t SizeOf(const Fd& fd, const std::string& path, std::string* error);
+
+// Reads all `count` bytes at `offset`; a file that ends before them is a
+// fault.
+bool ReadAt(const Fd& fd, const std::string& path, std::uint64_t offset, std::uint8_t* bytes, std::size_t count,
+            std::string* error);
+
 // Writes all `count` bytes at `offset`.
 bool WriteAt(const Fd& fd, const std::string& path, std::uint64_t offset, const std::uint8_t* bytes,
              std::size_t count, std::string* error);

@@ -11,7 +11,6 @@
 namespace regular {
 
 void CloseDescriptor(int fd);
-std::int64_t SizeOf(const Fd& fd, const std::string& path, std::string* error);
 // Bytes read at `offset`, 0 at the end.
 std::int64_t ReadSome(const Fd& fd, const std::string& path, void* buffer, std::size_t count, std::uint64_t offset,
                       std::string* error);

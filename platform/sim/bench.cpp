@@ -57,9 +57,4 @@ std::vector<std::string> Bench::OwnFiles() const {
 
 void Bench::ControlRefChanged(int delta) { m_impl->liveControlRefs += delta; }
 
-bool Bench::KeepWrite(const Board& board, Eeprom eeprom, std::uint32_t address, const std::uint8_t* bytes,
-                      std::uint32_t count) {
-  return !m_impl->store || m_impl->store->Write(static_cast<std::size_t>(board.Index()), eeprom, address, bytes, count);
-}
-
 }  // namespace sim

@@ -91,13 +91,30 @@ class Bench;
 // The two EEPROMs of a board.
 enum class Eeprom { Board, Dsp };
 
+// Where a folder bench keeps a board's EEPROMs: their image files, read and
+// written request by request, so that no more of them is read than the
+// requests ask for and none of their bytes are held in memory.
+class IImageFiles {
+ public:
+  virtual ~IImageFiles() = default;
+  virtual std::uint64_t Size(Eeprom eeprom) const = 0;
+  // False when the file could not give or take the bytes; the request then
+  // fails.
+  virtual bool Read(Eeprom eeprom, std::uint32_t address, std::uint8_t* bytes, std::uint32_t count) = 0;
+  virtual bool Write(Eeprom eeprom, std::uint32_t address, const std::uint8_t* bytes, std::uint32_t count) = 0;
+};
+
 class Board {
  public:
   Board(Bench& bench, int index, BoardConfig config);
   BoardConfig& Config() { return m_config; }
   const BoardConfig& Config() const { return m_config; }
+  // The EEPROMs in memory; empty on a folder bench, whose image files are
+  // the EEPROMs.
   std::vector<std::uint8_t>& BoardEeprom() { return m_config.boardEeprom; }
   std::vector<std::uint8_t>& DspEeprom() { return m_config.dspEeprom; }
+  // Makes `files` this board's EEPROMs in place of its memory.
+  void KeepIn(IImageFiles& files) { m_files = &files; }
   Faults& GetFaults() { return m_config.faults; }
   int Index() const { return m_index; }
   // Carries out one request; called by the board's IKsControl.
@@ -113,6 +130,7 @@ class Board {
   Bench& m_bench;
   int m_index;
   BoardConfig m_config;
+  IImageFiles* m_files = nullptr;  // a folder bench's board only
   std::mutex m_lock;
   std::size_t m_requests = 0;
   std::atomic<int> m_liveControlRefs{0};
@@ -132,11 +150,11 @@ class Bench {
 
   // A persistent bench in a folder: "bench.json" plus one image file per
   // EEPROM, created with the default boards in an empty or missing folder.
-  // Each image file is the EEPROM itself: a write request changes its bytes
-  // in place as it is handled (no sync to disk: they stand once the request
-  // returns, against the end of this process but not of the machine). The
-  // folder is held against other writers while the bench lives; nothing
-  // but the bench is made in it.
+  // Each image file is the EEPROM itself: a read request reads its bytes
+  // from it, a write request changes them in place as it is handled (no
+  // sync to disk: they stand once the request returns, against the end of
+  // this process but not of the machine). The folder is held against other
+  // writers while the bench lives; nothing but the bench is made in it.
   // Null and *error set (naming the file or folder and the fault) when the
   // bench cannot be used; then nothing of it is.
   // A run that only reads the boards holds the folder beside other readers
@@ -170,13 +188,9 @@ class Bench {
   // The program pauses on Pause(), not in real time ("clock": "virtual").
   bool virtualTime = false;
 
-  // Internal to the simulator: counting and persistence hooks.
+  // Internal to the simulator: counting hooks.
   bool NextRequestFails();
   void ControlRefChanged(int delta);
-  // A write request's bytes: a persistent bench puts them into the image
-  // file first. False when that failed; the request then fails.
-  bool KeepWrite(const Board& board, Eeprom eeprom, std::uint32_t address, const std::uint8_t* bytes,
-                 std::uint32_t count);
 
  private:
   struct Impl;

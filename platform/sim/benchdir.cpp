@@ -135,22 +135,28 @@ std::unique_ptr<Bench> Bench::OpenDir(const std::string& dir, std::string* error
   const bool alone = access == Access::ReadWrite || !described();
   std::unique_ptr<Store> store = Store::Lock(dir, alone, error);
   if (!store) return nullptr;
-  if (alone) RemoveLeftovers(dir, OwnNames(DefaultDescription()));
-  if (!described() && (!CheckEmpty(dir, error) || !WriteDefaultBench(dir, error) || !store->Hold(error))) {
-    return nullptr;
+  if (!described()) {
+    // What a creation ended hard has left is ours; the default boards are
+    // built only here, where they are written.
+    RemoveLeftovers(dir, OwnNames(DefaultDescription()));
+    if (!CheckEmpty(dir, error) || !WriteDefaultBench(dir, error) || !store->Hold(error)) return nullptr;
   }
 
   BenchDescription description;
   if (!ReadDescription(file, &description, error)) return nullptr;
   if (alone) RemoveLeftovers(dir, OwnNames(description));
+  std::vector<BoardImages*> images;
   for (std::size_t i = 0; i < description.boards.size(); ++i) {
     const std::string where = file + ": boards[" + std::to_string(i) + "]";
-    if (!store->OpenImages(description.files[i], kMaxBoardEeprom, &description.boards[i], where, error)) return nullptr;
+    images.push_back(store->OpenImages(description.files[i], kMaxBoardEeprom, where, error));
+    if (!images.back()) return nullptr;
   }
   if (!DistinctFiles(file, description, dir, error)) return nullptr;
 
   auto bench = std::make_unique<Bench>();
-  for (BoardConfig& board : description.boards) bench->AddBoard(std::move(board));
+  for (std::size_t i = 0; i < description.boards.size(); ++i) {
+    bench->AddBoard(std::move(description.boards[i])).KeepIn(*images[i]);
+  }
   bench->virtualTime = description.virtualTime;
   bench->m_impl->store = std::move(store);
   return bench;

@@ -28,10 +28,7 @@ HRESULT Board::Handle(void* property, std::uint32_t propertyLength, void* data,
 }
 
 HRESULT Board::Carry(const proto::Request& request) {
-  const Keep keep = [this](Eeprom eeprom, std::uint32_t address, const std::uint8_t* bytes, std::uint32_t count) {
-    return m_bench.KeepWrite(*this, eeprom, address, bytes, count);
-  };
-  return IsI2C(request.kind) ? I2CTransfer(m_config, request, keep) : BoardAccess(m_config, request, keep);
+  return IsI2C(request.kind) ? I2CTransfer(m_config, request, m_files) : BoardAccess(m_config, request, m_files);
 }
 
 void Board::ControlRefChanged(int delta) {

@@ -3,7 +3,7 @@
 
 namespace sim {
 
-HRESULT BoardAccess(BoardConfig& board, const proto::Request& request, const Keep& keep) {
+HRESULT BoardAccess(BoardConfig& board, const proto::Request& request, IImageFiles* files) {
   switch (request.kind) {
     case proto::Kind::DeviceEnum:
       *request.deviceCount = board.deviceCount;
@@ -14,7 +14,7 @@ HRESULT BoardAccess(BoardConfig& board, const proto::Request& request, const Kee
           request.kind == proto::Kind::BoardRead ? request.readLength : request.writeLength;
       if (length > kMaxBoardChunk) return E_INVALIDARG;
       return MemoryTransfer(board, Eeprom::Board, AddressValue(request), request, board.faults.lieAboutWrites,
-                            E_INVALIDARG, keep);
+                            E_INVALIDARG, files);
     }
     case proto::Kind::FirmwareVersion:
       // A driver without firmware does not know the property set.

@@ -42,7 +42,7 @@ bool DspSwitchedIn(const BoardConfig& board) {
   return board.chdecControl == kControlDspSwitched && board.chdecGpio[kGpioModeIndex] == mode;
 }
 
-HRESULT DspEeprom(BoardConfig& board, const proto::Request& request, const Keep& keep) {
+HRESULT DspEeprom(BoardConfig& board, const proto::Request& request, IImageFiles* files) {
   if (!DspSwitchedIn(board) || request.address.size() != 2) return kNoAnswer;
   const std::uint32_t address = AddressValue(request);
   // A page write that runs over the page's end would wrap inside the page
@@ -51,20 +51,20 @@ HRESULT DspEeprom(BoardConfig& board, const proto::Request& request, const Keep&
       address % kDspPageSize + request.writeLength > kDspPageSize) {
     return kNoAnswer;
   }
-  return MemoryTransfer(board, Eeprom::Dsp, address, request, false, kNoAnswer, keep);
+  return MemoryTransfer(board, Eeprom::Dsp, address, request, false, kNoAnswer, files);
 }
 
 }  // namespace
 
-HRESULT I2CTransfer(BoardConfig& board, const proto::Request& request, const Keep& keep) {
+HRESULT I2CTransfer(BoardConfig& board, const proto::Request& request, IImageFiles* files) {
   switch (request.deviceAddress) {
     case kBoardEepromAddress:
       return MemoryTransfer(board, Eeprom::Board, AddressValue(request), request, board.faults.lieAboutWrites,
-                            kNoAnswer, keep);
+                            kNoAnswer, files);
     case kChdecAddress:
       return ChannelDecoder(board, request);
     case kDspEepromAddress:
-      return DspEeprom(board, request, keep);
+      return DspEeprom(board, request, files);
     default:
       return kNoAnswer;
   }

@@ -36,49 +36,59 @@ bool Store::Hold(std::string* error) {
   return fault.empty();
 }
 
-bool Store::OpenImages(const ImageFiles& names, std::size_t maxBoardImage, BoardConfig* board,
-                       const std::string& where, std::string* error) {
+BoardImages* Store::OpenImages(const ImageFiles& names, std::size_t maxBoardImage, const std::string& where,
+                               std::string* error) {
   struct Wanted {
     const char* key;
     const std::string& name;
-    std::vector<std::uint8_t>& bytes;
     std::size_t minSize, maxSize;
   };
-  const Wanted wanted[] = {{"boardImage", names.boardImage, board->boardEeprom, 1, maxBoardImage},
-                           {"dspImage", names.dspImage, board->dspEeprom, kDspEepromSize, kDspEepromSize}};
-  std::array<Image, 2> images;
+  const Wanted wanted[] = {{"boardImage", names.boardImage, 1, maxBoardImage},
+                           {"dspImage", names.dspImage, kDspEepromSize, kDspEepromSize}};
+  std::array<BoardImages::Image, 2> images;
   for (std::size_t i = 0; i < images.size(); ++i) {
     const Wanted& w = wanted[i];
     const std::string path = JoinPath(m_dir, w.name);
     std::string fault;
     regular::Fd fd = regular::Open(path, m_alone, &fault);
-    if (fd.Valid() && regular::ReadAll(fd, path, w.maxSize, &w.bytes, &fault) && w.bytes.size() < w.minSize) {
+    const std::int64_t size = fd.Valid() ? regular::SizeOf(fd, path, &fault) : -1;
+    if (size >= 0 && static_cast<std::uint64_t>(size) > w.maxSize) {
+      fault = path + ": holds " + std::to_string(size) + " bytes, more than the " + std::to_string(w.maxSize) +
+              " it may";
+    } else if (size >= 0 && static_cast<std::uint64_t>(size) < w.minSize) {
       // Images must fit their EEPROMs exactly: a file of another size is a
       // bench fault, never something to pad or cut.
-      fault = path + ": holds " + std::to_string(w.bytes.size()) + " bytes, not " +
+      fault = path + ": holds " + std::to_string(size) + " bytes, not " +
               (w.minSize == w.maxSize ? std::to_string(w.minSize) : "1 to " + std::to_string(w.maxSize));
     }
     if (!fault.empty()) {
       *error = where + "." + w.key + ": " + fault;
-      return false;
+      return nullptr;
     }
-    images[i] = Image{path, std::move(fd)};
+    images[i] = BoardImages::Image{path, std::move(fd), static_cast<std::uint64_t>(size)};
   }
-  m_images.push_back(std::move(images));
-  return true;
+  m_images.push_back(std::make_unique<BoardImages>(std::move(images)));
+  return m_images.back().get();
 }
 
 std::vector<std::string> Store::OwnFiles() const {
   std::vector<std::string> files = {JoinPath(m_dir, kDescriptionName)};
-  for (const std::array<Image, 2>& images : m_images)
-    for (const Image& image : images) files.push_back(image.path);
+  for (const std::unique_ptr<BoardImages>& images : m_images) {
+    for (Eeprom eeprom : {Eeprom::Board, Eeprom::Dsp}) files.push_back(images->Path(eeprom));
+  }
   return files;
 }
 
-bool Store::Write(std::size_t board, Eeprom eeprom, std::uint32_t address, const std::uint8_t* bytes,
-                  std::uint32_t count) {
-  if (board >= m_images.size()) return true;  // added after opening: not part of the folder
-  const Image& image = m_images[board][eeprom == Eeprom::Board ? 0 : 1];
+bool BoardImages::Read(Eeprom eeprom, std::uint32_t address, std::uint8_t* bytes, std::uint32_t count) {
+  const Image& image = Of(eeprom);
+  std::string error;
+  if (regular::ReadAt(image.fd, image.path, address, bytes, count, &error)) return true;
+  std::cerr << error << '\n';
+  return false;
+}
+
+bool BoardImages::Write(Eeprom eeprom, std::uint32_t address, const std::uint8_t* bytes, std::uint32_t count) {
+  const Image& image = Of(eeprom);
   std::string error;
   if (regular::WriteAt(image.fd, image.path, address, bytes, count, &error)) return true;
   std::cerr << error << '\n';

@@ -16,8 +16,29 @@ struct ImageFiles {
   std::string dspImage;
 };
 
-// The files of a persistent bench for the length of a run: the folder's
-// lock, and every image file open for reading and writing.
+// One board's image files, open for reading and writing. A fault is also
+// told on the error stream: the request's failure cannot say why.
+class BoardImages final : public IImageFiles {
+ public:
+  struct Image {
+    std::string path;
+    regular::Fd fd;
+    std::uint64_t size = 0;
+  };
+  explicit BoardImages(std::array<Image, 2> images) : m_images(std::move(images)) {}
+  std::uint64_t Size(Eeprom eeprom) const override { return Of(eeprom).size; }
+  const std::string& Path(Eeprom eeprom) const { return Of(eeprom).path; }
+  bool Read(Eeprom eeprom, std::uint32_t address, std::uint8_t* bytes, std::uint32_t count) override;
+  bool Write(Eeprom eeprom, std::uint32_t address, const std::uint8_t* bytes, std::uint32_t count) override;
+
+ private:
+  const Image& Of(Eeprom eeprom) const { return m_images[eeprom == Eeprom::Board ? 0 : 1]; }
+
+  std::array<Image, 2> m_images;  // board, DSP
+};
+
+// The files of a persistent bench for the length of a run: the hold on the
+// folder, and every image file open, for writing too when held alone.
 class Store {
  public:
   static constexpr const char* kLockName = "bench.lock";
@@ -31,16 +52,11 @@ class Store {
   // the hold is on its description); false and *error when it cannot.
   bool Hold(std::string* error);
 
-  // Opens one board's images, for writing too when held alone, and reads
-  // them into `board`; the next board index is the next call's. *error
-  // begins with `where`.
-  bool OpenImages(const ImageFiles& names, std::size_t maxBoardImage, BoardConfig* board, const std::string& where,
-                  std::string* error);
-
-  // Puts a write request's bytes into the image file, in place. A fault is
-  // also told on the error stream: the request's failure cannot say why.
-  bool Write(std::size_t board, Eeprom eeprom, std::uint32_t address, const std::uint8_t* bytes,
-             std::uint32_t count);
+  // Opens one board's images, for writing too when held alone, whose
+  // sizes must fit their EEPROMs, and reads none of their bytes. Null and
+  // *error, which begins with `where`.
+  BoardImages* OpenImages(const ImageFiles& names, std::size_t maxBoardImage, const std::string& where,
+                          std::string* error);
 
   // The description and the image files opened so far.
   std::vector<std::string> OwnFiles() const;
@@ -50,17 +66,12 @@ class Store {
   static bool WriteWhole(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* error);
 
  private:
-  struct Image {
-    std::string path;
-    regular::Fd fd;
-  };
-
   Store(std::string dir, bool alone) : m_dir(std::move(dir)), m_alone(alone) {}
 
   std::string m_dir;
   bool m_alone;
   regular::Fd m_lock;
-  std::vector<std::array<Image, 2>> m_images;  // board, DSP
+  std::vector<std::unique_ptr<BoardImages>> m_images;
 };
 
 std::string JoinPath(const std::string& dir, const std::string& name);

@@ -16,16 +16,24 @@ std::uint32_t AddressValue(const proto::Request& request) {
 }
 
 HRESULT MemoryTransfer(BoardConfig& board, Eeprom eeprom, std::uint32_t address, const proto::Request& request,
-                       bool lie, HRESULT refusal, const Keep& keep) {
+                       bool lie, HRESULT refusal, IImageFiles* files) {
   std::vector<std::uint8_t>& memory = eeprom == Eeprom::Board ? board.boardEeprom : board.dspEeprom;
   const bool read = request.kind == proto::Kind::I2CRead || request.kind == proto::Kind::BoardRead;
   const std::uint32_t length = read ? request.readLength : request.writeLength;
-  if (address > memory.size() || length > memory.size() - address) return refusal;
+  const std::uint64_t size = files ? files->Size(eeprom) : memory.size();
+  if (address > size || length > size - address) return refusal;
   if (read) {
-    std::copy_n(memory.begin() + address, length, request.readBuffer);
+    if (!files) {
+      std::copy_n(memory.begin() + address, length, request.readBuffer);
+    } else if (!files->Read(eeprom, address, request.readBuffer, length)) {
+      return kImageReadFault;
+    }
   } else if (!lie && length > 0) {
-    if (!keep(eeprom, address, request.writeBuffer, length)) return kImageWriteFault;
-    std::copy_n(request.writeBuffer, length, memory.begin() + address);
+    if (!files) {
+      std::copy_n(request.writeBuffer, length, memory.begin() + address);
+    } else if (!files->Write(eeprom, address, request.writeBuffer, length)) {
+      return kImageWriteFault;
+    }
   }
   return S_OK;
 }

@@ -56,6 +56,7 @@ TEST_F(Program, AutomaticModeExitsZeroOnlyWhenTheImageWasWrittenAndVerified) {
   image[200] ^= 0xFF;  // differs from what the first case leaves on the board
   WriteBytes(folder.Path("changed.bin"), image);
   WriteBytes(folder.Path("not-bsl.bin"), std::vector<std::uint8_t>(1024, 0x11));  // no START block
+  WriteBytes(folder.Path("large.bin"), std::vector<std::uint8_t>(2048, 0x11));    // a box of two lines
   const std::string benchFile = bench + "/bench.json";
   const std::vector<std::uint8_t> description = ReadBytes(benchFile);
   struct Case {
@@ -73,6 +74,12 @@ TEST_F(Program, AutomaticModeExitsZeroOnlyWhenTheImageWasWrittenAndVerified) {
        "quillon: " + folder.Path("changed.bin") + ": the image was not written: Verifying failed!"},
       {"missing.bin", false, 1,
        "quillon: " + folder.Path("missing.bin") + ": the image was not written: File can't be opened"},
+      {"large.bin", false, 1,
+       "quillon: " + folder.Path("large.bin") +
+           ": the image was not written: The image file (2048 bytes) is larger than the selected EEPROM size "
+           "(1024 bytes)! Download canceled!"},
+      {"gone\n\x1B[2J.bin", false, 1,
+       "quillon: " + folder.Path("gone\\n\\x1B[2J.bin") + ": the image was not written: File can't be opened"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.image) + (c.lieAboutWrites ? ", writes stored nowhere" : ""));

@@ -28,8 +28,7 @@ std::string Replaced(std::string text, const std::string& token, const std::stri
 class Claims {
  public:
   Claims() {
-    std::string error;
-    EXPECT_TRUE(sim::Bench::OpenDir(folder.Bench(), &error)) << error;
+    folder.MakeBench();
     const char* devices[] = {"5231", "5208", "4146"};
     for (std::size_t i = 0; i < 3; ++i) {
       Bytes image = folder.BoardImage(i);

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "batchrig.h"
 #include "platform/sim/bench.h"
 #include "programrun.h"
@@ -167,6 +169,11 @@ TEST_F(ImageChecks, InspectSaysWhatEachKindOfImageIsWithoutABoard) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "");
   EXPECT_EQ(missing.err, "quillon: " + folder.Path("none.bin") + ": No such file or directory\nquillon: File can't be opened\n");
+  // The report holds the reason as well.
+  const ProgramResult missingJson = folder.Run({"--batch", "--json", "--inspect=" + folder.Path("none.bin")});
+  EXPECT_EQ(nlohmann::json::parse(missingJson.out)["messages"],
+            nlohmann::json::array({"quillon: " + folder.Path("none.bin") + ": No such file or directory",
+                                   "quillon: File can't be opened"}));
   // Refused for every target, as programming refuses them.
   const std::pair<Bytes, std::string> refused[] = {
       {Bytes(4 * 1024 * 1024 + 1, 0), "board EEPROM: refused, larger than the largest board EEPROM (4 MByte)"},

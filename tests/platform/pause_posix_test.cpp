@@ -3,20 +3,29 @@
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
 
+#include <thread>
+
 namespace {
 
-// The pause sharpens the thread's timer for its own wait only: whatever
-// slack the thread had, it has again afterwards. A pause of 0 ms takes the
-// same path without sleeping.
-TEST(RealPause, GivesTheThreadItsTimerSlackBack) {
-  const int original = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
-  ASSERT_GT(original, 0);
-  for (unsigned long slack : {1UL, 123457UL, 50000UL}) {
-    ASSERT_EQ(prctl(PR_SET_TIMERSLACK, slack, 0, 0, 0), 0);
+// The first pause on a thread sharpens its timer slack; later pauses leave
+// the slack as they find it, so a pause costs no system call beside the
+// sleep. A pause of 0 ms takes the same path without sleeping.
+TEST(RealPause, SharpensTheTimerSlackOncePerThread) {
+  std::thread([] {
+    ASSERT_EQ(prctl(PR_SET_TIMERSLACK, 50000UL, 0, 0, 0), 0);
+    RealPause pause;
+    pause.Sleep(0);
+    EXPECT_EQ(prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0), 1);
+    ASSERT_EQ(prctl(PR_SET_TIMERSLACK, 123457UL, 0, 0, 0), 0);
+    pause.Sleep(0);
     RealPause().Sleep(0);
-    EXPECT_EQ(prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0), static_cast<int>(slack));
-  }
-  prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(original), 0, 0, 0);
+    EXPECT_EQ(prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0), 123457);
+  }).join();
+  std::thread([] {
+    ASSERT_EQ(prctl(PR_SET_TIMERSLACK, 50000UL, 0, 0, 0), 0);
+    RealPause().Sleep(0);
+    EXPECT_EQ(prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0), 1) << "a new thread is sharpened again";
+  }).join();
 }
 
 }  // namespace

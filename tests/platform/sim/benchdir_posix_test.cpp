@@ -32,6 +32,18 @@ TEST_F(BenchDir, AWriteTheFileRefusesFailsTheRequestAndChangesNothing) {
   EXPECT_EQ(ReadBytes(Description()["boards"][2]["boardImage"]), before);
 }
 
+// The bench reads its images request by request: bytes its file no longer
+// holds fail the read, never come back as zeros.
+TEST_F(BenchDir, AReadTheFileCannotGiveFailsTheRequest) {
+  auto bench = Open();
+  ASSERT_TRUE(bench) << error;
+  ComPtr<IKsControl> c = ControlOf(*bench, 2);
+  fs::resize_file(Path(Description()["boards"][2]["boardImage"]), 0x201);
+  Bytes read;
+  EXPECT_EQ(BoardRead(*c.Get(), 0x1FF, 2, &read, 2), S_OK);
+  EXPECT_TRUE(FAILED(BoardRead(*c.Get(), 0x200, 2, &read, 2)));
+}
+
 TEST_F(BenchDir, OnlyRegularFilesAreUsed) {
   ExpectOnlyRegularFiles(*this, {
       {"FIFO", [](const std::string& t) { mkfifo(t.c_str(), 0644); }, "is a FIFO, not a regular file"},

@@ -18,12 +18,11 @@ TEST_F(BenchDir, MissingFolderIsFilledWithTheDefaultBench) {
     const auto& board = bench->GetBoard(i).Config();
     EXPECT_EQ(board.friendlyName, defaults[i].friendlyName);
     EXPECT_EQ(board.devicePath, defaults[i].devicePath);
-    EXPECT_EQ(board.boardEeprom, defaults[i].boardEeprom);
-    EXPECT_EQ(board.dspEeprom, defaults[i].dspEeprom);
     EXPECT_EQ(board.firmwareVersion, defaults[i].firmwareVersion);
     EXPECT_EQ(board.hasFirmware, defaults[i].hasFirmware);
     EXPECT_EQ(board.chdecGpio, defaults[i].chdecGpio);
     EXPECT_EQ(ReadBytes(description["boards"][i]["boardImage"]), defaults[i].boardEeprom);
+    EXPECT_EQ(ReadBytes(description["boards"][i]["dspImage"]), defaults[i].dspEeprom);
   }
   EXPECT_EQ(description["boards"][0]["category"], "device-control");
   EXPECT_EQ(Monikers(*bench).size(), 3u);
@@ -52,8 +51,19 @@ TEST_F(BenchDir, EachWriteChangesItsBytesInTheFileAsItIsHandled) {
   bench.reset();
   auto again = Open();
   ASSERT_TRUE(again) << error;
-  EXPECT_EQ(again->GetBoard(2).BoardEeprom(), board);
-  EXPECT_EQ(again->GetBoard(2).DspEeprom(), dsp);
+  // The reopened bench answers from the files: the written bytes, and its
+  // last byte where the image ends.
+  c = ControlOf(*again, 2);
+  Bytes read;
+  ASSERT_EQ(BoardRead(*c.Get(), 0x1FF, 2, &read, 4), S_OK);
+  EXPECT_EQ(read, Bytes(board.begin() + 0x1FF, board.begin() + 0x203));
+  ASSERT_EQ(BoardRead(*c.Get(), static_cast<std::uint32_t>(board.size()) - 1, 2, &read, 1), S_OK);
+  EXPECT_EQ(read, Bytes{board.back()});
+  EXPECT_NE(BoardRead(*c.Get(), static_cast<std::uint32_t>(board.size()) - 1, 2, &read, 2), S_OK);
+  SwitchDsp(*c.Get(), 0xFF);
+  ASSERT_EQ(I2CRead(*c.Get(), 0xA2, {0x00, 0xFF}, &read, 66), S_OK);
+  EXPECT_EQ(read, Bytes(dsp.begin() + 0xFF, dsp.begin() + 0xFF + 66));
+  c.Reset();
   for (const auto& entry : fs::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
     EXPECT_TRUE(name == "bench.json" || name == "bench.lock" || entry.path().extension() == ".bin")
