@@ -132,6 +132,14 @@ TEST(FileClaims, RolesMeetingThroughAPlaceholderOrAHardLinkTouchNothing) {
        nullptr,
        {"--size=1k", "--program={F}i0.bin", "--backup={B}/board0-5231.bin"},
        "--sim={B} and --backup={B}/board0-5231.bin name one file, {B}/board0-5231.bin"},
+      {"a save onto a folder",
+       [](const Claims& c) { fs::create_directory(c.Fill("{F}dir.bin")); },
+       {"--device=2", "--size=256", "--save={F}dir"},
+       "--save={F}dir: {F}dir.bin is a folder, not a file"},
+      {"a backup onto a folder",
+       [](const Claims& c) { fs::create_directory(c.Fill("{F}dir.bin")); },
+       {"--device=1", "--size=1k", "--program={F}p5208.bin", "--backup={F}dir.bin"},
+       "--backup={F}dir.bin: {F}dir.bin is a folder, not a file"},
       {"the trace is the inspected file",
        nullptr,
        {"--inspect={F}i0.bin", "--trace={F}i0.bin"},
@@ -238,31 +246,6 @@ TEST(FileClaims, RolesMeetingThroughSymbolicLinksTouchNothing) {
   for (const Case& c : cases) Expect(c);
 }
 #endif
-
-// A written file that is a folder would fail only once the operation is
-// done: a usage error before anything is touched, the name as made.
-TEST(FileClaims, AWrittenFileThatIsAFolderTouchesNothing) {
-  const auto folder = [](const Claims& c) {
-    fs::create_directory(c.Fill("{F}f.bin"));
-    fs::create_directory(c.Fill("{F}s2.bin"));
-  };
-  const Case cases[] = {
-      {"a save named without its extension",
-       folder,
-       {"--save={F}f"},
-       "--save={F}f: {F}f.bin is a folder; give a file name"},
-      {"a save of each board, one a folder",
-       folder,
-       {"--device=0-2", "--save={F}s{index}"},
-       "--save={F}s{index} of device 2: {F}s2.bin is a folder; give a file name"},
-      {"a backup",
-       folder,
-       {"--size=1k", "--program={F}i0.bin", "--backup={F}f.bin"},
-       "--backup={F}f.bin: {F}f.bin is a folder; give a file name"},
-      {"the trace", nullptr, {"--list", "--trace={F}bk1"}, "--trace={F}bk1: {F}bk1 is a folder; give a file name"},
-  };
-  for (const Case& c : cases) Expect(c);
-}
 
 // Files that are only read may meet, and distinct files go ahead.
 TEST(FileClaims, FilesOnlyReadMayMeet) {

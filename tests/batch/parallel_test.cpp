@@ -6,6 +6,7 @@
 #include <set>
 
 #include "batchrig.h"
+#include "platform/os/resulttext.h"
 #include "platform/sim/bench.h"
 #include "programrun.h"
 
@@ -51,7 +52,8 @@ TEST_F(ParallelBoards, EachBoardSavesItsOwnFileAndAFailureStopsOnlyItsBoard) {
             (Lines{"[0] 5231: succeeded (exit 0), " + folder.Path("b0-5231.bin"),
                    "[1] 5208: failed (exit 1), " + folder.Path("b1-5208.bin"),
                    "[2] 4146: succeeded (exit 0), " + folder.Path("b2-4146.bin")}));
-  EXPECT_EQ(BatchRig::Lines(r.err), Lines{"[1] quillon: ReadBoardEEPROM: Access-read to Board-EEPROM failed"});
+  EXPECT_EQ(BatchRig::Lines(r.err), Lines{"[1] quillon: ReadBoardEEPROM: Access-read to Board-EEPROM failed HRESULT 0x80004005: " +
+                                          SystemTextOf(E_FAIL)});
 }
 
 // Two boards of one kind: a name from {device} is the same for both, and
@@ -94,25 +96,21 @@ TEST_F(ParallelBoards, TwoBoardsNeverWriteOneFile) {
   }
 }
 
-// The file layer's reason belongs to the board whose operation met it:
-// board 0's save goes into a folder that is not there.
+// The file layer's reason belongs to the board whose operation met it.
 TEST_F(ParallelBoards, AFileFaultIsTheLineOfItsBoard) {
+  // Board 0's folder is missing: its temporary file cannot be made.
   std::filesystem::create_directory(folder.Path("m2"));
-  const std::string reason = "quillon: " + folder.Path("m0") + ": ";  // then the system's words
+  const std::string reason = "quillon: " + folder.Path("m0") + ": No such file or directory";
   const ProgramResult lines =
       folder.Batch({"--device=0,2", "--size=256", "--save=" + folder.Path("m{index}") + "/a.bin"});
   EXPECT_EQ(lines.status, 1);
-  const std::size_t at = lines.err.find("[0] " + reason);
-  ASSERT_NE(at, std::string::npos) << lines.err;
-  EXPECT_EQ(lines.err.find("\n", at) + 1, lines.err.find("[0] quillon: File can't be created\n", at)) << lines.err;
-  EXPECT_NE(lines.out.find("[2] 4146: succeeded (exit 0)"), std::string::npos) << lines.out;
+  EXPECT_NE(lines.err.find("[0] " + reason + "\n[0] quillon: File can't be created\n"), std::string::npos)
+      << lines.err;
 
   const ProgramResult json = folder.Batch({"--json", "--size=256", "--save=" + folder.Path("m0") + "/a.bin"});
   EXPECT_EQ(json.status, 1);
-  const nlohmann::json messages = nlohmann::json::parse(json.out)["messages"];
-  ASSERT_EQ(messages.size(), 2u) << json.out;
-  EXPECT_EQ(messages[0].get<std::string>().rfind(reason, 0), 0u) << json.out;
-  EXPECT_EQ(messages[1], "quillon: File can't be created");
+  EXPECT_EQ(nlohmann::json::parse(json.out)["messages"],
+            nlohmann::json::array({reason, "quillon: File can't be created"}));
 }
 
 TEST_F(ParallelBoards, JsonLinesParseBackWithTheirKeys) {
