@@ -48,8 +48,8 @@ BoardImages* Store::OpenImages(const ImageFiles& names, std::size_t maxBoardImag
     regular::Fd fd = regular::Open(path, true, &fault);
     const std::int64_t size = fd.Valid() ? regular::SizeOf(fd, path, &fault) : -1;
     if (size >= 0 && static_cast<std::uint64_t>(size) > w.maxSize) {
-      fault = path + ": holds " + std::to_string(size) + " bytes, more than the " + std::to_string(w.maxSize) +
-              " it may";
+      fault =
+          path + ": holds " + std::to_string(size) + " bytes, more than the " + std::to_string(w.maxSize) + " it may";
     } else if (size >= 0 && static_cast<std::uint64_t>(size) < w.minSize) {
       // Images must fit their EEPROMs exactly: a file of another size is a
       // bench fault, never something to pad or cut.
