@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "platform/file.h"
+#include "platform/printable.h"
 #include "platform/sim/devices.h"
 
 namespace sim {
@@ -78,7 +79,7 @@ bool BoardImages::Read(Eeprom eeprom, std::uint32_t address, std::uint8_t* bytes
   const Image& image = Of(eeprom);
   std::string error;
   if (regular::ReadAt(image.fd, image.path, address, bytes, count, &error)) return true;
-  std::cerr << error << '\n';
+  std::cerr << Printable(error) << '\n';
   return false;
 }
 
@@ -86,7 +87,7 @@ bool BoardImages::Write(Eeprom eeprom, std::uint32_t address, const std::uint8_t
   const Image& image = Of(eeprom);
   std::string error;
   if (regular::WriteAt(image.fd, image.path, address, bytes, count, &error)) return true;
-  std::cerr << error << '\n';
+  std::cerr << Printable(error) << '\n';
   return false;
 }
 
