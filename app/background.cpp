@@ -1,8 +1,10 @@
-// The save and program operations on their worker thread, and the
-// automatic mode that programs the command line's image by itself.
+// The save, program and erase operations on their worker thread, stopping
+// them, and the automatic mode that programs the command line's image by
+// itself.
 #include "app/imagename.h"
 #include "app/quillondlg.h"
 #include "app/resource.h"
+#include "board/erase.h"
 #include "platform/filename.h"
 #include "workflows/compare.h"
 #include "workflows/program.h"
@@ -13,6 +15,15 @@ namespace {
 constexpr char kImageFilter[] = "EEPROM image (*.bin)|*.bin|All files|*||";
 // The folder of the image last chosen in either dialog, kept between runs.
 constexpr char kImageFolderKey[] = "imageFolder";
+
+constexpr char kStopSaveQuestion[] =
+    "Stop saving? The operation ends at the next request and no file is kept.";
+constexpr char kStopProgramQuestion[] =
+    "Stop programming? The EEPROM will be left partly written: the bytes written so far stay, the rest "
+    "keeps its old content.";
+constexpr char kStopEraseQuestion[] =
+    "Stop erasing? The EEPROM will be left partly written: the bytes erased so far stay erased, the rest "
+    "keeps its old content.";
 
 }  // namespace
 
@@ -46,11 +57,14 @@ void CQuillonDlg::OnBnClickedSaveToFile() {
   if (ChooseImageFile(FALSE, &path)) StartTransfer(path, TransferKind::Save);
 }
 
+void CQuillonDlg::OnBnClickedErase() { StartTransfer(std::string(), TransferKind::Erase); }
+
 bool CQuillonDlg::StartTransfer(const std::string& path, TransferKind kind) {
   m_job.pDlg = this;
   m_job.strFileName = path;
   m_job.bWriteToEeprom = kind == TransferKind::Program ? 1 : 0;
   m_job.bCompare = kind == TransferKind::Compare;
+  m_job.bErase = kind == TransferKind::Erase;
   return StartJob();
 }
 
@@ -61,6 +75,7 @@ bool CQuillonDlg::StartJob() {
   EnableControls(FALSE);
   GetDlgItem(IDC_ERASE)->EnableWindow(FALSE);
   m_lastMismatch = VerifyMismatch();
+  m_stop.Reset();
   m_strLastFault.clear();
   m_job.settings = TakeJobSettings();
   m_bWorkerRunning = true;
@@ -81,12 +96,18 @@ unsigned CQuillonDlg::WorkerThreadProc(void* param) {
   const JobSettings settings = job.settings;
   const JobServices services = dlg.OperationServices();
   bool boardWritten = false;
-  dlg.m_lastOutcome = job.bCompare         ? CompareEepromWithFile(settings, services, path)
-                       : job.bWriteToEeprom ? ProgramEepromFromFile(settings, services, path, &boardWritten)
-                                            : SaveEepromToFile(settings, services, path);
+  if (job.bErase) {
+    const BoardTarget board = BoardTargetOf(settings, services.feedback, services.pause, services.stop);
+    dlg.m_lastOutcome = EraseBoardEEPROM(board) ? Outcome::Succeeded : Outcome::Failed;
+  } else {
+    dlg.m_lastOutcome = job.bCompare         ? CompareEepromWithFile(settings, services, path)
+                         : job.bWriteToEeprom ? ProgramEepromFromFile(settings, services, path, &boardWritten)
+                                              : SaveEepromToFile(settings, services, path);
+  }
   // The image may have moved the IDs or the START block: a later write must
   // not go where the last ID read found them.
   if (boardWritten) dlg.ForgetBoardIds();
+  dlg.ResetProgress();
   if (dlg.m_bAutoMode) dlg.m_bAutoModeWritten = job.bWriteToEeprom && dlg.m_lastOutcome == Outcome::Succeeded;
   dlg.EnableControls(TRUE);
   dlg.GetDlgItem(IDC_ERASE)->EnableWindow(TRUE);
@@ -110,5 +131,17 @@ void CQuillonDlg::OnOK() {
 }
 
 void CQuillonDlg::OnCancel() {
-  if (MayEnd()) CDialog::OnCancel();
+  if (MayEnd())
+    CDialog::OnCancel();
+  else
+    AskToStop();
+}
+
+// The operation goes on while the question is up, and may end meanwhile.
+void CQuillonDlg::AskToStop() {
+  if (m_stop.IsRequested()) return;
+  const bool writes = m_job.bErase || m_job.bWriteToEeprom;
+  const char* question = m_job.bErase ? kStopEraseQuestion : writes ? kStopProgramQuestion : kStopSaveQuestion;
+  const unsigned icon = writes ? MB_ICONEXCLAMATION : ui::MB_ICONQUESTION;
+  if (MessageBox(question, nullptr, MB_OKCANCEL | icon) == IDOK) m_stop.Request();
 }

@@ -12,6 +12,10 @@ void CQuillonDlg::OnCbnSelchangeCaptureFilter() {
   m_pCurrentDevice = m_devices[static_cast<std::size_t>(index)].get();
   m_pCaptureFilter = m_pCurrentDevice->pFilter.Get();
   ForgetBoardIds();
+  // What the status line and the bar showed was another board's.
+  const std::string idle = Template().Find(IDC_STATUS)->text;
+  if (m_staticStatus.GetWindowText() != idle) m_staticStatus.SetWindowText(idle);
+  ResetProgress();
 
   GetDlgItem(IDC_FIRMWARE_VERSION)->ShowWindow(SW_HIDE);
   GetDlgItem(IDC_FIRMWARE_LABEL)->ShowWindow(SW_HIDE);
@@ -51,6 +55,7 @@ void CQuillonDlg::ReadIdsOfCurrentBoard() {
   m_bIdsOfCurrentBoard = readout.Succeeded() ? TRUE : FALSE;
   m_btnWriteIds.EnableWindow(m_bIdsOfCurrentBoard);
   m_lastOutcome = readout.Succeeded() ? Outcome::Succeeded : Outcome::Failed;
+  ResetProgress();
 }
 
 void CQuillonDlg::ShowIdTexts(const std::string& vendor, const std::string& board) {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/dialog/afx.h"
 #include "workflows/jobsettings.h"
 
 class CQuillonDlg;
@@ -16,7 +17,8 @@ struct EepromJob {
   // A front end's comparison: the EEPROM read against the file, nothing
   // written (bWriteToEeprom is zero).
   bool bCompare = false;
+  bool bErase = false;  // erase the board EEPROM: no file, the flags above unused
   JobSettings settings;
 };
 
-enum class TransferKind { Save, Program, Compare };
+enum class TransferKind { Save, Program, Compare, Erase };

@@ -15,14 +15,44 @@ Reply CQuillonDlg::ShowMessage(const Message& message) {
   return reply;
 }
 
+namespace {
+
+// Often enough to follow, seldom enough to cost nothing beside the requests.
+constexpr std::chrono::milliseconds kPaceInterval{250};
+
+}  // namespace
+
 void CQuillonDlg::SetProgressRange(int lower, int upper) {
   m_progress.SetRange32(lower, upper);
   if (m_pListener) m_pListener->OnProgressRange(lower, upper);
+  m_pace.SetRange(lower, upper);
+  ShowPace(lower, true);
 }
 
 void CQuillonDlg::SetProgressPos(int position) {
   m_progress.SetPos(position);
   if (m_pListener) m_pListener->OnProgress(position);
+  ShowPace(position, false);
+}
+
+// Each update is a call on the UI thread: only a few a second, besides the
+// first and the last one of a range.
+void CQuillonDlg::ShowPace(int position, bool first) {
+  const std::string text = m_pace.Update(position);
+  const auto now = App().Services().clock();
+  if (text == m_strPaceShown) return;
+  if (!first && !m_pace.Done() && now - m_paceShown < kPaceInterval) return;
+  m_paceShown = now;
+  m_strPaceShown = text;
+  GetDlgItem(IDC_PROGRESS_TEXT)->SetWindowText(text);
+}
+
+void CQuillonDlg::ResetProgress() {
+  if (m_progress.GetPos() != 0) m_progress.SetPos(0);
+  // Until the next operation sets its range.
+  m_pace.SetRange(0, 0);
+  if (!m_strPaceShown.empty()) GetDlgItem(IDC_PROGRESS_TEXT)->SetWindowText(std::string());
+  m_strPaceShown.clear();
 }
 
 void CQuillonDlg::SetStatusText(const std::string& text) {
@@ -57,7 +87,7 @@ JobSettings CQuillonDlg::TakeJobSettings() {
 }
 
 JobServices CQuillonDlg::OperationServices() {
-  return JobServices{*this, *App().Services().pause, *App().Services().files};
+  return JobServices{*this, *App().Services().pause, *App().Services().files, &m_stop};
 }
 
 BoardTarget CQuillonDlg::CurrentBoard() {

@@ -4,7 +4,6 @@
 #include "app/resource.h"
 #include "app/templates.h"
 #include "board/boardids.h"
-#include "board/erase.h"
 #include "driver/discovery.h"
 #include "platform/devenum.h"
 
@@ -26,7 +25,8 @@ CQuillonDlg::CQuillonDlg(const std::string& cmdLineFile, CWnd* parent, CWinApp& 
     : CDialog(QuillonDialogTemplate(BoardsOf(app.Services().com)), parent, app),
       m_bAutoMode(cmdLineFile.empty() ? FALSE : TRUE),
       m_hIcon(IDR_MAINFRAME),
-      m_strCmdLineFile(cmdLineFile) {}
+      m_strCmdLineFile(cmdLineFile),
+      m_pace(app.Services().clock) {}
 
 CQuillonDlg::~CQuillonDlg() {
   JoinWorker();
@@ -167,10 +167,5 @@ void CQuillonDlg::OnBnClickedReadIds() { ReadIdsOfCurrentBoard(); }
 
 void CQuillonDlg::OnBnClickedWriteIds() {
   m_lastOutcome = OutcomeOf(WriteBoardIds(CurrentBoard(), VendorIdText(), BoardIdText()));
-}
-
-void CQuillonDlg::OnBnClickedErase() {
-  // Never alongside a save or program operation on the same board.
-  if (m_bWorkerRunning) return;
-  m_lastOutcome = OutcomeOf(EraseBoardEEPROM(CurrentBoard()));
+  ResetProgress();
 }

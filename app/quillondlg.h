@@ -11,10 +11,12 @@
 #include "driver/devicerecord.h"
 #include "driver/feedback.h"
 #include "driver/outcome.h"
+#include "driver/stopsignal.h"
 #include "platform/dialog/afx.h"
 #include "workflows/dialogseam.h"
 #include "workflows/imagepath.h"
 #include "workflows/jobsettings.h"
+#include "workflows/progress.h"
 
 // The program's one window and the owner of all its state: the controls,
 // the capture devices found, the current device and its chip class, the
@@ -103,7 +105,8 @@ class CQuillonDlg : public CDialog, public IFeedback {
   BOOL OnInitDialog() override;
   void OnShown() override;
   // Both refuse to end the dialog while a background operation runs,
-  // unless the operation itself ends it (automatic mode).
+  // unless the operation itself ends it (automatic mode); OnCancel (Escape,
+  // the close box) then asks whether to stop the operation.
   void OnOK() override;
   void OnCancel() override;
   void OnSysCommand(unsigned command) override;
@@ -135,6 +138,10 @@ class CQuillonDlg : public CDialog, public IFeedback {
   // The board as the settings stand, for an operation run on the UI thread.
   BoardTarget CurrentBoard();
   bool MayEnd() const;
+  void AskToStop();
+  // The bar at 0 and no bytes or time shown: nothing runs.
+  void ResetProgress();
+  void ShowPace(int position, bool first);
   void ShowFirmwareVersion();
   void ForgetBoardIds();
   // Runs the ID read; "Write" is enabled only when it located the IDs.
@@ -176,6 +183,11 @@ class CQuillonDlg : public CDialog, public IFeedback {
   std::atomic<bool> m_bWorkerRunning{false};
   std::atomic<std::thread::id> m_workerThread{};
   std::atomic<Outcome> m_lastOutcome{Outcome::Succeeded};
+  StopSignal m_stop;  // reset for each background operation
+  // The running operation's pace; used by the thread that runs it.
+  CProgressPace m_pace;
+  std::chrono::steady_clock::time_point m_paceShown{};
+  std::string m_strPaceShown;  // what the progress text shows
   VerifyMismatch m_lastMismatch;  // written by the worker only
   std::atomic<bool> m_bAutoModeWritten{false};
   std::string m_strLastFault;  // the text of the last failure or refusal shown

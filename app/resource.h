@@ -36,3 +36,4 @@ constexpr int IDC_RADIO_512BYTE = 1024;
 constexpr int IDC_FIRMWARE_VERSION = 1025;
 constexpr int IDC_FIRMWARE_LABEL = 1026;
 constexpr int IDC_ERASE = 1027;
+constexpr int IDC_PROGRESS_TEXT = 1028;

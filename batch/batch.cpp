@@ -12,6 +12,7 @@
 #include "platform/file.h"
 #include "workflows/fileclaims.h"
 #include "workflows/imagepath.h"
+#include "workflows/boardimage.h"
 #include "workflows/imagereport.h"
 
 namespace {
@@ -84,11 +85,6 @@ int Worse(int a, int b) {
   return rank(a) >= rank(b) ? a : b;
 }
 
-std::string Hex(unsigned value, int digits) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%0*X", digits, value);
-  return text;
-}
 
 // One run: the main dialog, driven through its seam as a user would.
 class CBatchRun : private IDialogListener {
@@ -352,18 +348,17 @@ class CBatchRun : private IDialogListener {
     m_dlg->SetPath(path);
     const std::optional<Outcome> outcome = m_dlg->Run(operation);
     m_report.EndProgress();
-    if (operation != DialogOperation::Save) SayMismatch();
+    // A verification's message says its mismatch already.
+    if (operation == DialogOperation::Compare) SayMismatch();
     return Ran(outcome, operation == DialogOperation::Save ? "\"Save to file ...\"" : "\"Write to EEPROM ...\"");
   }
 
-  // What the last verification or comparison found different, if anything.
+  // What the last comparison found different, if anything.
   void SayMismatch() {
     const VerifyMismatch mismatch = m_dlg->LastMismatch();
     if (mismatch.count == 0) return;
-    m_report.Note(m_appName, "verification: first difference at " + Hex(mismatch.address, 6) + ", expected " +
-                                  Hex(mismatch.expected, 2) + ", found " + Hex(mismatch.found, 2) + "; " +
-                                  std::to_string(mismatch.count) +
-                                  (mismatch.count == 1 ? " byte differs" : " bytes differ"));
+    m_report.Note(m_appName, "verification: " + MismatchText(mismatch.address, mismatch.expected, mismatch.found,
+                                                             mismatch.count));
   }
 
   // Nothing is written.

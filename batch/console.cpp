@@ -10,7 +10,7 @@ constexpr char kWipeLine[] = "\r\x1b[K";  // carriage return, erase to the end o
 }  // namespace
 
 CBatchConsole::CBatchConsole(std::ostream& out, std::ostream& err, bool errIsTerminal,
-                             CBatchProgress::Clock clock)
+                             CProgressPace::Clock clock)
     : m_out(out), m_err(err), m_bTerminal(errIsTerminal), m_clock(std::move(clock)) {}
 
 void CBatchConsole::Message(const std::string& caption, const std::string& text) {
@@ -40,13 +40,13 @@ void CBatchConsole::Output(const std::string& text) {
 void CBatchConsole::ProgressRange(int lower, int upper, int board) {
   if (!m_bTerminal) return;
   std::lock_guard<std::mutex> lock(m_lock);
-  m_parts.try_emplace(board, Part{CBatchProgress(m_clock), std::string()}).first->second.progress.SetRange(lower, upper);
+  m_parts.try_emplace(board, Part{CProgressPace(m_clock), std::string()}).first->second.progress.SetRange(lower, upper);
 }
 
 void CBatchConsole::ProgressPosition(int position, int board) {
   if (!m_bTerminal) return;
   std::lock_guard<std::mutex> lock(m_lock);
-  Part& part = m_parts.try_emplace(board, Part{CBatchProgress(m_clock), std::string()}).first->second;
+  Part& part = m_parts.try_emplace(board, Part{CProgressPace(m_clock), std::string()}).first->second;
   part.text = part.progress.Update(position);
   Draw();
 }

@@ -4,8 +4,8 @@
 #include <ostream>
 #include <string>
 
-#include "batch/progress.h"
 #include "platform/printable.h"
+#include "workflows/progress.h"
 
 // Where a batch run speaks: lines on the output and error streams, and on a
 // terminal one progress line on the error stream that is redrawn in place
@@ -16,7 +16,7 @@ class CBatchConsole {
  public:
   static constexpr int kOneBoard = -1;  // the progress of a run of one board: no index shown
 
-  CBatchConsole(std::ostream& out, std::ostream& err, bool errIsTerminal, CBatchProgress::Clock clock);
+  CBatchConsole(std::ostream& out, std::ostream& err, bool errIsTerminal, CProgressPace::Clock clock);
 
   // A message box: "caption: text", its line breaks as single spaces.
   void Message(const std::string& caption, const std::string& text);
@@ -34,7 +34,7 @@ class CBatchConsole {
   // Drops the board's part and wipes the progress line, if one is shown.
   void EndProgress(int board = kOneBoard);
 
-  CBatchProgress::Clock::result_type Now() { return m_clock(); }
+  CProgressPace::Clock::result_type Now() { return m_clock(); }
 
   // Whether every line reached its stream. A failed write to the output
   // stream (a full device, a pipe whose reader has gone) is said on the
@@ -50,9 +50,9 @@ class CBatchConsole {
   std::ostream& m_out;
   std::ostream& m_err;
   bool m_bTerminal;
-  CBatchProgress::Clock m_clock;
+  CProgressPace::Clock m_clock;
   struct Part {
-    CBatchProgress progress;
+    CProgressPace progress;
     std::string text;
   };
   std::map<int, Part> m_parts;  // by board, kOneBoard alone for a run of one

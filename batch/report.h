@@ -54,7 +54,7 @@ class CBoardReport {
   int m_nDevice;
   int m_nIndex;
   bool m_bJson;
-  CBatchProgress::Clock::result_type m_start;
+  CProgressPace::Clock::result_type m_start;
   std::vector<std::string> m_statusLines;
   std::vector<std::string> m_output;
   std::vector<std::string> m_messages;

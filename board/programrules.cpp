@@ -42,7 +42,8 @@ Outcome ChooseClass0Start(const BoardTarget& board, const std::uint8_t* image, s
   if (BoardImageRuleFor(kChipClassDravin5208, image, length) == BoardImageRule::FromZero) return Outcome::Succeeded;
   std::array<std::uint8_t, kChipProbeLength> chip{};
   if (!ReadBoardEEPROM(board, chip.data(), kChipProbeLength, nullptr)) {
-    board.link.feedback.ShowError(kChipUnreadableText);
+    // A stop is the caller's to report.
+    if (!board.link.Stopped()) board.link.feedback.ShowError(kChipUnreadableText);
     return Outcome::Failed;
   }
   if (!HasIdEntryWord(chip.data(), chip.size())) {

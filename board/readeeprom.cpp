@@ -6,6 +6,7 @@
 #include "board/boardtarget.h"
 #include "driver/channelpace.h"
 #include "driver/deviceenum.h"
+#include "driver/drivererror.h"
 #include "driver/feedback.h"
 #include "driver/requests.h"
 #include "driver/transport.h"
@@ -26,10 +27,12 @@ bool ReadOverI2C(const DeviceLink& link, IKsControl& control, const ChannelPace&
     const std::uint32_t length = ReadPiece(pace, 1, count - i);
     const auto subAddress = I2CSubAddress(path, start + i);
     std::uint8_t* target = destination ? destination + i : scratch.data();
+    if (link.StopsBefore(i)) return false;
     PauseBeforeTransfer(link, pace);
-    if (req::SendI2CRead(control, kBoardEepromI2CAddress, subAddress.data(), path.addressLength, target, length) !=
-        S_OK) {
-      link.feedback.ShowError("ReadEEPROM: I2C-read to Board EEPROM failed");
+    const HRESULT hr =
+        req::SendI2CRead(control, kBoardEepromI2CAddress, subAddress.data(), path.addressLength, target, length);
+    if (hr != S_OK) {
+      ShowDriverError(link.feedback, "ReadEEPROM: I2C-read to Board EEPROM failed", hr);
       return false;
     }
     if (!Append(link.feedback, file, target, length)) return false;
@@ -48,9 +51,11 @@ bool ReadOverBoardAccess(const DeviceLink& link, IKsControl& control, const Chan
     const std::uint32_t length = ReadPiece(pace, path.chunk, static_cast<std::uint32_t>(count - c));
     std::uint8_t* target = destination ? destination + c : scratch.data();
     const auto address = req::BoardAddressBytes(static_cast<std::uint32_t>(start + c));
+    if (link.StopsBefore(static_cast<std::uint32_t>(c))) return false;
     PauseBeforeTransfer(link, pace);
-    if (req::SendBoardRead(control, address.data(), path.addressLength, target, length) != S_OK) {
-      link.feedback.ShowError("ReadBoardEEPROM: Access-read to Board-EEPROM failed");
+    const HRESULT hr = req::SendBoardRead(control, address.data(), path.addressLength, target, length);
+    if (hr != S_OK) {
+      ShowDriverError(link.feedback, "ReadBoardEEPROM: Access-read to Board-EEPROM failed", hr);
       return false;
     }
     if (!Append(link.feedback, file, target, length)) return false;

@@ -10,7 +10,8 @@ struct BoardTarget;
 // path. Sets the progress position after every request;
 // the caller sets the range. False after a failure, for which a message
 // has been shown; what was read before it stays in the destination and
-// the file.
+// the file. A stop on the board's link ends it before its next request,
+// silently, with the bytes read by then recorded there.
 bool ReadBoardEEPROM(const BoardTarget& board, std::uint8_t* destination, std::uint32_t count,
                      IFile* file);
 

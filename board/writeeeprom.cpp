@@ -6,6 +6,7 @@
 #include "board/boardtarget.h"
 #include "driver/channelpace.h"
 #include "driver/deviceenum.h"
+#include "driver/drivererror.h"
 #include "driver/feedback.h"
 #include "driver/requests.h"
 #include "driver/transport.h"
@@ -17,10 +18,12 @@ bool WriteOverI2C(const DeviceLink& link, IKsControl& control, const ChannelPace
   for (std::uint32_t i = first; i < count;) {
     const std::uint32_t length = WritePiece(pace, 1, start + i, count - i);
     const auto subAddress = I2CSubAddress(path, start + i);
+    if (link.StopsBefore(i - first)) return false;
     PauseBeforeTransfer(link, pace);
-    if (req::SendI2CWrite(control, kBoardEepromI2CAddress, subAddress.data(), path.addressLength, source + i, length) !=
-        S_OK) {
-      link.feedback.ShowError("WriteEEPROM: I2C-write to Board-EEPROM failed");
+    const HRESULT hr =
+        req::SendI2CWrite(control, kBoardEepromI2CAddress, subAddress.data(), path.addressLength, source + i, length);
+    if (hr != S_OK) {
+      ShowDriverError(link.feedback, "WriteEEPROM: I2C-write to Board-EEPROM failed", hr);
       return false;
     }
     i += length;
@@ -38,23 +41,29 @@ bool WriteOverBoardAccess(const DeviceLink& link, IKsControl& control, const Cha
   if (!EnumerateBeforeWrite(link.feedback, control)) return false;
 
   std::uint64_t d = 0;
-  const auto fail = [&link, &d] {
+  const auto fail = [&link, &d](HRESULT hr) {
     char text[48];
     std::snprintf(text, sizeof text, "WriteEEPROM failed (%d)", static_cast<int>(d));
-    link.feedback.ShowError(text);
+    // The wait for the last write answers no code of its own.
+    if (hr == S_OK)
+      link.feedback.ShowError(text);
+    else
+      ShowDriverError(link.feedback, text, hr);
     return false;
   };
   while (d < count) {
     const std::uint32_t length =
         WritePiece(pace, path.chunk, static_cast<std::uint32_t>(start + d), static_cast<std::uint32_t>(count - d));
     const auto address = req::BoardAddressBytes(static_cast<std::uint32_t>(start + d));
+    if (link.StopsBefore(static_cast<std::uint32_t>(d))) return false;
     PauseBeforeTransfer(link, pace);
-    if (req::SendBoardWrite(control, address.data(), path.addressLength, source + d, length) != S_OK) return fail();
+    const HRESULT hr = req::SendBoardWrite(control, address.data(), path.addressLength, source + d, length);
+    if (hr != S_OK) return fail(hr);
     // A short last chunk of the driver's still advances by a whole chunk.
     link.feedback.SetProgressPos(static_cast<int>(d + (pace.bOwnLimits ? length : path.chunk)));
     d += length;
   }
-  return count == 0 || WaitForLastWrite(control, pace) || fail();
+  return count == 0 || WaitForLastWrite(control, pace) || fail(S_OK);
 }
 
 }  // namespace

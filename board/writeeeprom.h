@@ -9,6 +9,7 @@ struct BoardTarget;
 // land at addresses 0..15 are left out. Sets the progress position after
 // every request; the caller sets the range. False after a failure, for
 // which a message has been shown; what was written before it stays
-// written.
+// written. A stop on the board's link ends it before its next request,
+// silently, with the bytes sent by then recorded there.
 bool WriteBoardEEPROM(const BoardTarget& board, const std::uint8_t* source, std::uint32_t count,
                       std::uint32_t start);

@@ -8,6 +8,7 @@
 #include "driver/boardfacts.h"
 #include "driver/channelpace.h"
 #include "driver/devicelink.h"
+#include "driver/drivererror.h"
 #include "driver/feedback.h"
 #include "driver/requests.h"
 #include "driver/transport.h"
@@ -48,10 +49,14 @@ HRESULT WritePage(IKsControl& control, std::uint32_t address, const Page& page) 
                            page.data(), kDspPageSize);
 }
 
-void ShowPageError(IFeedback& feedback, const char* format, std::uint32_t page) {
+// `hr` S_OK: a failure that carries no driver code.
+void ShowPageError(IFeedback& feedback, const char* format, std::uint32_t page, HRESULT hr = S_OK) {
   char text[96];
   std::snprintf(text, sizeof text, format, static_cast<int>(page));
-  feedback.ShowError(text);
+  if (hr == S_OK)
+    feedback.ShowError(text);
+  else
+    ShowDriverError(feedback, text, hr);
 }
 
 // After a silent probe: hands the lines back and switches them again with
@@ -97,9 +102,11 @@ DspTransfer ReadPages(const DeviceLink& link, std::uint32_t count, OnPage onPage
     for (std::uint32_t p = 0; p * kDspPageSize < count;) {
       const std::uint32_t address = p * kDspPageSize;
       const std::uint32_t n = std::min(run, (count - address + kDspPageSize - 1) / kDspPageSize);
+      if (link.StopsBefore(address)) return false;
       PauseBeforeTransfer(link, pace);
-      if (ReadRun(control, address, bytes.data(), n * kDspPageSize) != S_OK) {
-        ShowPageError(link.feedback, "ReadEEPROM: I2C-read to DSP EEPROM failed (page %d)!", p);
+      const HRESULT hr = ReadRun(control, address, bytes.data(), n * kDspPageSize);
+      if (hr != S_OK) {
+        ShowPageError(link.feedback, "ReadEEPROM: I2C-read to DSP EEPROM failed (page %d)!", p, hr);
         return false;
       }
       for (std::uint32_t i = 0; i < n; ++i) {
@@ -147,9 +154,11 @@ DspTransfer WriteDspEeprom(const DeviceLink& link, const std::vector<std::uint8_
     do {
       std::fill(page.begin(), page.end(), std::uint8_t{0xFF});
       std::copy_n(pages.begin() + address, std::min<std::size_t>(kDspPageSize, pages.size() - address), page.begin());
+      if (link.StopsBefore(address)) return false;
       PauseBeforeTransfer(link, pace);
-      if (WritePage(control, address, page) != S_OK) {
-        ShowPageError(link.feedback, "ReadEEPROM: I2C-write to DSP EEPROM failed (page %d)!", p);
+      const HRESULT hr = WritePage(control, address, page);
+      if (hr != S_OK) {
+        ShowPageError(link.feedback, "ReadEEPROM: I2C-write to DSP EEPROM failed (page %d)!", p, hr);
         return false;
       }
       ++p;

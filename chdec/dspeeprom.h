@@ -11,10 +11,12 @@ struct DeviceLink;
 // I2C device 0xA2, reachable while the decoder's GPIO is switched for it.
 
 // Every transfer puts the decoder's registers back as it found them on
-// every path after its lines were switched.
+// every path after its lines were switched. A stop on the link ends a
+// transfer before its next page, as Failed without a message of its own
+// (the restore still runs), with the bytes moved by then recorded there.
 enum class DspTransfer {
   Done,
-  Failed,       // the message naming the step has been shown
+  Failed,       // the message naming the step has been shown, or the user stopped it
   NotRestored,  // every page moved, then the restore failed (said): the decoder may be left switched
 };
 

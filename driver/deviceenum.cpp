@@ -2,13 +2,15 @@
 
 #include <cstdint>
 
+#include "driver/drivererror.h"
 #include "driver/feedback.h"
 #include "driver/requests.h"
 
 bool EnumerateBeforeRead(IFeedback& feedback, IKsControl& control) {
   std::uint8_t devices = 0xFF;
-  if (req::SendDeviceEnum(control, &devices, 0xFE) != S_OK) {
-    feedback.ShowError("ReadBoardEEPROM: Device Enum-read to driver failed");
+  const HRESULT hr = req::SendDeviceEnum(control, &devices, 0xFE);
+  if (hr != S_OK) {
+    ShowDriverError(feedback, "ReadBoardEEPROM: Device Enum-read to driver failed", hr);
     return false;
   }
   if (devices == 0)
@@ -19,8 +21,9 @@ bool EnumerateBeforeRead(IFeedback& feedback, IKsControl& control) {
 bool EnumerateBeforeWrite(IFeedback& feedback, IKsControl& control) {
   // Not preset: the driver stores the count whenever it answers S_OK.
   std::uint8_t devices = 0;
-  if (req::SendDeviceEnum(control, &devices, 0x00) != S_OK) {
-    feedback.ShowError("WriteEEPROM: Device Enum-read to driver failed");
+  const HRESULT hr = req::SendDeviceEnum(control, &devices, 0x00);
+  if (hr != S_OK) {
+    ShowDriverError(feedback, "WriteEEPROM: Device Enum-read to driver failed", hr);
     return false;
   }
   if (devices == 0) {

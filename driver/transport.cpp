@@ -1,6 +1,7 @@
 #include "driver/transport.h"
 
 #include "driver/devicelink.h"
+#include "driver/drivererror.h"
 #include "driver/feedback.h"
 #include "platform/eepromsize.h"
 
@@ -25,8 +26,9 @@ void TellBoardEepromSize(IBaseFilter* filter, std::uint32_t size) {
 }  // namespace
 
 bool GetKsControl(IBaseFilter* filter, IFeedback& feedback, ComPtr<IKsControl>* control) {
-  if (QueryKsControl(filter, control) == S_OK) return true;
-  feedback.ShowError("Couldn't get interface handle!");
+  const HRESULT hr = QueryKsControl(filter, control);
+  if (hr == S_OK) return true;
+  ShowDriverError(feedback, "Couldn't get interface handle!", hr);
   return false;
 }
 

@@ -43,6 +43,9 @@ class IFileSystem {
   // What `path` names, through every link; false and *error ("PATH:
   // reason") when that cannot be told, as for a loop of symbolic links.
   virtual bool Identify(const std::string& path, FileIdentity* identity, std::string* error) = 0;
+  // "PATH: reason" of the last call that failed, on it or on a file it
+  // opened; empty when it cannot tell.
+  virtual std::string LastFault() const { return std::string(); }
 };
 
 // The machine's own files. A target that is a symbolic link stands for the
@@ -69,11 +72,16 @@ class StdFileSystem : public IFileSystem {
   bool Rename(const std::string& from, const std::string& to) override;
   bool Exists(const std::string& path) override;
   bool Identify(const std::string& path, FileIdentity* identity, std::string* error) override;
+  std::string LastFault() const override;
 
  private:
   void Fault(const std::string& text) const;
 
+  // Hears every fault of the system and of its files, then tells the
+  // caller's listener; the last one is kept for LastFault.
   std::function<void(const std::string&)> m_onFault;
+  struct Faults;
+  std::shared_ptr<Faults> m_faults;
 };
 
 // Opens `path` to write it alone, made when missing: held against other

@@ -22,9 +22,11 @@ GuardedFileSystem::GuardedFileSystem(IFileSystem& files, std::string folder,
                                      std::function<void(const std::string&)> onFault)
     : m_files(files), m_folder(std::move(folder)), m_onFault(std::move(onFault)) {}
 
-bool GuardedFileSystem::Refused(const std::string& path) const {
-  if (!LiesInFolder(path, m_folder)) return false;
-  if (m_onFault) m_onFault(path + ": lies in the bench folder " + m_folder + ", whose files are the boards' EEPROMs");
+bool GuardedFileSystem::Refused(const std::string& path) {
+  m_bRefusedLast = LiesInFolder(path, m_folder);
+  if (!m_bRefusedLast) return false;
+  m_strRefusal = path + ": lies in the bench folder " + m_folder + ", whose files are the boards' EEPROMs";
+  if (m_onFault) m_onFault(m_strRefusal);
   return true;
 }
 

@@ -19,18 +19,28 @@ class GuardedFileSystem : public IFileSystem {
 
   std::unique_ptr<IFile> Create(const std::string& path) override;
   std::unique_ptr<IFile> CreateTempNextTo(const std::string& target) override;
-  std::unique_ptr<IFile> OpenRead(const std::string& path) override { return m_files.OpenRead(path); }
-  bool Delete(const std::string& path) override { return m_files.Delete(path); }
+  std::unique_ptr<IFile> OpenRead(const std::string& path) override {
+    m_bRefusedLast = false;
+    return m_files.OpenRead(path);
+  }
+  bool Delete(const std::string& path) override {
+    m_bRefusedLast = false;
+    return m_files.Delete(path);
+  }
   bool Rename(const std::string& from, const std::string& to) override;
   bool Exists(const std::string& path) override { return m_files.Exists(path); }
   bool Identify(const std::string& path, FileIdentity* identity, std::string* error) override {
     return m_files.Identify(path, identity, error);
   }
+  std::string LastFault() const override { return m_bRefusedLast ? m_strRefusal : m_files.LastFault(); }
 
  private:
-  bool Refused(const std::string& path) const;
+  // Notes whether this call is refused, for LastFault.
+  bool Refused(const std::string& path);
 
   IFileSystem& m_files;
   std::string m_folder;
   std::function<void(const std::string&)> m_onFault;
+  bool m_bRefusedLast = false;
+  std::string m_strRefusal;
 };

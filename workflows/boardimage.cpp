@@ -1,5 +1,6 @@
 #include "workflows/boardimage.h"
 
+#include <cstdio>
 #include <string>
 
 #include "board/boardpath.h"
@@ -76,7 +77,7 @@ Outcome PlanBoardImage(const BoardTarget& board, IFile& file, BoardImagePlan* pl
 }
 
 bool SameBytes(IFeedback& feedback, const std::uint8_t* expected, const std::uint8_t* found,
-               std::uint32_t count, std::uint32_t address) {
+               std::uint32_t count, std::uint32_t address, std::string* difference) {
   std::uint32_t differing = 0, firstAddress = 0;
   std::uint8_t firstExpected = 0, firstFound = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
@@ -88,15 +89,25 @@ bool SameBytes(IFeedback& feedback, const std::uint8_t* expected, const std::uin
     }
   }
   if (differing) feedback.OnVerifyMismatch(firstAddress, firstExpected, firstFound, differing);
+  if (differing && difference) *difference = MismatchText(firstAddress, firstExpected, firstFound, differing);
   return differing == 0;
 }
 
-ReadBack CompareBoardImage(const BoardTarget& board, const BoardImagePlan& plan) {
+std::string MismatchText(std::uint32_t address, std::uint8_t expected, std::uint8_t found, std::uint32_t count) {
+  char text[96];
+  std::snprintf(text, sizeof text, "first difference at 0x%06X, expected 0x%02X, found 0x%02X; %u %s",
+                static_cast<unsigned>(address), expected, found, static_cast<unsigned>(count),
+                count == 1 ? "byte differs" : "bytes differ");
+  return text;
+}
+
+ReadBack CompareBoardImage(const BoardTarget& board, const BoardImagePlan& plan, std::string* difference) {
   const std::uint32_t count = plan.length - plan.first;
   const std::uint32_t address = plan.placement.start + plan.first;
   std::vector<std::uint8_t> readBack;
   if (!AllocateBuffer(board.link.feedback, &readBack, count)) return ReadBack::ReadFailed;
   if (!ReadBoardRange(board, readBack.data(), address, count)) return ReadBack::ReadFailed;
-  return SameBytes(board.link.feedback, plan.image.data() + plan.first, readBack.data(), count, address) ? ReadBack::Equal
-                                                                                         : ReadBack::Differs;
+  return SameBytes(board.link.feedback, plan.image.data() + plan.first, readBack.data(), count, address, difference)
+             ? ReadBack::Equal
+             : ReadBack::Differs;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "board/programrules.h"
@@ -26,11 +27,16 @@ struct BoardImagePlan {
 Outcome PlanBoardImage(const BoardTarget& board, IFile& file, BoardImagePlan* plan);
 
 // Compares `count` bytes; reports a difference to the sink's mismatch hook
-// with EEPROM addresses from `address`. True when all are equal.
+// with EEPROM addresses from `address`, and in `*difference`, when given, as
+// MismatchText says it. True when all are equal.
 bool SameBytes(IFeedback& feedback, const std::uint8_t* expected, const std::uint8_t* found,
-               std::uint32_t count, std::uint32_t address);
+               std::uint32_t count, std::uint32_t address, std::string* difference = nullptr);
+
+// "first difference at 0x000110, expected 0x5A, found 0xA5; 3 bytes differ"
+std::string MismatchText(std::uint32_t address, std::uint8_t expected, std::uint8_t found, std::uint32_t count);
 
 // Reads back only what the plan sends, image bytes `first`..length-1 at
 // EEPROM addresses start + first on, and compares them.
 enum class ReadBack { Equal, Differs, ReadFailed };
-ReadBack CompareBoardImage(const BoardTarget& board, const BoardImagePlan& plan);
+ReadBack CompareBoardImage(const BoardTarget& board, const BoardImagePlan& plan,
+                           std::string* difference = nullptr);

@@ -9,6 +9,7 @@
 #include "driver/feedback.h"
 #include "platform/file.h"
 #include "workflows/boardimage.h"
+#include "workflows/filefault.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ Outcome CompareEepromWithFile(const JobSettings& settings, const JobServices& se
                               const std::string& path) {
   std::unique_ptr<IFile> file = services.files.OpenRead(path);
   if (!file) {
-    services.feedback.ShowError("File can't be opened");
+    ShowFileError(services, "File can't be opened");
     return Outcome::Failed;
   }
   const BoardTarget board = BoardTargetOf(settings, services.feedback, services.pause);

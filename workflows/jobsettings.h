@@ -32,13 +32,15 @@ struct JobServices {
   IFeedback& feedback;
   IPause& pause;
   IFileSystem& files;
+  StopSignal* stop = nullptr;  // null: the operation cannot be stopped
 };
 
 // The board as the settings fix it for the operation.
-inline BoardTarget BoardTargetOf(const JobSettings& settings, IFeedback& feedback, IPause& pause) {
+inline BoardTarget BoardTargetOf(const JobSettings& settings, IFeedback& feedback, IPause& pause,
+                                 StopSignal* stop = nullptr) {
   return BoardTarget{
       DeviceLink{settings.filter, feedback, pause,
-                 settings.eepromSize > 0 ? static_cast<std::uint32_t>(settings.eepromSize) : 0},
+                 settings.eepromSize > 0 ? static_cast<std::uint32_t>(settings.eepromSize) : 0, stop},
       ChooseBoardPath(settings.i2c, settings.eepromSize, settings.device, settings.overridePci),
       settings.eepromSize,
       settings.chipClass,

@@ -7,7 +7,9 @@
 #include "board/readeeprom.h"
 #include "chdec/dspeeprom.h"
 #include "driver/feedback.h"
+#include "driver/stoptext.h"
 #include "platform/file.h"
+#include "workflows/filefault.h"
 
 namespace {
 
@@ -36,7 +38,7 @@ bool StoreFile(const JobServices& services, std::unique_ptr<IFile> file, const s
   const std::string temp = file->Path();
   if (!file->Close() || !services.files.Rename(temp, path)) {
     services.files.Delete(temp);
-    services.feedback.ShowError("File can't be written");
+    ShowFileError(services, "File can't be written");
     return false;
   }
   return true;
@@ -47,12 +49,12 @@ bool StoreFile(const JobServices& services, std::unique_ptr<IFile> file, const s
 Outcome SaveEepromToFile(const JobSettings& settings, const JobServices& services,
                          const std::string& path) {
   IFeedback& feedback = services.feedback;
-  const BoardTarget board = BoardTargetOf(settings, feedback, services.pause);
+  const BoardTarget board = BoardTargetOf(settings, feedback, services.pause, services.stop);
   const bool dsp = settings.kind == EepromKind::ChannelDecoder;
   if (!dsp && RefuseBoardReadSize(board)) return Outcome::Failed;
   std::unique_ptr<IFile> file = services.files.CreateTempNextTo(path);
   if (!file) {
-    feedback.ShowError("File can't be created");
+    ShowFileError(services, "File can't be created");
     return Outcome::Failed;
   }
   feedback.SetProgressPos(0);
@@ -73,6 +75,10 @@ Outcome SaveEepromToFile(const JobSettings& settings, const JobServices& service
   } else if (stored) {
     feedback.SetStatusText(dsp ? "DSP EEPROM content successfully stored to file!"
                                : "Board EEPROM content successfully stored to file!");
+  } else if (board.link.Stopped()) {
+    feedback.SetProgressPos(0);
+    const std::uint32_t total = dsp ? kDspEepromSize : static_cast<std::uint32_t>(board.size);
+    feedback.SetStatusText(StoppedReadText("Saving", services.stop->Done(), total, "no file was kept"));
   } else {
     feedback.SetProgressPos(0);
     feedback.SetStatusText(dsp ? "Reading out DSP EEPROM content failed!!!"

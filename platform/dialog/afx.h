@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -41,6 +42,8 @@ struct PlatformServices {
   IPause* pause = nullptr;
   ui::IUserSettings* settings = nullptr;  // null: nothing is kept between runs
   std::function<std::time_t()> now = {};  // the calendar's time; empty: the system's
+  // What the time left of an operation is measured by; tests give their own.
+  std::function<std::chrono::steady_clock::time_point()> clock = [] { return std::chrono::steady_clock::now(); };
 };
 
 // A control of a dialog, bound by identifier. Unbound, it does nothing.

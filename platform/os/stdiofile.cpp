@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
 
 #include "platform/os/regularfile.h"
 
@@ -84,7 +85,26 @@ std::string TempName(const std::string& base, unsigned number) {
   return "." + Stem(base) + "." + std::to_string(number) + ".tmp";
 }
 
-StdFileSystem::StdFileSystem(FaultReporter onFault) : m_onFault(std::move(onFault)) {}
+struct StdFileSystem::Faults {
+  std::mutex lock;
+  std::string last;
+};
+
+StdFileSystem::StdFileSystem(FaultReporter onFault) : m_faults(std::make_shared<Faults>()) {
+  // The files outlive no system, but copies of it share one record.
+  m_onFault = [faults = m_faults, onFault = std::move(onFault)](const std::string& text) {
+    {
+      std::lock_guard<std::mutex> lock(faults->lock);
+      faults->last = text;
+    }
+    if (onFault) onFault(text);
+  };
+}
+
+std::string StdFileSystem::LastFault() const {
+  std::lock_guard<std::mutex> lock(m_faults->lock);
+  return m_faults->last;
+}
 
 void StdFileSystem::Fault(const std::string& text) const {
   if (m_onFault) m_onFault(text);

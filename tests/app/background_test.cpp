@@ -145,7 +145,7 @@ TEST(BackgroundOperation, MissingFileIsReportedAndTheControlsComeBack) {
   ChooseFile(rig, "/none.bin");
   ASSERT_TRUE(rig.Window().Click(IDC_WRITE_EEPROM));
   rig.dlg.JoinWorker();
-  EXPECT_EQ(rig.MessageTexts().back(), "File can't be opened");
+  EXPECT_EQ(rig.MessageTexts().back(), "File can't be opened\n\n/none.bin: No such file or directory");
   EXPECT_EQ(rig.dlg.LastOutcome(), Outcome::Failed);
   for (int id : {IDC_VERIFY, IDC_RADIO_256BYTE, IDC_RADIO_512BYTE, IDC_RADIO_CUSTOM_SIZE})
     EXPECT_TRUE(rig.Window().IsEnabled(id)) << id;

@@ -28,6 +28,7 @@ TEST(BoardButtons, EraseReachesTheBoardAndReports) {
   const std::size_t before = rig.bench.GetLog().RequestCount();
   ASSERT_TRUE(rig.Window().IsVisible(IDC_ERASE));
   ASSERT_TRUE(rig.Window().Click(IDC_ERASE));
+  rig.dlg.JoinWorker();
   EXPECT_GT(rig.bench.GetLog().RequestCount(), before);
   const std::vector<ui::MessageBoxRecord> boxes = rig.toolkit.MessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);

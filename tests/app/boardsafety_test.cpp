@@ -155,7 +155,11 @@ TEST(BoardSafety, WhatReachesTheBoardThroughTheDialog) {
        std::nullopt},
       {"erase on a 5227",
        {Board("5227", CLSID_DeviceControlCategory, 128 * 1024)},
-       [](DialogRig& rig) { ASSERT_TRUE(rig.Window().Click(IDC_ERASE)); }, 0, nullptr,
+       [](DialogRig& rig) {
+         ASSERT_TRUE(rig.Window().Click(IDC_ERASE));
+         rig.dlg.JoinWorker();
+       },
+       0, nullptr,
        {Box("Erasing EEPROM failed! The erase writes from address 65535 upward, and this board's addresses end at "
             "0xFFFF!",
             q, 48)},

@@ -115,7 +115,7 @@ TEST(Templates, RadioGroups) {
   }
   groups.erase(std::remove_if(groups.begin(), groups.end(), [](const auto& g) { return g.empty(); }), groups.end());
   EXPECT_EQ(groups, (std::vector<std::vector<int>>{
-                        {IDC_RADIO_256BYTE, IDC_RADIO_512BYTE, IDC_RADIO_CUSTOM_SIZE, IDC_RADIO_1KBYTE, IDC_RADIO_4MBYTE},
+                        {IDC_RADIO_256BYTE, IDC_RADIO_512BYTE, IDC_RADIO_1KBYTE, IDC_RADIO_4MBYTE, IDC_RADIO_CUSTOM_SIZE},
                         {IDC_RADIO_I2C, IDC_RADIO_DEVICE_IOCTL}}));
 }
 
@@ -158,3 +158,40 @@ TEST(Templates, TheSimulatedBenchSaysSoInBothDialogs) {
 }
 
 }  // namespace
+
+// Tab moves through the frames top to bottom and left to right, through
+// each frame's controls in reading order, and ends at the buttons below.
+TEST(Templates, TabOrderFollowsTheLayout) {
+  const DialogTemplate& dialog = QuillonDialogTemplate();
+  std::vector<const ControlTemplate*> frames;
+  for (const ControlTemplate& c : dialog.controls)
+    if (c.kind == ControlKind::GroupBox) frames.push_back(&c);
+  const auto frameOf = [&](const ControlTemplate& c) {
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+      const ui::Rect& r = frames[f]->rect;
+      if (c.rect.x >= r.x && c.rect.y >= r.y && c.rect.x < r.x + r.width && c.rect.y < r.y + r.height) return f;
+    }
+    return frames.size();  // below the frames
+  };
+  // Reading order: rows top to bottom (a few units make one row), then left to right.
+  const auto before = [](const ui::Rect& a, const ui::Rect& b) {
+    return std::abs(a.y - b.y) < 6 ? a.x < b.x : a.y < b.y;
+  };
+  const ControlTemplate* previous = nullptr;
+  for (const ControlTemplate& c : dialog.controls) {
+    if (!(c.style & ui::kStyleTabStop)) continue;
+    if (previous) {
+      const std::size_t from = frameOf(*previous), to = frameOf(c);
+      SCOPED_TRACE(std::to_string(previous->id) + " then " + std::to_string(c.id));
+      if (from == to) {
+        EXPECT_TRUE(before(previous->rect, c.rect));
+      } else {
+        ASSERT_LT(from, to);
+        if (to < frames.size()) {
+          EXPECT_TRUE(before(frames[from]->rect, frames[to]->rect));
+        }
+      }
+    }
+    previous = &c;
+  }
+}

@@ -138,8 +138,7 @@ TEST(BatchFrontEnd, AVerificationFailureSaysWhereAndHowMuch) {
   };
   const Case cases[] = {
       {"--verify", kBatchFailed,
-       {"quillon: Verifying failed!",
-        "quillon: verification: first difference at 0x000200, expected 0x99, found 0xFF; 2 bytes differ"}},
+       {"quillon: Verifying failed! First difference at 0x000200, expected 0x99, found 0xFF; 2 bytes differ."}},
       {"--no-verify", kBatchSucceeded, {"quillon: Please reboot the system to apply the new settings!"}},
   };
   for (const Case& c : cases) {

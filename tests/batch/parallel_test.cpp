@@ -6,6 +6,7 @@
 #include <set>
 
 #include "batchrig.h"
+#include "platform/os/resulttext.h"
 #include "platform/sim/bench.h"
 #include "programrun.h"
 
@@ -51,7 +52,8 @@ TEST_F(ParallelBoards, EachBoardSavesItsOwnFileAndAFailureStopsOnlyItsBoard) {
             (Lines{"[0] 5231: succeeded (exit 0), " + folder.Path("b0-5231.bin"),
                    "[1] 5208: failed (exit 1), " + folder.Path("b1-5208.bin"),
                    "[2] 4146: succeeded (exit 0), " + folder.Path("b2-4146.bin")}));
-  EXPECT_EQ(BatchRig::Lines(r.err), Lines{"[1] quillon: ReadBoardEEPROM: Access-read to Board-EEPROM failed"});
+  EXPECT_EQ(BatchRig::Lines(r.err), Lines{"[1] quillon: ReadBoardEEPROM: Access-read to Board-EEPROM failed HRESULT 0x80004005: " +
+                                          SystemTextOf(E_FAIL)});
 }
 
 // Two boards of one kind: a name from {device} is the same for both, and

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/requests.h"
+#include "platform/os/resulttext.h"
 #include "programrun.h"
 #include "tests/support/monikers.h"
 
@@ -65,7 +66,7 @@ TEST_F(BatchProgram, AFailingRequestOfTheBenchFailsTheRun) {
   const ProgramResult r = folder.Batch({"--program=" + folder.Path("image.bin")});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "Programming the Board-EEPROM...\nWriting to Board-EEPROM failed!!!\n");
-  EXPECT_EQ(r.err, "quillon: WriteEEPROM failed (0)\n");
+  EXPECT_EQ(r.err, "quillon: WriteEEPROM failed (0) HRESULT 0x80004005: " + SystemTextOf(E_FAIL) + "\n");
   EXPECT_EQ(folder.BoardImage(0), before);
 }
 

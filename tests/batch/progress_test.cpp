@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "batch/console.h"
-#include "batch/progress.h"
+#include "workflows/progress.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ using std::chrono::milliseconds;
 struct ManualClock {
   std::chrono::steady_clock::time_point now{};
   int reads = 0;
-  CBatchProgress::Clock Get() {
+  CProgressPace::Clock Get() {
     return [this] {
       ++reads;
       return now;
@@ -48,7 +48,7 @@ TEST(BatchProgress, TextGivesBytesShareAndTimeLeft) {
 
 TEST(BatchProgress, EachPassHasItsOwnClock) {
   ManualClock clock;
-  CBatchProgress progress(clock.Get());
+  CProgressPace progress(clock.Get());
   progress.SetRange(0, 100);
   clock.now += milliseconds(1000);
   EXPECT_EQ(progress.Update(50), "50/100 bytes (50%), 0:01 left");

@@ -40,7 +40,8 @@ TEST(EraseBoardEEPROM, FillsFrom65535OverTheSize) {
     EXPECT_EQ(rig.feedback.transferButtonHistory, (std::vector<bool>{false, true}));
     EXPECT_EQ(rig.feedback.progressUpper, c.size);
     EXPECT_EQ(rig.feedback.progressHistory.front(), 0);
-    EXPECT_EQ(rig.feedback.progressHistory.back(), 241);
+    // The erased bytes, past the size by the last chunk's rest.
+    EXPECT_EQ(rig.feedback.progressHistory.back(), static_cast<int>(241 * c.writes.size()));
   }
 }
 

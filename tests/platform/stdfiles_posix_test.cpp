@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "platform/file.h"
+#include "platform/guardedfiles.h"
 #include "tests/support/tempfolder.h"
 
 namespace {
@@ -115,4 +116,21 @@ TEST_F(StdFiles, AHardLinkedTargetIsReplaced) {
   ASSERT_TRUE(Save(target, "new"));
   EXPECT_EQ(ReadText(target), "new");
   EXPECT_EQ(ReadText(folder.Path("other.bin")), "old");
+}
+
+// What a file step's message says under it: the file and the system's reason.
+TEST_F(StdFiles, TheLastFaultNamesTheFileAndTheSystemsReason) {
+  const std::string missing = (folder.Root() / "none.bin").string();
+  EXPECT_EQ(files.OpenRead(missing), nullptr);
+  EXPECT_EQ(files.LastFault(), missing + ": No such file or directory");
+  const std::string folderless = (folder.Root() / "none" / "saved.bin").string();
+  EXPECT_EQ(files.CreateTempNextTo(folderless), nullptr);
+  EXPECT_EQ(files.LastFault().rfind((folder.Root() / "none").string(), 0), 0u) << files.LastFault();
+  EXPECT_NE(files.LastFault().find(": No such file or directory"), std::string::npos) << files.LastFault();
+
+  GuardedFileSystem guarded(files, folder.Root().string());
+  EXPECT_EQ(guarded.Create((folder.Root() / "image.bin").string()), nullptr);
+  EXPECT_NE(guarded.LastFault().find(": lies in the bench folder "), std::string::npos) << guarded.LastFault();
+  EXPECT_EQ(guarded.OpenRead(missing), nullptr);
+  EXPECT_EQ(guarded.LastFault(), missing + ": No such file or directory");
 }

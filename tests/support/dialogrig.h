@@ -1,7 +1,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,6 +32,28 @@ inline sim::BoardConfig SimBoard(const std::string& name, const std::string& dev
   config.category = category;
   return config;
 }
+
+// The bench's virtual clock, with a hook before each pause: a test plays the
+// user there, between two requests of a running operation.
+class HookedPause : public IPause {
+ public:
+  explicit HookedPause(IPause& clock) : m_clock(clock) {}
+  // `hook` gets the number of the pause about to be taken, from 1 on.
+  void SetHook(std::function<void(int)> hook) {
+    m_hook = std::move(hook);
+    m_nPauses = 0;
+  }
+  void Sleep(std::uint32_t milliseconds) override {
+    if (m_hook) m_hook(++m_nPauses);
+    m_clock.Sleep(milliseconds);
+  }
+
+ private:
+  IPause& m_clock;
+  std::function<void(int)> m_hook;
+  int m_nPauses = 0;
+};
+
 
 // The user's settings of a run, in memory: copied into another rig, they
 // are those a later run finds.
@@ -89,10 +113,15 @@ class DialogRig {
   }
 
   sim::Bench bench;
+  HookedPause pause{bench.Pause()};
   ui::HeadlessToolkit toolkit;
   MemoryFileSystem files;
   MemoryUserSettings settings;
-  CWinApp app{PlatformServices{&toolkit, &bench.Com(), &files, &bench.Pause(), &settings, &RigToday}};
+  // Time passes only in the bench's pauses.
+  CWinApp app{PlatformServices{&toolkit, &bench.Com(), &files, &pause, &settings, &RigToday, [this] {
+                                 return std::chrono::steady_clock::time_point(
+                                     std::chrono::milliseconds(bench.VirtualMilliseconds()));
+                               }}};
   CQuillonDlg dlg;
 };
 

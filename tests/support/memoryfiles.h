@@ -23,18 +23,18 @@ class MemoryFileSystem : public IFileSystem {
   int extraLength = 0;      // Length() claims more than there is, as of a file shrinking while read
 
   std::unique_ptr<IFile> Create(const std::string& path) override {
-    if (failCreate) return nullptr;
+    if (failCreate) return Fault(path, "Permission denied");
     files[path].clear();
     return std::make_unique<File>(*this, path);
   }
   std::unique_ptr<IFile> CreateTempNextTo(const std::string& target) override {
-    if (failCreate) return nullptr;
+    if (failCreate) return Fault(target, "Permission denied");
     const std::string path = target + ".tmp" + std::to_string(++m_temps);
     files[path].clear();
     return std::make_unique<File>(*this, path);
   }
   std::unique_ptr<IFile> OpenRead(const std::string& path) override {
-    if (failOpen || !files.count(path)) return nullptr;
+    if (failOpen || !files.count(path)) return Fault(path, "No such file or directory");
     return std::make_unique<File>(*this, path);
   }
   bool Delete(const std::string& path) override { return files.erase(path) > 0; }
@@ -51,8 +51,15 @@ class MemoryFileSystem : public IFileSystem {
     identity->place = path;
     return true;
   }
+  std::string LastFault() const override { return m_fault; }
 
  private:
+  std::unique_ptr<IFile> Fault(const std::string& path, const char* reason) {
+    m_fault = path + ": " + reason;
+    return nullptr;
+  }
+  std::string m_fault;
+
   class File : public IFile {
    public:
     File(MemoryFileSystem& fs, std::string path) : m_fs(fs), m_path(std::move(path)) {}

@@ -96,12 +96,13 @@ class Rig {
   sim::Board* board = nullptr;
   DeviceRecord record;
   // The operation's settings as they stand when it is called.
-  BoardTarget Board() { return BoardTargetOf(settings, feedback, bench.Pause()); }
-  DeviceLink Link() { return DeviceLink{settings.filter, feedback, bench.Pause()}; }
-  JobServices Services() { return JobServices{feedback, bench.Pause(), files}; }
+  BoardTarget Board() { return BoardTargetOf(settings, feedback, bench.Pause(), &stop); }
+  DeviceLink Link() { return DeviceLink{settings.filter, feedback, bench.Pause(), 0, &stop}; }
+  JobServices Services() { return JobServices{feedback, bench.Pause(), files, &stop}; }
 
   JobSettings settings;
   FakeFeedback feedback;
+  StopSignal stop;  // never requested unless a test does
   MemoryFileSystem files;
 
  private:

@@ -9,9 +9,13 @@
 // The main dialog in a real Qt window on a simulated bench.
 class QtRig {
  public:
-  // `pause` null: the bench's virtual clock.
+  // `pause` null: the bench's virtual clock, with its hook; time passes
+  // only in the bench's pauses.
   explicit QtRig(const std::vector<sim::BoardConfig>& boards, IPause* pause = nullptr)
-      : app(PlatformServices{&toolkit, &bench.Com(), &files, pause ? pause : &bench.Pause()}) {
+      : app(PlatformServices{&toolkit, &bench.Com(), &files, pause ? pause : &hooked, nullptr, {}, [this] {
+                               return std::chrono::steady_clock::time_point(
+                                   std::chrono::milliseconds(bench.VirtualMilliseconds()));
+                             }}) {
     for (const sim::BoardConfig& config : boards) bench.AddBoard(config);
     app.SetAppName("quillon");
   }
@@ -21,6 +25,7 @@ class QtRig {
   }
 
   sim::Bench bench;
+  HookedPause hooked{bench.Pause()};
   ui::QtToolkit toolkit;
   MemoryFileSystem files;
   CWinApp app;

@@ -2,12 +2,16 @@
 // thread while that thread keeps serving the window.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <condition_variable>
+#include <functional>
 #include <filesystem>
 #include <mutex>
 
@@ -49,24 +53,41 @@ class GatePause : public IPause {
   bool m_waiting = false;
 };
 
+// Runs `act` on the UI thread and waits for it: from a worker, only a loop
+// that serves the window gets it done.
+void OnUiThread(QWidget* window, const std::function<void()>& act) {
+  QMetaObject::invokeMethod(window, act, Qt::BlockingQueuedConnection);
+}
+
+// Keeps a picture for the artefacts, when the test run names their folder.
+void Picture(QWidget* widget, const QString& name) {
+  const QString folder = qEnvironmentVariable("QUILLON_ARTEFACTS");
+  if (folder.isEmpty() || !QDir().mkpath(folder)) return;
+  EXPECT_TRUE(widget->grab().save(folder + "/" + name + ".png"));
+}
+
 // Answers every modal window that comes up, as a user would: file dialogs
-// with `path`, message boxes with OK (their texts are kept).
+// with `path`, message boxes with OK, a question with OK or with Cancel as
+// `agree` says (their texts are kept).
 class Answerer {
  public:
-  explicit Answerer(std::string path) : m_path(std::move(path)) {
-    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+  explicit Answerer(std::string path, bool agree = false) : m_path(std::move(path)) {
+    QObject::connect(&m_timer, &QTimer::timeout, [this, agree] {
       QWidget* modal = QApplication::activeModalWidget();
       if (auto* files = qobject_cast<QFileDialog*>(modal)) {
         files->selectFile(QString::fromStdString(m_path));
         QMetaObject::invokeMethod(files, "accept");
       } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         texts.push_back(box->text().toStdString());
-        box->accept();
+        if (texts.size() <= pictures.size()) Picture(box, QString::fromStdString(pictures[texts.size() - 1]));
+        const bool question = box->button(QMessageBox::Cancel) != nullptr;
+        box->button(question && !agree ? QMessageBox::Cancel : QMessageBox::Ok)->click();
       }
     });
     m_timer.start(5);
   }
   std::vector<std::string> texts;
+  std::vector<std::string> pictures;  // names for the boxes' pictures, in order
 
  private:
   std::string m_path;
@@ -75,7 +96,7 @@ class Answerer {
 
 }  // namespace
 
-TEST(QtWorker, SaveKeepsTheWindowServedAndCannotBeClosedMeanwhile) {
+TEST(QtWorker, SaveKeepsTheWindowServedAndClosingItOnlyAsksToStop) {
   GatePause gate;
   QtRig rig(ThreeBoards(), &gate);
   ASSERT_TRUE(rig.dlg.Create());
@@ -104,7 +125,74 @@ TEST(QtWorker, SaveKeepsTheWindowServedAndCannotBeClosedMeanwhile) {
   for (int id : OperationControls()) EXPECT_TRUE(rig.Control(id)->isEnabled()) << id;
   EXPECT_EQ(rig.dlg.Window()->GetText(IDC_STATUS), "Board EEPROM content successfully stored to file!");
   EXPECT_EQ(rig.files.files["/saved.bin"].size(), 1024u);
-  EXPECT_TRUE(answer.texts.empty());
+  // Declined: the save went on to its end.
+  EXPECT_EQ(answer.texts, std::vector<std::string>{
+                              "Stop saving? The operation ends at the next request and no file is kept."});
+}
+
+TEST(QtWorker, EraseKeepsTheWindowServedAndEscapeStopsIt) {
+  QtRig rig({SimBoard("Dravin 5231 Capture", "5231")});
+  rig.bench.GetLog().SetRecording(false);
+  ASSERT_TRUE(rig.dlg.Create());
+  QWidget* window = dynamic_cast<ui::QtWindow*>(rig.dlg.Window())->Widget();
+  window->show();
+  ServeUntil([&] { return !rig.dlg.Window()->GetText(IDC_VENDOR_ID).empty(); });
+  const std::vector<std::uint8_t> before = rig.bench.GetBoard(0).BoardEeprom();
+  Answerer answer("", true);
+  answer.pictures = {"qt-stop-question", "qt-erase-stopped"};
+  QTest::mouseClick(rig.Control(IDC_RADIO_4MBYTE), Qt::LeftButton);
+
+  // In the pause before the erase's 1000th chunk of 241 bytes, 10 s into it.
+  bool eraseOff = false;
+  std::string progress;
+  rig.hooked.SetHook([&](int pause) {
+    if (pause != 1000) return;
+    OnUiThread(window, [&] {
+      eraseOff = !rig.Control(IDC_ERASE)->isEnabled();
+      progress = rig.dlg.Window()->GetText(IDC_PROGRESS_TEXT);
+      Picture(window, "qt-progress");
+      QTest::keyClick(window, Qt::Key_Escape);
+    });
+  });
+  QTest::mouseClick(rig.Control(IDC_ERASE), Qt::LeftButton);
+  ServeUntil([&] { return !rig.dlg.IsWorkerRunning(); });
+  rig.dlg.JoinWorker();
+
+  EXPECT_TRUE(eraseOff);
+  // Shown at 975 chunks: 9.75 s for 234975 bytes.
+  EXPECT_EQ(progress, "234975/4194304 bytes (5%), 2:45 left");
+  const std::string stopped = "Erasing EEPROM stopped by the user after 241000 of 4194364 bytes, from 0xFFFF to 0x4AD66!";
+  EXPECT_EQ(answer.texts, (std::vector<std::string>{
+                              "Stop erasing? The EEPROM will be left partly written: the bytes erased so far stay "
+                              "erased, the rest keeps its old content.",
+                              stopped}));
+  EXPECT_EQ(rig.dlg.Window()->GetText(IDC_STATUS), stopped);
+  const std::vector<std::uint8_t>& after = rig.bench.GetBoard(0).BoardEeprom();
+  EXPECT_EQ(std::count(after.begin() + 0xFFFF, after.begin() + 0xFFFF + 241000, 0xFF), 241000);
+  EXPECT_TRUE(std::equal(after.begin() + 0xFFFF + 241000, after.end(), before.begin() + 0xFFFF + 241000));
+  EXPECT_TRUE(rig.Control(IDC_ERASE)->isEnabled());
+  EXPECT_FALSE(rig.dlg.HasEnded());
+}
+
+TEST(QtWorker, AVerificationMismatchSaysWhereUnderItsText) {
+  QtRig rig({SimBoard("Corvel 4146 Capture", "4146")});
+  ASSERT_TRUE(rig.dlg.Create());
+  QWidget* window = dynamic_cast<ui::QtWindow*>(rig.dlg.Window())->Widget();
+  window->show();
+  ServeUntil([&] { return !rig.dlg.Window()->GetText(IDC_VENDOR_ID).empty(); });
+  Bytes image(1024);
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7 + 3);
+  rig.files.files["/image.bin"] = image;
+  rig.bench.GetBoard(0).GetFaults().lieAboutWrites = true;  // writes answer success and store nothing
+  Answerer answer("/image.bin");
+  answer.pictures = {"qt-verify-mismatch"};
+
+  QTest::mouseClick(rig.Control(IDC_WRITE_EEPROM), Qt::LeftButton);
+  ServeUntil([&] { return !rig.dlg.IsWorkerRunning(); });
+  rig.dlg.JoinWorker();
+  ASSERT_EQ(answer.texts.size(), 1u);
+  EXPECT_EQ(answer.texts[0].rfind("Verifying failed!\n\nFirst difference at 0x", 0), 0u) << answer.texts[0];
+  EXPECT_EQ(rig.dlg.Window()->GetText(IDC_STATUS), "Verifying written data failed!");
 }
 
 TEST(QtWorker, AutomaticModeProgramsTheBenchAndCloses) {

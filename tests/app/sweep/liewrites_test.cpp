@@ -19,7 +19,9 @@ TEST(WriteThatLies, VerificationCatchesItOnEveryPath) {
 
     std::vector<std::string> texts = rig.MessageTexts();
     texts.erase(texts.begin(), texts.begin() + static_cast<long>(boxes));
-    EXPECT_EQ(texts, std::vector<std::string>{"Verifying failed!"});
+    // The Parts' text, and under it what the verification found.
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind("Verifying failed!\n\nFirst difference at 0x", 0), 0u) << texts[0];
     EXPECT_EQ(rig.Window().GetText(IDC_STATUS), "Verifying written data failed!");
     EXPECT_EQ(rig.dlg.LastOutcome(), Outcome::Failed);
     EXPECT_TRUE(rig.bench.GetBoard(0).BoardEeprom() == before);

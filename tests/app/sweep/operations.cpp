@@ -213,7 +213,10 @@ std::function<void(DialogRig&)> ThroughFileDialog(int button, std::string path) 
   };
 }
 std::function<void(DialogRig&)> Press(int button) {
-  return [button](DialogRig& rig) { ASSERT_TRUE(rig.Window().Click(button)); };
+  return [button](DialogRig& rig) {
+    ASSERT_TRUE(rig.Window().Click(button));
+    rig.dlg.JoinWorker();  // erase runs on the worker
+  };
 }
 
 void OutcomeOf(DialogRig& rig, const Expected& e) {

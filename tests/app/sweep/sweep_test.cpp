@@ -116,8 +116,19 @@ std::vector<LogEntry> RunAndCheck(const Operation& op, const Failure& failure) {
   const std::vector<LogEntry>& counted = failure.k ? *failure.counted : requests;
   const Expected expected = op.expect(Failure{failure.k, &counted});
 
-  std::vector<std::string> texts = rig.MessageTexts();
-  texts.erase(texts.begin(), texts.begin() + static_cast<long>(before.boxes));
+  // The messages as they are given; under one, the failed request's code
+  // and its text.
+  std::vector<std::string> texts;
+  const std::vector<std::string> all = rig.MessageTexts();
+  for (std::size_t i = before.boxes; i < all.size(); ++i) {
+    const std::size_t detail = all[i].find("\n\n");
+    texts.push_back(all[i].substr(0, detail));
+    if (detail != std::string::npos) {
+      const std::string code = all[i].substr(detail + 2);
+      EXPECT_EQ(code.rfind("HRESULT 0x8", 0), 0u) << code;
+      EXPECT_NE(code.find(": "), std::string::npos) << code;
+    }
+  }
   EXPECT_EQ(texts, expected.messages);
   EXPECT_EQ(rig.Window().GetText(IDC_STATUS), expected.status.value_or(before.status));
   if (expected.progress) {

@@ -11,7 +11,7 @@
 
 #include "platform/win32ui/toolkit.h"
 #include "platform/win32ui/windowsystem.h"
-#include "tests/platform/win32ui/probe_sdk.h"
+#include "tests/support/windowprobe_win.h"
 #include "tests/support/testdialog.h"
 
 using namespace testdialog;

@@ -1,6 +1,7 @@
-#include "tests/platform/win32ui/probe_sdk.h"
+#include "tests/support/windowprobe_win.h"
 
 #include <windows.h>
+#include <gdiplus.h>
 
 #include <algorithm>
 
@@ -228,5 +229,95 @@ ModalWatch::~ModalWatch() {
 }
 
 const std::vector<Modal>& ModalWatch::Seen() const { return g_watch->seen; }
+
+}  // namespace probe
+
+namespace probe {
+namespace {
+
+std::wstring Wide(const std::string& text) {
+  const int size = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size > 0 ? size - 1 : 0), L'\0');
+  if (size > 1) MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), size);
+  return wide;
+}
+
+struct OtherDialog {
+  HWND dialog;
+  HWND found;
+};
+
+BOOL CALLBACK FindOtherDialog(HWND window, LPARAM param) {
+  OtherDialog& search = *reinterpret_cast<OtherDialog*>(param);
+  if (window == search.dialog || !IsWindowVisible(window) || !IsDialogWindow(window)) return TRUE;
+  search.found = window;
+  return FALSE;
+}
+
+}  // namespace
+
+bool Answers(void* window) {
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutW(static_cast<HWND>(window), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) != 0;
+}
+
+struct TitleSearch {
+  std::string title;
+  HWND found;
+};
+
+BOOL CALLBACK FindTitled(HWND window, LPARAM param) {
+  TitleSearch& search = *reinterpret_cast<TitleSearch*>(param);
+  if (!IsWindowVisible(window) || TextOf(window).rfind(search.title, 0) != 0) return TRUE;
+  search.found = window;
+  return FALSE;
+}
+
+void* WindowTitled(const std::string& title) {
+  TitleSearch search{title, nullptr};
+  EnumWindows(FindTitled, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+bool Enabled(void* dialog, int id) { return IsWindowEnabled(Item(dialog, id)) != FALSE; }
+
+void* OtherDialogOf(void* dialog) {
+  OtherDialog search{static_cast<HWND>(dialog), nullptr};
+  EnumThreadWindows(GetWindowThreadProcessId(search.dialog, nullptr), FindOtherDialog,
+                    reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+void Press(void* box, int id) { PostMessageW(static_cast<HWND>(box), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+
+bool SavePicture(void* window, const std::string& path) {
+  // What the screen shows of the window: a display that keeps the pixels
+  // of windows (X under Wine) is needed, not the null driver.
+  HWND handle = static_cast<HWND>(window);
+  RECT rect{};
+  GetWindowRect(handle, &rect);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, rect.right - rect.left, rect.bottom - rect.top);
+  HGDIOBJ before = SelectObject(dc, bitmap);
+  const bool printed = BitBlt(dc, 0, 0, rect.right - rect.left, rect.bottom - rect.top, screen, rect.left,
+                              rect.top, SRCCOPY) != FALSE;
+  SelectObject(dc, before);
+  ULONG_PTR token = 0;
+  Gdiplus::GdiplusStartupInput input;
+  bool saved = false;
+  if (printed && Gdiplus::GdiplusStartup(&token, &input, nullptr) == Gdiplus::Ok) {
+    {
+      Gdiplus::Bitmap picture(bitmap, nullptr);
+      const CLSID png = {0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+      saved = picture.Save(Wide(path).c_str(), &png, nullptr) == Gdiplus::Ok;
+    }
+    Gdiplus::GdiplusShutdown(token);
+  }
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return saved;
+}
 
 }  // namespace probe

@@ -28,6 +28,18 @@ void Click(void* dialog, int id);
 void ChooseEntry(void* dialog, int id, int index);  // a user's choice in a list
 void MoveFocus(void* dialog, int from, int to);
 
+// From any thread. The window's thread answers a message: its loop is
+// served. The other thread's dialog box that is up (not `dialog`), or null.
+bool Answers(void* window);
+// A visible top-level window whose title begins with `title`, or null.
+void* WindowTitled(const std::string& title);
+bool Enabled(void* dialog, int id);
+void* OtherDialogOf(void* dialog);
+// Presses a button of a box from another thread.
+void Press(void* box, int id);
+// The window as it draws itself, as a PNG file.
+bool SavePicture(void* window, const std::string& path);
+
 // Whether the common controls this program runs with are those of
 // version 6, which only a manifest gives.
 bool CommonControlsSix();

@@ -6,11 +6,11 @@
 // The text of the progress line: bytes done of the total and the time left
 // as the rate so far predicts it. The clock is injected so that the
 // estimate can be checked without waiting.
-class CBatchProgress {
+class CProgressPace {
  public:
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
-  explicit CBatchProgress(Clock clock) : m_clock(std::move(clock)) {}
+  explicit CProgressPace(Clock clock) : m_clock(std::move(clock)) {}
 
   // A new range starts a new pass and its clock.
   void SetRange(int lower, int upper);
@@ -18,6 +18,8 @@ class CBatchProgress {
   // position below the one before (a read-back after a write) starts a new
   // pass too.
   std::string Update(int position);
+  // The last position reached the end of the range.
+  bool Done() const { return m_nLast >= m_nUpper; }
 
  private:
   Clock m_clock;

@@ -1,4 +1,4 @@
-#include "batch/progress.h"
+#include "workflows/progress.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,14 +16,14 @@ std::string Duration(long long seconds) {
 
 }  // namespace
 
-void CBatchProgress::SetRange(int lower, int upper) {
+void CProgressPace::SetRange(int lower, int upper) {
   m_nLower = lower;
   m_nUpper = upper;
   m_nLast = lower;
   m_start = m_clock();
 }
 
-std::string CBatchProgress::Update(int position) {
+std::string CProgressPace::Update(int position) {
   if (position < m_nLast) m_start = m_clock();
   m_nLast = position;
   const long long total = static_cast<long long>(m_nUpper) - m_nLower;
