@@ -15,21 +15,26 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
   return (std::filesystem::u8path(dir) / std::filesystem::u8path(name)).u8string();
 }
 
-std::unique_ptr<Store> Store::Lock(const std::string& dir, std::string* error) {
+std::unique_ptr<Store> Store::Lock(const std::string& dir, bool alone, std::string* error) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (!std::filesystem::is_directory(dir, ec)) {
     *error = dir + ": " + (ec ? ec.message() : std::string("is not a folder"));
     return nullptr;
   }
-  const std::string path = JoinPath(dir, kLockName);
+  std::unique_ptr<Store> store(new Store(dir, alone));
+  if (!store->Hold(error)) return nullptr;
+  return store;
+}
+
+bool Store::Hold(std::string* error) {
+  if (m_lock.Valid()) return true;
   bool busy = false;
-  regular::Fd lock = regular::TakeLock(path, &busy, error);
-  if (!lock.Valid()) {
-    if (busy) *error = dir + ": the bench is in use by another process";
-    return nullptr;
-  }
-  return std::unique_ptr<Store>(new Store(dir, std::move(lock)));
+  std::string fault;
+  m_lock = regular::Hold(m_dir, JoinPath(m_dir, kDescriptionName), m_alone, &busy, &fault);
+  if (busy) fault = m_dir + ": the bench is in use by another process";
+  if (!fault.empty()) *error = fault;
+  return fault.empty();
 }
 
 BoardImages* Store::OpenImages(const ImageFiles& names, std::size_t maxBoardImage, const std::string& where,
@@ -46,7 +51,7 @@ BoardImages* Store::OpenImages(const ImageFiles& names, std::size_t maxBoardImag
     const Wanted& w = wanted[i];
     const std::string path = JoinPath(m_dir, w.name);
     std::string fault;
-    regular::Fd fd = regular::Open(path, true, &fault);
+    regular::Fd fd = regular::Open(path, m_alone, &fault);
     const std::int64_t size = fd.Valid() ? regular::SizeOf(fd, path, &fault) : -1;
     if (size >= 0 && static_cast<std::uint64_t>(size) > w.maxSize) {
       fault =
