@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "platform/file.h"
+#include "platform/printable.h"
 #include "platform/sim/devices.h"
 
 namespace sim {
@@ -53,8 +54,8 @@ BoardImages* Store::OpenImages(const ImageFiles& names, std::size_t maxBoardImag
     regular::Fd fd = regular::Open(path, m_alone, &fault);
     const std::int64_t size = fd.Valid() ? regular::SizeOf(fd, path, &fault) : -1;
     if (size >= 0 && static_cast<std::uint64_t>(size) > w.maxSize) {
-      fault = path + ": holds " + std::to_string(size) + " bytes, more than the " + std::to_string(w.maxSize) +
-              " it may";
+      fault =
+          path + ": holds " + std::to_string(size) + " bytes, more than the " + std::to_string(w.maxSize) + " it may";
     } else if (size >= 0 && static_cast<std::uint64_t>(size) < w.minSize) {
       // Images must fit their EEPROMs exactly: a file of another size is a
       // bench fault, never something to pad or cut.
@@ -83,7 +84,7 @@ bool BoardImages::Read(Eeprom eeprom, std::uint32_t address, std::uint8_t* bytes
   const Image& image = Of(eeprom);
   std::string error;
   if (regular::ReadAt(image.fd, image.path, address, bytes, count, &error)) return true;
-  std::cerr << error << '\n';
+  std::cerr << Printable(error) << '\n';
   return false;
 }
 
@@ -91,7 +92,7 @@ bool BoardImages::Write(Eeprom eeprom, std::uint32_t address, const std::uint8_t
   const Image& image = Of(eeprom);
   std::string error;
   if (regular::WriteAt(image.fd, image.path, address, bytes, count, &error)) return true;
-  std::cerr << error << '\n';
+  std::cerr << Printable(error) << '\n';
   return false;
 }
 

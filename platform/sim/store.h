@@ -17,7 +17,8 @@ struct ImageFiles {
 };
 
 // One board's image files, open for reading and writing. A fault is also
-// told on the error stream: the request's failure cannot say why.
+// told on the error stream, its path's control characters escaped: the
+// request's failure cannot say why.
 class BoardImages final : public IImageFiles {
  public:
   struct Image {
