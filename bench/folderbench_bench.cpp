@@ -53,7 +53,9 @@ void BM_Erase4MiB(benchmark::State& state, bool folder) {
   for (auto _ : state) {
     const std::string dir = folder ? MakeBench() : "";
     std::string error;
-    std::unique_ptr<sim::Bench> bench = !folder ? MemoryBench() : dir.empty() ? nullptr : sim::Bench::OpenDir(dir, &error);
+    std::unique_ptr<sim::Bench> bench = !folder       ? MemoryBench()
+                                        : dir.empty() ? nullptr
+                                                      : sim::Bench::OpenDir(dir, &error);
     if (!bench) {
       state.SkipWithError(("no folder bench: " + error).c_str());
       break;
@@ -88,11 +90,11 @@ void BM_Erase4MiB(benchmark::State& state, bool folder) {
   }
 }
 
-#define QUILLON_ERASE(name, folder)                                                                    \
-  BENCHMARK_CAPTURE(BM_Erase4MiB, name, folder)                                                       \
-      ->Iterations(1)                                                                                 \
-      ->Repetitions(5)                                                                                \
-      ->UseManualTime()                                                                               \
+#define QUILLON_ERASE(name, folder)             \
+  BENCHMARK_CAPTURE(BM_Erase4MiB, name, folder) \
+      ->Iterations(1)                           \
+      ->Repetitions(5)                          \
+      ->UseManualTime()                         \
       ->Unit(benchmark::kMillisecond)
 QUILLON_ERASE(folder_own_cost, true);
 QUILLON_ERASE(memory_own_cost, false);

@@ -70,11 +70,11 @@ void BM_Pacing(benchmark::State& state, Case c) {
 
 // Each repetition spends its pauses twice (the operation and its floor at
 // once): five of the runs under a second, three of the others.
-#define QUILLON_PACING(name, repetitions, ...)                                              \
-  BENCHMARK_CAPTURE(BM_Pacing, name, Case{__VA_ARGS__})                                     \
-      ->Iterations(1)                                                                       \
-      ->Repetitions(repetitions)                                                            \
-      ->UseManualTime()                                                                     \
+#define QUILLON_PACING(name, repetitions, ...)          \
+  BENCHMARK_CAPTURE(BM_Pacing, name, Case{__VA_ARGS__}) \
+      ->Iterations(1)                                   \
+      ->Repetitions(repetitions)                        \
+      ->UseManualTime()                                 \
       ->Unit(benchmark::kSecond)
 QUILLON_PACING(save_board_I2C_256B_4146, 3, "4146", true, false, false);
 QUILLON_PACING(program_board_I2C_256B_verify_4146, 3, "4146", true, false, true);

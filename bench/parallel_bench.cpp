@@ -61,10 +61,6 @@ void BM_ThreeBoardsAtOnce(benchmark::State& state) {
 }
 
 // Each run takes seconds of real pauses: the median of three.
-BENCHMARK(BM_ThreeBoardsAtOnce)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->UseManualTime()
-    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_ThreeBoardsAtOnce)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace

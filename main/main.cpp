@@ -81,7 +81,10 @@ using BackendOpen = std::shared_ptr<IComRuntime> (*)(const ProgramOptions& optio
 
 std::shared_ptr<IComRuntime> OpenSim(const ProgramOptions& options, CFileClaims& claims, std::string* error) {
   std::shared_ptr<sim::Bench> bench =
-      options.simDir ? sim::Bench::OpenDir(*options.simDir, error) : sim::Bench::Default();
+      options.simDir
+          ? sim::Bench::OpenDir(*options.simDir, error,
+                                options.readsBoards ? sim::Bench::Access::ReadOnly : sim::Bench::Access::ReadWrite)
+          : sim::Bench::Default();
   if (!bench) return nullptr;
   if (options.simDir)
     claims.AddBench("--sim=" + *options.simDir, *options.simDir, bench->OwnFiles(),

@@ -9,6 +9,7 @@ struct FileIdentity {
   // Of a file that exists: its device and inode, or volume and file index.
   std::uint64_t volume = 0;
   std::uint64_t index = 0;
+  bool folder = false;  // it exists and is a folder
   // Where it is: the real path of the file, or for one not there yet the
   // real path of its folder and its name. Names are parted by '/' and, where
   // the system ignores case, folded to one case; for comparing only.

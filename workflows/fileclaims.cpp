@@ -18,6 +18,9 @@ std::string CFileClaims::Check(IFileSystem& files) const {
     Told entry{&claim, {}};
     std::string error;
     if (files.Identify(claim.path, &entry.identity, &error)) {
+      // Put in place of a folder, a file would fail only at the end.
+      if (claim.kind == Kind::File && claim.use == Use::Writes && entry.identity.folder)
+        return claim.who + ": " + claim.path + " is a folder, not a file";
       told.push_back(entry);
     } else if (claim.use == Use::Writes) {
       return claim.who + ": " + error;

@@ -22,8 +22,9 @@ class CFileClaims {
   void AddBench(const std::string& who, const std::string& folder, const std::vector<std::string>& files, Use use);
 
   // The first two entries that meet, as a usage error naming both and the
-  // file, or an entry written whose file cannot be told; empty when every
-  // entry holds. The files are looked at here, not when they are entered.
+  // file, or an entry written that is a folder or whose file cannot be
+  // told; empty when every entry holds. The files are looked at here, not
+  // when they are entered.
   std::string Check(IFileSystem& files) const;
 
  private:

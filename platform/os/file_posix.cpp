@@ -125,7 +125,8 @@ bool StdFileSystem::Identify(const std::string& path, FileIdentity* identity, st
       *error = regular::Reason(path, errno);
       return false;
     }
-    *identity = FileIdentity{true, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), real};
+    *identity = FileIdentity{true, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                             S_ISDIR(st.st_mode), real};
     std::free(real);
     return true;
   }

@@ -135,6 +135,7 @@ bool StdFileSystem::Identify(const std::string& path, FileIdentity* identity, st
     identity->exists = true;
     identity->volume = info.dwVolumeSerialNumber;
     identity->index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    identity->folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     return true;
   }
   const DWORD cause = GetLastError();

@@ -47,10 +47,15 @@ bool ReadAt(const Fd& fd, const std::string& path, std::uint64_t offset, std::ui
 bool WriteAt(const Fd& fd, const std::string& path, std::uint64_t offset, const std::uint8_t* bytes,
              std::size_t count, std::string* error);
 
-// Opens the lock file `path` (made when missing) and takes its lock for
-// this process without waiting; *busy when another process holds it. The
-// lock goes with the descriptor.
-Fd TakeLock(const std::string& path, bool* busy, std::string* error);
+// Holds the folder `folder` against other processes, without waiting, for
+// as long as the descriptor lives: shared among holders that only read,
+// `alone` for one that writes; *busy when another process holds it so that
+// this hold cannot be had. Nothing is made in the folder. POSIX locks the
+// folder itself; Windows opens `key`, a file in it, with a share mode that
+// keeps other writers out (and, alone, every other holder), so that it can
+// be neither replaced nor deleted meanwhile. On Windows a missing `key` is
+// no hold: the result is invalid and *error empty.
+Fd Hold(const std::string& folder, const std::string& key, bool alone, bool* busy, std::string* error);
 
 // Removes the file at `path`; safe in a signal handler.
 void RemoveNow(const char* path);

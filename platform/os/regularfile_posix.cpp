@@ -55,19 +55,20 @@ Fd Open(const std::string& path, bool writable, std::string* error) {
   return fd;
 }
 
-Fd TakeLock(const std::string& path, bool* busy, std::string* error) {
+Fd Hold(const std::string& folder, const std::string& /*key*/, bool alone, bool* busy, std::string* error) {
   *busy = false;
-  Fd lock(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644));
-  if (!lock.Valid()) {
-    *error = Reason(path, errno);
+  // Read only: a user who may not write the folder may still read it.
+  Fd hold(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!hold.Valid()) {
+    *error = Reason(folder, errno);
     return Fd();
   }
-  if (::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) {
+  if (::flock(hold.Get(), (alone ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
     *busy = errno == EWOULDBLOCK;
-    *error = Reason(path, errno);
+    *error = Reason(folder, errno);
     return Fd();
   }
-  return lock;
+  return hold;
 }
 
 void RemoveNow(const char* path) { ::unlink(path); }

@@ -63,23 +63,22 @@ Fd Open(const std::string& path, bool writable, std::string* error) {
   return Adopt(handle, writable, path, error);
 }
 
-Fd TakeLock(const std::string& path, bool* busy, std::string* error) {
+Fd Hold(const std::string& /*folder*/, const std::string& key, bool alone, bool* busy, std::string* error) {
   *busy = false;
-  HANDLE handle = CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Others may read it, never write or delete it; one alone has write
+  // access, which no other holder's share mode lets in beside it.
+  HANDLE handle = CreateFileW(WidePath(key).c_str(), GENERIC_READ | (alone ? GENERIC_WRITE : 0), FILE_SHARE_READ,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    *error = WinReason(path, GetLastError());
-    return Fd();
-  }
-  OVERLAPPED whole = At(0);
-  if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) {
     const DWORD cause = GetLastError();
-    CloseHandle(handle);
-    *busy = cause == ERROR_LOCK_VIOLATION || cause == ERROR_IO_PENDING;
-    *error = WinReason(path, cause);
+    *busy = cause == ERROR_SHARING_VIOLATION;
+    // A folder in its place holds nothing either: reading it says what it is.
+    const DWORD attributes = GetFileAttributesW(WidePath(key).c_str());
+    const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    *error = cause == ERROR_FILE_NOT_FOUND || folder ? "" : WinReason(key, cause);
     return Fd();
   }
-  return Adopt(handle, true, path, error);
+  return Adopt(handle, alone, key, error);
 }
 
 // Called from the console's control thread, where any call may be made.

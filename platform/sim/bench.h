@@ -153,11 +153,15 @@ class Bench {
   // Each image file is the EEPROM itself: a read request reads its bytes
   // from it, a write request changes them in place as it is handled (no
   // sync to disk: they stand once the request returns, against the end of
-  // this process but not of the machine). The
-  // folder stays locked against other processes while the bench lives.
+  // this process but not of the machine). The folder is held against other
+  // writers while the bench lives; nothing but the bench is made in it.
   // Null and *error set (naming the file or folder and the fault) when the
   // bench cannot be used; then nothing of it is.
-  static std::unique_ptr<Bench> OpenDir(const std::string& dir, std::string* error);
+  // A run that only reads the boards holds the folder beside other readers
+  // and opens the images read-only: a user who may not write them may read
+  // them.
+  enum class Access { ReadOnly, ReadWrite };
+  static std::unique_ptr<Bench> OpenDir(const std::string& dir, std::string* error, Access access = Access::ReadWrite);
 
   // The files of a folder bench, by the names it opened them by: its
   // description first, then each board's image files. None for a bench in

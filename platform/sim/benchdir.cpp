@@ -87,6 +87,33 @@ bool WriteDefaultBench(const std::string& dir, std::string* error) {
                            error);
 }
 
+// Names that differ may still be one file, through a link: each image and
+// the description must be a file of its own.
+bool DistinctFiles(const std::string& file, const BenchDescription& description, const std::string& dir,
+                   std::string* error) {
+  StdFileSystem files;
+  std::vector<std::pair<std::string, FileIdentity>> seen;
+  const auto distinct = [&](const std::string& where, const std::string& path) {
+    FileIdentity identity;
+    if (!files.Identify(path, &identity, error)) return false;
+    for (const auto& [other, known] : seen)
+      if (known == identity) {
+        *error = file + ": " + where + ": names the same file as " + other;
+        return false;
+      }
+    seen.emplace_back(where, identity);
+    return true;
+  };
+  if (!distinct(kDescriptionName, file)) return false;
+  for (std::size_t i = 0; i < description.files.size(); ++i) {
+    const std::string where = "boards[" + std::to_string(i) + "].";
+    if (!distinct(where + "boardImage", JoinPath(dir, description.files[i].boardImage)) ||
+        !distinct(where + "dspImage", JoinPath(dir, description.files[i].dspImage)))
+      return false;
+  }
+  return true;
+}
+
 bool ReadDescription(const std::string& path, BenchDescription* description, std::string* error) {
   regular::Fd fd = regular::Open(path, false, error);
   std::vector<std::uint8_t> bytes;
@@ -96,29 +123,35 @@ bool ReadDescription(const std::string& path, BenchDescription* description, std
 
 }  // namespace
 
-std::unique_ptr<Bench> Bench::OpenDir(const std::string& dir, std::string* error) {
+std::unique_ptr<Bench> Bench::OpenDir(const std::string& dir, std::string* error, Access access) {
   std::string ignored;
   if (!error) error = &ignored;
-  std::unique_ptr<Store> store = Store::Lock(dir, error);
-  if (!store) return nullptr;
   const std::string file = JoinPath(dir, kDescriptionName);
-  std::error_code ec;
-  if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
+  const auto described = [&file] {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(file, ec));
+  };
+  // A bench being made is written: that run holds the folder alone.
+  const bool alone = access == Access::ReadWrite || !described();
+  std::unique_ptr<Store> store = Store::Lock(dir, alone, error);
+  if (!store) return nullptr;
+  if (!described()) {
     // What a creation ended hard has left is ours; the default boards are
     // built only here, where they are written.
     RemoveLeftovers(dir, OwnNames(DefaultDescription()));
-    if (!CheckEmpty(dir, error) || !WriteDefaultBench(dir, error)) return nullptr;
+    if (!CheckEmpty(dir, error) || !WriteDefaultBench(dir, error) || !store->Hold(error)) return nullptr;
   }
 
   BenchDescription description;
   if (!ReadDescription(file, &description, error)) return nullptr;
-  RemoveLeftovers(dir, OwnNames(description));
+  if (alone) RemoveLeftovers(dir, OwnNames(description));
   std::vector<BoardImages*> images;
   for (std::size_t i = 0; i < description.boards.size(); ++i) {
     const std::string where = file + ": boards[" + std::to_string(i) + "]";
     images.push_back(store->OpenImages(description.files[i], kMaxBoardEeprom, where, error));
     if (!images.back()) return nullptr;
   }
+  if (!DistinctFiles(file, description, dir, error)) return nullptr;
 
   auto bench = std::make_unique<Bench>();
   for (std::size_t i = 0; i < description.boards.size(); ++i) {

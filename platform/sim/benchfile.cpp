@@ -130,7 +130,9 @@ class Parser {
       const std::string text = v.get<std::string>();
       unsigned value = 0;
       char rest = 0;
+      // Hex digits only: the scan would take a sign or a space too.
       if (text.size() > 2 && text.size() <= 10 && text.compare(0, 2, "0x") == 0 &&
+          text.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos &&
           std::sscanf(text.c_str() + 2, "%x%c", &value, &rest) == 1) {
         *out = static_cast<HRESULT>(value);
         return true;

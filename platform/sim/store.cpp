@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "platform/file.h"
+#include "platform/printable.h"
 #include "platform/sim/devices.h"
 
 namespace sim {
@@ -14,21 +15,26 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
   return (std::filesystem::u8path(dir) / std::filesystem::u8path(name)).u8string();
 }
 
-std::unique_ptr<Store> Store::Lock(const std::string& dir, std::string* error) {
+std::unique_ptr<Store> Store::Lock(const std::string& dir, bool alone, std::string* error) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (!std::filesystem::is_directory(dir, ec)) {
     *error = dir + ": " + (ec ? ec.message() : std::string("is not a folder"));
     return nullptr;
   }
-  const std::string path = JoinPath(dir, kLockName);
+  std::unique_ptr<Store> store(new Store(dir, alone));
+  if (!store->Hold(error)) return nullptr;
+  return store;
+}
+
+bool Store::Hold(std::string* error) {
+  if (m_lock.Valid()) return true;
   bool busy = false;
-  regular::Fd lock = regular::TakeLock(path, &busy, error);
-  if (!lock.Valid()) {
-    if (busy) *error = dir + ": the bench is in use by another process";
-    return nullptr;
-  }
-  return std::unique_ptr<Store>(new Store(dir, std::move(lock)));
+  std::string fault;
+  m_lock = regular::Hold(m_dir, JoinPath(m_dir, kDescriptionName), m_alone, &busy, &fault);
+  if (busy) fault = m_dir + ": the bench is in use by another process";
+  if (!fault.empty()) *error = fault;
+  return fault.empty();
 }
 
 BoardImages* Store::OpenImages(const ImageFiles& names, std::size_t maxBoardImage, const std::string& where,
@@ -45,11 +51,11 @@ BoardImages* Store::OpenImages(const ImageFiles& names, std::size_t maxBoardImag
     const Wanted& w = wanted[i];
     const std::string path = JoinPath(m_dir, w.name);
     std::string fault;
-    regular::Fd fd = regular::Open(path, true, &fault);
+    regular::Fd fd = regular::Open(path, m_alone, &fault);
     const std::int64_t size = fd.Valid() ? regular::SizeOf(fd, path, &fault) : -1;
     if (size >= 0 && static_cast<std::uint64_t>(size) > w.maxSize) {
-      fault = path + ": holds " + std::to_string(size) + " bytes, more than the " + std::to_string(w.maxSize) +
-              " it may";
+      fault =
+          path + ": holds " + std::to_string(size) + " bytes, more than the " + std::to_string(w.maxSize) + " it may";
     } else if (size >= 0 && static_cast<std::uint64_t>(size) < w.minSize) {
       // Images must fit their EEPROMs exactly: a file of another size is a
       // bench fault, never something to pad or cut.
@@ -78,7 +84,7 @@ bool BoardImages::Read(Eeprom eeprom, std::uint32_t address, std::uint8_t* bytes
   const Image& image = Of(eeprom);
   std::string error;
   if (regular::ReadAt(image.fd, image.path, address, bytes, count, &error)) return true;
-  std::cerr << error << '\n';
+  std::cerr << Printable(error) << '\n';
   return false;
 }
 
@@ -86,7 +92,7 @@ bool BoardImages::Write(Eeprom eeprom, std::uint32_t address, const std::uint8_t
   const Image& image = Of(eeprom);
   std::string error;
   if (regular::WriteAt(image.fd, image.path, address, bytes, count, &error)) return true;
-  std::cerr << error << '\n';
+  std::cerr << Printable(error) << '\n';
   return false;
 }
 

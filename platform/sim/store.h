@@ -17,7 +17,8 @@ struct ImageFiles {
 };
 
 // One board's image files, open for reading and writing. A fault is also
-// told on the error stream: the request's failure cannot say why.
+// told on the error stream, its path's control characters escaped: the
+// request's failure cannot say why.
 class BoardImages final : public IImageFiles {
  public:
   struct Image {
@@ -37,20 +38,24 @@ class BoardImages final : public IImageFiles {
   std::array<Image, 2> m_images;  // board, DSP
 };
 
-// The files of a persistent bench for the length of a run: the folder's
-// lock, and every image file open for reading and writing.
+// The files of a persistent bench for the length of a run: the hold on the
+// folder, and every image file open, for writing too when held alone.
 class Store {
  public:
   static constexpr const char* kLockName = "bench.lock";
   static constexpr const char* kDescriptionName = "bench.json";
 
-  // Makes the folder when it is missing and takes its lock without
-  // waiting. Null and *error when the folder cannot be used or another
-  // process holds it.
-  static std::unique_ptr<Store> Lock(const std::string& dir, std::string* error);
+  // Makes the folder when it is missing and holds it without waiting:
+  // with other readers, or `alone` for a run that writes the images. Null
+  // and *error when the folder cannot be used or another process holds it.
+  static std::unique_ptr<Store> Lock(const std::string& dir, bool alone, std::string* error);
+  // Takes the hold where Lock found nothing to hold yet (a new bench, where
+  // the hold is on its description); false and *error when it cannot.
+  bool Hold(std::string* error);
 
-  // Opens one board's images, whose sizes must fit their EEPROMs, and
-  // reads none of their bytes. Null and *error, which begins with `where`.
+  // Opens one board's images, for writing too when held alone, whose
+  // sizes must fit their EEPROMs, and reads none of their bytes. Null and
+  // *error, which begins with `where`.
   BoardImages* OpenImages(const ImageFiles& names, std::size_t maxBoardImage, const std::string& where,
                           std::string* error);
 
@@ -62,9 +67,10 @@ class Store {
   static bool WriteWhole(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* error);
 
  private:
-  Store(std::string dir, regular::Fd lock) : m_dir(std::move(dir)), m_lock(std::move(lock)) {}
+  Store(std::string dir, bool alone) : m_dir(std::move(dir)), m_alone(alone) {}
 
   std::string m_dir;
+  bool m_alone;
   regular::Fd m_lock;
   std::vector<std::unique_ptr<BoardImages>> m_images;
 };

@@ -98,14 +98,16 @@ TEST_F(ParallelBoards, TwoBoardsNeverWriteOneFile) {
 
 // The file layer's reason belongs to the board whose operation met it.
 TEST_F(ParallelBoards, AFileFaultIsTheLineOfItsBoard) {
-  std::filesystem::create_directory(folder.Path("a0.bin"));
-  const std::string reason = "quillon: " + folder.Path("a0.bin") + ": is a folder, not a file";
-  const ProgramResult lines = folder.Batch({"--device=0,2", "--size=256", "--save=" + folder.Path("a{index}.bin")});
+  // Board 0's folder is missing: its temporary file cannot be made.
+  std::filesystem::create_directory(folder.Path("m2"));
+  const std::string reason = "quillon: " + folder.Path("m0") + ": No such file or directory";
+  const ProgramResult lines =
+      folder.Batch({"--device=0,2", "--size=256", "--save=" + folder.Path("m{index}") + "/a.bin"});
   EXPECT_EQ(lines.status, 1);
   EXPECT_NE(lines.err.find("[0] " + reason + "\n[0] quillon: File can't be created\n"), std::string::npos)
       << lines.err;
 
-  const ProgramResult json = folder.Batch({"--json", "--size=256", "--save=" + folder.Path("a0.bin")});
+  const ProgramResult json = folder.Batch({"--json", "--size=256", "--save=" + folder.Path("m0") + "/a.bin"});
   EXPECT_EQ(json.status, 1);
   EXPECT_EQ(nlohmann::json::parse(json.out)["messages"],
             nlohmann::json::array({reason, "quillon: File can't be created"}));

@@ -42,9 +42,17 @@ class BenchFolder {
     return Run(args, output);
   }
 
+  // Whole, in one read where the size is known: bench images are 4 MiB.
   std::vector<std::uint8_t> Read(const std::string& path) const {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size < 0)
+      return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
   }
   void Write(const std::string& path, const std::vector<std::uint8_t>& bytes) const {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <utility>
 
 #include "programrun.h"
@@ -83,6 +84,22 @@ class RunningProgram {
   pid_t m_pid = -1;
   std::FILE* m_out = nullptr;
 };
+
+// Root may write any file: the program then runs as nobody.
+bool MayRunUnprivileged() { return ::geteuid() != 0 || std::filesystem::exists("/usr/bin/setpriv"); }
+
+ProgramResult RunUnprivileged(std::vector<std::string> args) {
+  if (::geteuid() != 0) return RunChild(QUILLON_BINARY, args);
+  args.insert(args.begin(), {"--reuid=nobody", "--regid=nogroup", "--clear-groups", QUILLON_BINARY});
+  return RunChild("/usr/bin/setpriv", args);
+}
+
+// A folder anyone may write in.
+std::string OpenFolder(const std::string& path) {
+  std::filesystem::create_directory(path);
+  std::filesystem::permissions(path, std::filesystem::perms::all);
+  return path;
+}
 
 }  // namespace
 
@@ -238,15 +255,11 @@ TEST_F(BatchProgram, ATraceThatIsAFifoIsRefused) {
 }
 
 // As cp and editors refuse it, a save or backup does not replace a file
-// the user may not write, though the folder would let it. Root may write
-// any file: the program then runs as nobody.
+// the user may not write, though the folder would let it.
 TEST_F(BatchProgram, AFileTheUserMayNotWriteIsNotReplaced) {
   namespace fs = std::filesystem;
-  const bool root = ::geteuid() == 0;
-  if (root && !fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "running as root without setpriv to drop privileges";
-  const std::string out = folder.Path("out");
-  fs::create_directory(out);
-  fs::permissions(out, fs::perms::all);
+  if (!MayRunUnprivileged()) GTEST_SKIP() << "running as root without setpriv to drop privileges";
+  const std::string out = OpenFolder(folder.Path("out"));
   const std::string target = out + "/kept.bin";
   const Bytes kept = {'k', 'e', 'p', 't'};
   folder.Write(target, kept);
@@ -268,8 +281,7 @@ TEST_F(BatchProgram, AFileTheUserMayNotWriteIsNotReplaced) {
     // The built-in bench: nobody may not use the test's folder bench.
     std::vector<std::string> args = {"--batch", "--backend=sim"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    if (root) args.insert(args.begin(), {"--reuid=nobody", "--regid=nogroup", "--clear-groups", QUILLON_BINARY});
-    const ProgramResult r = RunChild(root ? "/usr/bin/setpriv" : QUILLON_BINARY, args);
+    const ProgramResult r = RunUnprivileged(args);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "quillon: " + target + ": Permission denied\nquillon: " + c.message + "\n");
     EXPECT_EQ(folder.Read(target), kept);
@@ -298,4 +310,38 @@ TEST_F(BatchProgram, ALinkLoopIsRefusedAndALongNameIsSaved) {
   Bytes image = folder.BoardImage(2);
   image.resize(256);
   EXPECT_EQ(folder.Read(longest), image);
+}
+
+// A bench the user may not write is still theirs to read: a reading run
+// shares the hold and makes nothing in the folder; a writing one is refused
+// with the reason, the images unchanged.
+TEST_F(BatchProgram, ABenchTheUserMayNotWriteIsStillRead) {
+  namespace fs = std::filesystem;
+  if (!MayRunUnprivileged()) GTEST_SKIP() << "running as root without setpriv to drop privileges";
+  const std::string out = OpenFolder(folder.Path("out"));
+  Bytes image = folder.BoardImage(2);
+  image.resize(256);
+  folder.Write(folder.Path("image.bin"), image);
+  const fs::perms readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  const auto files = [&] {
+    std::map<std::string, Bytes> found;
+    for (const auto& entry : fs::directory_iterator(folder.Bench()))
+      found[entry.path().string()] = folder.Read(entry.path());
+    return found;
+  };
+  for (const auto& entry : fs::directory_iterator(folder.Bench())) fs::permissions(entry.path(), readable);
+  fs::permissions(folder.Bench(), readable | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+  const auto before = files();
+  const auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"--batch", folder.SimOption(), "--device=2", "--size=256"});
+    return RunUnprivileged(args);
+  };
+  const ProgramResult saved = run({"--save=" + out + "/saved.bin"});
+  EXPECT_EQ(saved.status, 0) << saved.err;
+  EXPECT_EQ(folder.Read(out + "/saved.bin"), image);
+  const ProgramResult programmed = run({"--program=" + folder.Path("image.bin")});
+  EXPECT_EQ(programmed.status, 1);
+  EXPECT_NE(programmed.err.find(": Permission denied\n"), std::string::npos) << programmed.err;
+  EXPECT_TRUE(files() == before) << "a bench file changed, came or went";
+  fs::permissions(folder.Bench(), fs::perms::owner_all, fs::perm_options::add);
 }

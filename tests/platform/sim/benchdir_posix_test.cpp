@@ -33,15 +33,21 @@ TEST_F(BenchDir, AWriteTheFileRefusesFailsTheRequestAndChangesNothing) {
 }
 
 // The bench reads its images request by request: bytes its file no longer
-// holds fail the read, never come back as zeros.
+// holds fail the read, never come back as zeros, and the fault is told with
+// the path's control characters escaped.
 TEST_F(BenchDir, AReadTheFileCannotGiveFailsTheRequest) {
+  dir = parent.Path("bench\x1B[2J");
   auto bench = Open();
   ASSERT_TRUE(bench) << error;
   ComPtr<IKsControl> c = ControlOf(*bench, 2);
   fs::resize_file(Path(Description()["boards"][2]["boardImage"]), 0x201);
   Bytes read;
   EXPECT_EQ(BoardRead(*c.Get(), 0x1FF, 2, &read, 2), S_OK);
+  testing::internal::CaptureStderr();
   EXPECT_TRUE(FAILED(BoardRead(*c.Get(), 0x200, 2, &read, 2)));
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find("bench\\x1B[2J"), std::string::npos) << told;
+  EXPECT_EQ(told.find('\x1B'), std::string::npos) << told;
 }
 
 TEST_F(BenchDir, OnlyRegularFilesAreUsed) {

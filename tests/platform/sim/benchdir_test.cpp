@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -79,6 +80,85 @@ TEST_F(BenchDir, OneProcessAtATime) {
   EXPECT_TRUE(Open()) << error;
 }
 
+// Runs that only read the boards share the bench; one that writes is alone.
+TEST_F(BenchDir, ReadersShareTheBenchAndAWriterHoldsItAlone) {
+  using Access = sim::Bench::Access;
+  ASSERT_TRUE(Open()) << error;
+  struct Case {
+    Access first, second;
+    bool shared;
+  };
+  for (const Case c :
+       {Case{Access::ReadOnly, Access::ReadOnly, true}, Case{Access::ReadOnly, Access::ReadWrite, false},
+        Case{Access::ReadWrite, Access::ReadOnly, false}, Case{Access::ReadWrite, Access::ReadWrite, false}}) {
+    SCOPED_TRACE(std::to_string(c.first == Access::ReadWrite) + std::to_string(c.second == Access::ReadWrite));
+    const auto first = sim::Bench::OpenDir(dir, &error, c.first);
+    ASSERT_TRUE(first) << error;
+    error.clear();
+    EXPECT_EQ(sim::Bench::OpenDir(dir, &error, c.second) != nullptr, c.shared) << error;
+    if (!c.shared) {
+      EXPECT_EQ(error, dir + ": the bench is in use by another process");
+    }
+  }
+}
+
+// The hold is on the bench itself: no file of it, removed, lets a second
+// process in, and a refused folder keeps exactly what it held.
+TEST_F(BenchDir, RemovingAFileLetsNoSecondProcessInAndARefusalLeavesNoFile) {
+  const auto first = Open();
+  ASSERT_TRUE(first) << error;
+  const auto names = [this] {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(dir)) found.push_back(entry.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  std::error_code ec;
+  fs::remove(Path("bench.json"), ec);  // refused on Windows, where the hold keeps it
+  const std::vector<std::string> held = names();
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(error, dir + ": the bench is in use by another process");
+  EXPECT_EQ(names(), held);
+}
+
+// Names that differ are one file through a link: two EEPROMs in one file.
+TEST_F(BenchDir, AnImageThatIsAnotherFileOfTheBenchIsRefused) {
+  ASSERT_TRUE(Open()) << error;
+  const json d = Description();
+  const std::string board0 = Path(d["boards"][0]["boardImage"]), board1 = Path(d["boards"][1]["boardImage"]);
+  struct Case {
+    const char* name;
+    std::function<void()> link;
+    std::string fault;
+  };
+  const Case cases[] = {
+      {"a hard link to another board's image", [&] { fs::create_hard_link(board0, board1); },
+       ": boards[1].boardImage: names the same file as boards[0].boardImage"},
+      // On Windows the hold on the description keeps the image from opening.
+      {"a hard link to the description", [&] { fs::create_hard_link(Path("bench.json"), board1); },
+#ifdef _WIN32
+       ": boards[1].boardImage: " + board1 + ": "},
+#else
+       ": boards[1].boardImage: names the same file as bench.json"},
+#endif
+#ifndef _WIN32
+      {"a symbolic link to another board's image", [&] { fs::create_symlink(board0, board1); },
+       ": boards[1].boardImage: names the same file as boards[0].boardImage"},
+#endif
+  };
+  const Bytes image = ReadBytes(d["boards"][1]["boardImage"]);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(board1);
+    c.link();
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(error.rfind(Path("bench.json") + c.fault, 0), 0u) << error;
+    fs::remove(board1);
+    WriteText(d["boards"][1]["boardImage"], std::string(image.begin(), image.end()));
+  }
+  EXPECT_TRUE(Open()) << error;
+}
+
 TEST_F(BenchDir, ANewBenchIsMadeOnlyInAnEmptyFolder) {
   fs::create_directories(dir);
   WriteText("notes.txt", "mine");
@@ -87,6 +167,7 @@ TEST_F(BenchDir, ANewBenchIsMadeOnlyInAnEmptyFolder) {
   EXPECT_EQ(error, dir + ": holds board0-5231.bin, notes.txt but no bench.json; a new bench is made only in an "
                          "empty folder");
   EXPECT_EQ(ReadBytes("notes.txt"), Bytes({'m', 'i', 'n', 'e'}));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2) << "no lock file left";
   EXPECT_FALSE(fs::exists(Path("bench.json")));
 
   fs::remove(Path("notes.txt"));
@@ -181,6 +262,8 @@ TEST_F(BenchDir, DamagedDescriptionsAreRefusedWithTheirFault) {
       {"unknown kind", [](BenchDir&, json& d) { d["boards"][0]["faults"]["failKinds"] = {"BoardErase"}; }, ": boards[0].faults.failKinds[0]: must be one of"},
       {"kinds not a list", [](BenchDir&, json& d) { d["boards"][0]["faults"]["failKinds"] = "BoardRead"; }, ": boards[0].faults.failKinds: must be a list"},
       {"bad result code", [](BenchDir&, json& d) { d["boards"][0]["faults"]["failureCode"] = "0xZZ"; }, ": boards[0].faults.failureCode: must be"},
+      {"signed result code", [](BenchDir&, json& d) { d["boards"][0]["faults"]["failureCode"] = "0x-1"; }, ": boards[0].faults.failureCode: must be"},
+      {"result code after a space", [](BenchDir&, json& d) { d["boards"][0]["faults"]["failureCode"] = "0x 1"; }, ": boards[0].faults.failureCode: must be"},
       {"unknown clock", [](BenchDir&, json& d) { d["clock"] = "fast"; }, ": clock: must be \"real\" or \"virtual\""},
       {"clock as flag", [](BenchDir&, json& d) { d["clock"] = true; }, ": clock: must be a text"},
   };
