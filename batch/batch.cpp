@@ -27,9 +27,9 @@ int StatusOf(Outcome outcome) {
 }
 
 template <class Console>
-int ReportUsageError(Console& console, const std::string& appName, const std::string& text) {
+int ReportUsageError(Console& console, const std::string& appName, const std::string& usage, const std::string& text) {
   console.Note(appName, text);
-  console.Error(BatchUsage(appName));
+  console.Error(usage);
   return kBatchUsageError;
 }
 
@@ -89,11 +89,12 @@ int Worse(int a, int b) {
 // One run: the main dialog, driven through its seam as a user would.
 class CBatchRun : private IDialogListener {
  public:
-  CBatchRun(const BatchRequest& request, int device, const std::string& appName, CBoardReport& report,
-            const CBatchFrontEnd::Dialogs& dialogs, IFileSystem& files)
+  CBatchRun(const BatchRequest& request, int device, const std::string& appName, const std::string& usage,
+            CBoardReport& report, const CBatchFrontEnd::Dialogs& dialogs, IFileSystem& files)
       : m_request(request),
         m_nDevice(device),
         m_appName(appName),
+        m_usage(usage),
         m_report(report),
         m_dialogs(dialogs),
         m_files(files),
@@ -150,7 +151,7 @@ class CBatchRun : private IDialogListener {
   }
 
   // Says a usage error or a failure met by the run as a whole.
-  int Usage(const std::string& text) { return ReportUsageError(m_report, m_appName, text); }
+  int Usage(const std::string& text) { return ReportUsageError(m_report, m_appName, m_usage, text); }
   int Fail(const std::string& text) {
     m_report.EndProgress();
     m_report.Note(m_appName, text);
@@ -382,6 +383,7 @@ class CBatchRun : private IDialogListener {
   const BatchRequest& m_request;
   const int m_nDevice;
   const std::string& m_appName;
+  const std::string& m_usage;  // the usage text shown with a usage error
   CBoardReport& m_report;
   std::string m_deviceId;  // of the run's own device; empty while there is none
   std::string m_file;    // the operation's file, placeholders filled in
@@ -418,8 +420,11 @@ void InParallel(std::vector<std::unique_ptr<Item>>& items, Work work) {
 
 }  // namespace
 
-CBatchFrontEnd::CBatchFrontEnd(std::string appName, CBatchConsole& console)
-    : m_appName(std::move(appName)), m_console(console) {}
+CBatchFrontEnd::CBatchFrontEnd(std::string appName, CBatchConsole& console, BatchBackendHelp backends)
+    : m_appName(std::move(appName)),
+      m_backends(std::move(backends)),
+      m_usage(BatchUsage(m_appName, m_backends)),
+      m_console(console) {}
 
 std::optional<int> CBatchFrontEnd::Parse(const std::vector<std::string>& args, const std::string& earlierError) {
   // Each option is one token: --json is seen even where the parse stops.
@@ -428,7 +433,7 @@ std::optional<int> CBatchFrontEnd::Parse(const std::vector<std::string>& args, c
   std::string error;
   if (!ParseBatchArgs(args, &m_request, &error)) return UsageError(error);
   if (m_request.help) {
-    m_console.Output(BatchHelp(m_appName));
+    m_console.Output(BatchHelp(m_appName, m_backends));
     return kBatchSucceeded;
   }
   if (m_request.version) {
@@ -473,7 +478,7 @@ int CBatchFrontEnd::Failure(const std::string& text) { return RunError(kBatchFai
 int CBatchFrontEnd::RunError(int status, const std::string& text) {
   CBoardReport report(m_console, CBatchConsole::kOneBoard, CBoardReport::kNoDevice, m_bJson);
   if (status == kBatchUsageError) {
-    ReportUsageError(report, m_appName, text);
+    ReportUsageError(report, m_appName, m_usage, text);
   } else {
     report.Note(m_appName, text);
   }
@@ -488,7 +493,7 @@ int CBatchFrontEnd::Run(const Dialogs& dialogs, IFileSystem& files) {
   if (!IsParallel(m_request)) {
     const int device = m_request.devices.front();
     CBoardReport report(m_console, CBatchConsole::kOneBoard, device, m_request.json);
-    CBatchRun run(m_request, device, m_appName, report, dialogs, files);
+    CBatchRun run(m_request, device, m_appName, m_usage, report, dialogs, files);
     int status = run.Open() == 0 ? kBatchFailed : run.Prepare();
     if (status == kBatchSucceeded) {
       const std::string fault = ClaimFiles(m_claims, {&run}, files, m_whenClaimed, &status);
@@ -509,15 +514,15 @@ int CBatchFrontEnd::RunBoards(const Dialogs& dialogs, IFileSystem& files) {
   std::vector<int> devices = m_request.allDevices ? std::vector<int>{0} : m_request.devices;
   struct Board {
     Board(CBatchConsole& console, const BatchRequest& request, int device, const std::string& appName,
-          const Dialogs& dialogs, IFileSystem& files)
-        : report(console, device, device, request.json), run(request, device, appName, report, dialogs, files) {}
+          const std::string& usage, const Dialogs& dialogs, IFileSystem& files)
+        : report(console, device, device, request.json), run(request, device, appName, usage, report, dialogs, files) {}
     CBoardReport report;
     CBatchRun run;
     int status = kBatchFailed;
     CBoardReport::Ending ending;
   };
   std::vector<std::unique_ptr<Board>> boards;
-  boards.push_back(std::make_unique<Board>(m_console, m_request, devices.front(), m_appName, dialogs, files));
+  boards.push_back(std::make_unique<Board>(m_console, m_request, devices.front(), m_appName, m_usage, dialogs, files));
   const int count = boards.front()->run.Open();
   if (count == 0) {
     boards.front()->report.Finish(boards.front()->run.Ending(kBatchFailed));
@@ -532,7 +537,7 @@ int CBatchFrontEnd::RunBoards(const Dialogs& dialogs, IFileSystem& files) {
     if (device >= count) return UsageError(DeviceOutOfRange(m_request.deviceOption, device, count));
 
   for (std::size_t i = 1; i < devices.size(); ++i)
-    boards.push_back(std::make_unique<Board>(m_console, m_request, devices[i], m_appName, dialogs, files));
+    boards.push_back(std::make_unique<Board>(m_console, m_request, devices[i], m_appName, m_usage, dialogs, files));
   // Every board's names first: the files of all are claimed at once.
   InParallel(boards, [](Board& board, std::size_t i) {
     board.status = i == 0 || board.run.Open() != 0 ? board.run.Prepare() : kBatchFailed;

@@ -31,7 +31,9 @@ class CBatchFrontEnd {
     std::function<std::unique_ptr<IDialogSeam>(IFileSystem& files, IDialogListener& listener, int device)> open;
   };
 
-  CBatchFrontEnd(std::string appName, CBatchConsole& console);
+  // `backends`: what --help and the usage text say of the backends this
+  // build has.
+  CBatchFrontEnd(std::string appName, CBatchConsole& console, BatchBackendHelp backends = {});
 
   // Takes the arguments meant for the front end. An exit status when the
   // run ends here (--help, --version, a usage error, or `earlierError`:
@@ -62,6 +64,8 @@ class CBatchFrontEnd {
   int RunError(int status, const std::string& text);
 
   std::string m_appName;
+  BatchBackendHelp m_backends;
+  std::string m_usage;
   CBatchConsole& m_console;
   BatchRequest m_request;
   bool m_bJson = false;

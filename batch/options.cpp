@@ -202,17 +202,17 @@ bool ParseBatchArgs(const std::vector<std::string>& args, BatchRequest* request,
   return parser.Check();
 }
 
-std::string BatchUsage(const std::string& appName) {
+std::string BatchUsage(const std::string& appName, const BatchBackendHelp& backends) {
   return UsageLine(appName) +
          "  operations, one per run: --list --read-ids --write-ids=VVVV:BBBB --save=FILE\n"
          "                           --program=FILE --erase --compare=FILE --inspect=FILE\n"
          "  settings: --device=N|LIST|all --eeprom=board|chdec --size=256|512|1k|4M|BYTES\n"
          "            --verify --no-verify --override-pci --no-override-pci\n"
-         "            --backup=FILE --yes --json --backend=ks|i2c|sim --sim=DIR --trace=FILE\n"
+         "            --backup=FILE --yes --json --backend=" + backends.choices + " --sim=DIR --trace=FILE\n"
          "  " + appName + " --batch --help tells more.";
 }
 
-std::string BatchHelp(const std::string& appName) {
+std::string BatchHelp(const std::string& appName, const BatchBackendHelp& backends) {
   return UsageLine(appName) +
          "Runs one operation of the main dialog without a window, as a script would.\n"
          "\n"
@@ -244,15 +244,8 @@ std::string BatchHelp(const std::string& appName) {
          "                         (only where the dialog lets the box be changed)\n"
          "  --backup=FILE          with --program or --erase: saves the EEPROM to FILE first\n"
          "                         and touches nothing when that fails\n"
-         "  --yes                  answers the program's question with OK (default: Cancel)\n"
-         "  --backend=ks|i2c|sim   the boards' own driver (default on Windows), the boards of\n"
-         "                         i2c-dev (default on Linux) or the simulated bench (default\n"
-         "                         with --sim=; its --list lines end in \"simulated\")\n"
-         "  --i2c-page=BYTES       with --backend=i2c: the board EEPROM's page (default: from its size)\n"
-         "  --i2c-bus=N            with --backend=i2c: only adapter N (or /dev/i2c-N, or its name),\n"
-         "                         whatever registered it; --list says which adapters were considered\n"
-         "  --board=MODEL          the board on that adapter by PCI device ID (5208, 5213, 5227, 5231,\n"
-         "                         4102, 4117, 4125, 4139, 4146) when its parent does not tell\n"
+         "  --yes                  answers the program's question with OK (default: Cancel)\n" +
+         backends.lines +
          "  --sim=DIR              a persistent simulated bench in DIR\n"
          "\n"
          "Message boxes go to standard error as \"caption: text\", status lines to standard\n"

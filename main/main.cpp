@@ -217,8 +217,8 @@ std::string BuiltHelp(const Provider<Open> (&table)[N]) {
 }
 
 // "  OPTION   text" as the help's other lines, the text wrapped under itself.
-std::string OptionHelp(const std::string& option, const std::string& text) {
-  const std::size_t column = 21, width = 96;
+std::string OptionHelp(const std::string& option, const std::string& text, std::size_t column = 21) {
+  const std::size_t width = 96;
   std::string line = "  " + option + "  ";
   if (line.size() < column) line.resize(column, ' ');
   std::string lines;
@@ -363,10 +363,27 @@ int RunBatchOn(CBatchConsole& console, CBatchFrontEnd& frontEnd, ProgramOptions 
   return frontEnd.Run(HeadlessDialogs(appName, *com, PauseOf(*com, realPause)), files);
 }
 
+// The backends of this build, as batch's --help and usage text name them.
+BatchBackendHelp BatchBackends() {
+  const std::size_t column = 25;  // as the rest of batch's --help
+  BatchBackendHelp help;
+  help.choices = BuiltChoices(kBackends);
+  help.lines = OptionHelp("--backend=" + help.choices, BuiltHelp(kBackends), column);
+#if QUILLON_WITH_I2CDEV
+  help.lines += OptionHelp("--i2c-page=BYTES", "with --backend=i2c: the board EEPROM's page (default: from its size)",
+                           column) +
+                OptionHelp("--i2c-bus=N", "with --backend=i2c: only adapter N (or /dev/i2c-N, or its name), whatever "
+                           "registered it; --list says which adapters were considered", column) +
+                OptionHelp("--board=MODEL", "the board on that adapter by PCI device ID (5208, 5213, 5227, 5231, "
+                           "4102, 4117, 4125, 4139, 4146) when its parent does not tell", column);
+#endif
+  return help;
+}
+
 int RunBatch(const ProgramOptions& options, CTraceFile& trace, const std::string& appName,
              const std::string& optionError) {
   CBatchConsole console(std::cout, std::cerr, IsTerminal(stderr), [] { return std::chrono::steady_clock::now(); });
-  CBatchFrontEnd frontEnd(appName, console);
+  CBatchFrontEnd frontEnd(appName, console, BatchBackends());
   return frontEnd.Finish(RunBatchOn(console, frontEnd, options, trace, appName, optionError));
 }
 
