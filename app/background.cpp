@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The save, program and erase operations on their worker thread, stopping
 // them, and the automatic mode that programs the command line's image by
 // itself.
@@ -16,8 +17,7 @@ constexpr char kImageFilter[] = "EEPROM image (*.bin)|*.bin|All files|*||";
 // The folder of the image last chosen in either dialog, kept between runs.
 constexpr char kImageFolderKey[] = "imageFolder";
 
-constexpr char kStopSaveQuestion[] =
-    "Stop saving? The operation ends at the next request and no file is kept.";
+constexpr char kStopSaveQuestion[] = "Stop saving? The operation ends at the next request and no file is kept.";
 constexpr char kStopProgramQuestion[] =
     "Stop programming? The EEPROM will be left partly written: the bytes written so far stay, the rest "
     "keeps its old content.";
@@ -101,8 +101,8 @@ unsigned CQuillonDlg::WorkerThreadProc(void* param) {
     dlg.m_lastOutcome = EraseBoardEEPROM(board) ? Outcome::Succeeded : Outcome::Failed;
   } else {
     dlg.m_lastOutcome = job.bCompare         ? CompareEepromWithFile(settings, services, path)
-                         : job.bWriteToEeprom ? ProgramEepromFromFile(settings, services, path, &boardWritten)
-                                              : SaveEepromToFile(settings, services, path);
+                        : job.bWriteToEeprom ? ProgramEepromFromFile(settings, services, path, &boardWritten)
+                                             : SaveEepromToFile(settings, services, path);
   }
   // The image may have moved the IDs or the START block: a later write must
   // not go where the last ID read found them.
@@ -122,9 +122,7 @@ void CQuillonDlg::JoinWorker() {
   m_worker.reset();
 }
 
-bool CQuillonDlg::MayEnd() const {
-  return !m_bWorkerRunning || m_workerThread.load() == std::this_thread::get_id();
-}
+bool CQuillonDlg::MayEnd() const { return !m_bWorkerRunning || m_workerThread.load() == std::this_thread::get_id(); }
 
 void CQuillonDlg::OnOK() {
   if (MayEnd()) CDialog::OnOK();

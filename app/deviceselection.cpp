@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The current capture device: chosen in the capture-filter list.
 #include "app/quillondlg.h"
 #include "app/resource.h"
@@ -35,9 +36,7 @@ void CQuillonDlg::OnCbnSelchangeCaptureFilter() {
   }
 }
 
-void CQuillonDlg::ShowFirmwareVersion() {
-  SetDlgItemText(IDC_FIRMWARE_VERSION, FirmwareVersionText(m_pCaptureFilter));
-}
+void CQuillonDlg::ShowFirmwareVersion() { SetDlgItemText(IDC_FIRMWARE_VERSION, FirmwareVersionText(m_pCaptureFilter)); }
 
 // What an ID read found belongs to the board it read: another board's IDs
 // and offsets must never be written to this one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/dialogsession.h"
 
 #include <utility>
@@ -13,11 +14,16 @@ constexpr int kSizeRadios[] = {IDC_RADIO_256BYTE, IDC_RADIO_512BYTE, IDC_RADIO_1
 
 int SizeRadio(SizeChoice size) {
   switch (size) {
-    case SizeChoice::Bytes256: return IDC_RADIO_256BYTE;
-    case SizeChoice::Bytes512: return IDC_RADIO_512BYTE;
-    case SizeChoice::Bytes1k: return IDC_RADIO_1KBYTE;
-    case SizeChoice::Bytes4M: return IDC_RADIO_4MBYTE;
-    case SizeChoice::Custom: break;
+    case SizeChoice::Bytes256:
+      return IDC_RADIO_256BYTE;
+    case SizeChoice::Bytes512:
+      return IDC_RADIO_512BYTE;
+    case SizeChoice::Bytes1k:
+      return IDC_RADIO_1KBYTE;
+    case SizeChoice::Bytes4M:
+      return IDC_RADIO_4MBYTE;
+    case SizeChoice::Custom:
+      break;
   }
   return IDC_RADIO_CUSTOM_SIZE;
 }
@@ -55,9 +61,7 @@ DeviceView CDialogSession::CurrentDevice() {
   return view;
 }
 
-EepromKind CDialogSession::Kind() {
-  return m_dlg.EepromKind() == 1 ? EepromKind::ChannelDecoder : EepromKind::Board;
-}
+EepromKind CDialogSession::Kind() { return m_dlg.EepromKind() == 1 ? EepromKind::ChannelDecoder : EepromKind::Board; }
 
 bool CDialogSession::MayWriteIds() { return Offered(IDC_WRITE_IDS); }
 
@@ -127,10 +131,14 @@ std::optional<Outcome> CDialogSession::Ended(bool started) {
 
 std::optional<Outcome> CDialogSession::Run(DialogOperation operation) {
   switch (operation) {
-    case DialogOperation::ReadIds: return Ended(Notify(IDC_READ_IDS, ui::Notification::Clicked));
-    case DialogOperation::WriteIds: return Ended(Notify(IDC_WRITE_IDS, ui::Notification::Clicked));
-    case DialogOperation::Erase: return Ended(Notify(IDC_ERASE, ui::Notification::Clicked));
-    case DialogOperation::Save: return Ended(Offered(IDC_SAVE_TO_FILE) && m_dlg.StartTransfer(ImagePath(m_path), TransferKind::Save));
+    case DialogOperation::ReadIds:
+      return Ended(Notify(IDC_READ_IDS, ui::Notification::Clicked));
+    case DialogOperation::WriteIds:
+      return Ended(Notify(IDC_WRITE_IDS, ui::Notification::Clicked));
+    case DialogOperation::Erase:
+      return Ended(Notify(IDC_ERASE, ui::Notification::Clicked));
+    case DialogOperation::Save:
+      return Ended(Offered(IDC_SAVE_TO_FILE) && m_dlg.StartTransfer(ImagePath(m_path), TransferKind::Save));
     case DialogOperation::Program:
       return Ended(Offered(IDC_WRITE_EEPROM) && m_dlg.StartTransfer(ImagePath(m_path), TransferKind::Program));
     // Beside "Write to EEPROM ...", reading where it would write.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <cstdint>
 #include <string>
@@ -11,8 +12,8 @@ class CQuillonDlg;
 // start reuses it, settings taken anew; the worker reads it once, at its
 // beginning.
 struct EepromJob {
-  CQuillonDlg* pDlg = nullptr;  // not owned
-  std::string strFileName;      // full path of the image file
+  CQuillonDlg* pDlg = nullptr;      // not owned
+  std::string strFileName;          // full path of the image file
   std::int32_t bWriteToEeprom = 0;  // nonzero: program from the file; zero: save to it
   // A front end's comparison: the EEPROM read against the file, nothing
   // written (bWriteToEeprom is zero).

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: MIT
 // The main dialog as the operations' feedback sink, and the settings it
 // hands them when they start.
-#include "app/quillondlg.h"
 #include "app/messagestyle.h"
+#include "app/quillondlg.h"
 #include "app/resource.h"
 
 Reply CQuillonDlg::ShowMessage(const Message& message) {

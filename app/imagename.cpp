@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/imagename.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/quillondlg.h"
 
 #include "app/aboutdlg.h"
@@ -12,9 +13,9 @@ namespace {
 // The controls that start or parameterise an operation, in the order they
 // are switched.
 constexpr int kOperationControls[] = {
-    IDC_SAVE_TO_FILE, IDC_VENDOR_ID,    IDC_WRITE_EEPROM,  IDC_RADIO_CUSTOM_SIZE, IDC_VERIFY,
+    IDC_SAVE_TO_FILE,   IDC_VENDOR_ID,    IDC_WRITE_EEPROM, IDC_RADIO_CUSTOM_SIZE, IDC_VERIFY,
     IDC_CAPTURE_FILTER, IDC_RADIO_1KBYTE, IDC_RADIO_4MBYTE, IDC_RADIO_256BYTE,     IDC_RADIO_512BYTE,
-    IDC_EEPROM_KIND,  IDC_BOARD_ID,     IDC_WRITE_IDS,     IDC_READ_IDS,
+    IDC_EEPROM_KIND,    IDC_BOARD_ID,     IDC_WRITE_IDS,    IDC_READ_IDS,
 };
 
 Outcome OutcomeOf(bool succeeded) { return succeeded ? Outcome::Succeeded : Outcome::Failed; }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <array>
 #include <atomic>
@@ -61,8 +62,7 @@ class CQuillonDlg : public CDialog, public IFeedback {
   void SetStatusText(const std::string& text) override;
   void EnableTransferButtons(bool enable) override;
   // Only records: read after JoinWorker.
-  void OnVerifyMismatch(std::uint32_t address, std::uint8_t expected, std::uint8_t found,
-                        std::uint32_t count) override;
+  void OnVerifyMismatch(std::uint32_t address, std::uint8_t expected, std::uint8_t found, std::uint32_t count) override;
 
   // The settings as they stand, for an operation about to start. UI thread.
   JobSettings TakeJobSettings();
@@ -176,8 +176,8 @@ class CQuillonDlg : public CDialog, public IFeedback {
   EepromJob m_job;
   std::int32_t m_nChipClass = kNoChipClass;
   DeviceRecord* m_pCurrentDevice = nullptr;  // points into m_devices
-  IdState m_ids;  // what the last ID read of the current board found
-  BOOL m_bIdsOfCurrentBoard = FALSE;  // the last ID read of the current board located them
+  IdState m_ids;                             // what the last ID read of the current board found
+  BOOL m_bIdsOfCurrentBoard = FALSE;         // the last ID read of the current board located them
 
   std::unique_ptr<ui::IWorkerThread> m_worker;
   std::atomic<bool> m_bWorkerRunning{false};
@@ -187,7 +187,7 @@ class CQuillonDlg : public CDialog, public IFeedback {
   // The running operation's pace; used by the thread that runs it.
   CProgressPace m_pace;
   std::chrono::steady_clock::time_point m_paceShown{};
-  std::string m_strPaceShown;  // what the progress text shows
+  std::string m_strPaceShown;     // what the progress text shows
   VerifyMismatch m_lastMismatch;  // written by the worker only
   std::atomic<bool> m_bAutoModeWritten{false};
   std::string m_strLastFault;  // the text of the last failure or refusal shown

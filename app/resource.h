@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Resource identifiers of the program: dialog templates, icon, strings,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The EEPROM kind and size settings of the main dialog.
 #include "app/quillondlg.h"
 #include "app/resource.h"

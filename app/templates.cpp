@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/templates.h"
 
 #include "app/resource.h"
@@ -30,9 +31,9 @@ std::string Titled(const char* title, Boards boards) {
 }
 
 DialogTemplate BuildQuillonDialog(Boards boards) {
-  DialogTemplate d = Dialog(IDD_QUILLON_DIALOG, Titled("Corvel & Dravin Quillon", boards), 247, 238,
-                            kDialogVisible | kDialogPopup | kDialogModalFrame | kDialogCaption |
-                                kDialogSystemMenu | kDialogAppWindow);
+  DialogTemplate d =
+      Dialog(IDD_QUILLON_DIALOG, Titled("Corvel & Dravin Quillon", boards), 247, 238,
+             kDialogVisible | kDialogPopup | kDialogModalFrame | kDialogCaption | kDialogSystemMenu | kDialogAppWindow);
   // Template order is the tab order: the frames top to bottom, left to
   // right, each one's controls in reading order, then the buttons. The
   // size radios share the tab group that "Select EEPROM:" opens and
@@ -47,13 +48,23 @@ DialogTemplate BuildQuillonDialog(Boards boards) {
       {IDC_BOARD_ID, ControlKind::Edit, "", {126, 14, 32, 12}, kStyleBorder | kStyleCentered | kTab, {}, 0},
       {IDC_WRITE_IDS, ControlKind::PushButton, "Write", {163, 14, 28, 11}, kTab, {}, 0},
       {IDC_READ_IDS, ControlKind::PushButton, "Read", {197, 14, 28, 11}, kTab, {}, 0},
-      {IDC_FIRMWARE_LABEL, ControlKind::Static, "Firmware Version", {10, 31, 69, 10}, kStyleSunken | kStyleHidden,
-       {}, 0},
+      {IDC_FIRMWARE_LABEL,
+       ControlKind::Static,
+       "Firmware Version",
+       {10, 31, 69, 10},
+       kStyleSunken | kStyleHidden,
+       {},
+       0},
       {IDC_FIRMWARE_VERSION, ControlKind::Static, "  ", {88, 31, 34, 10}, kStyleSunken | kStyleHidden, {}, 0},
       {kNoId, ControlKind::GroupBox, "Settings", {3, 51, 174, 70}, kStyleNone, {}, 0},
       {kNoId, ControlKind::Static, "Select EEPROM:", {9, 64, 56, 8}, kStyleGroup, {}, 0},
-      {IDC_EEPROM_KIND, ControlKind::DropDownList, "", {67, 61, 100, 58}, kStyleSorted | kTab,
-       {"Channel Decoder", "Board Configuration"}, 0},
+      {IDC_EEPROM_KIND,
+       ControlKind::DropDownList,
+       "",
+       {67, 61, 100, 58},
+       kStyleSorted | kTab,
+       {"Channel Decoder", "Board Configuration"},
+       0},
       {IDC_OVERRIDE_PCI, ControlKind::CheckBox, "Override PCI config. space", {9, 82, 119, 10}, kTab, {}, 0},
       {IDC_VERIFY, ControlKind::CheckBox, "Verify Data written to EEPROM", {9, 93, 114, 10}, kTab, {}, 0},
       {kNoId, ControlKind::GroupBox, "Size", {186, 51, 55, 70}, kStyleNone, {}, 0},
@@ -62,12 +73,16 @@ DialogTemplate BuildQuillonDialog(Boards boards) {
       {IDC_RADIO_1KBYTE, ControlKind::RadioButton, "1kByte", {195, 82, 38, 10}, kTab, {}, 0},
       {IDC_RADIO_4MBYTE, ControlKind::RadioButton, "4MByte", {195, 92, 40, 10}, kTab, {}, 0},
       {IDC_RADIO_CUSTOM_SIZE, ControlKind::RadioButton, "", {195, 104, 10, 10}, kTab, {}, 0},
-      {IDC_EDIT_CUSTOM_SIZE, ControlKind::Edit, "", {207, 103, 30, 12},
-       kStyleBorder | kStyleAutoHScroll | kStyleDisabled | kTab, {}, 0},
+      {IDC_EDIT_CUSTOM_SIZE,
+       ControlKind::Edit,
+       "",
+       {207, 103, 30, 12},
+       kStyleBorder | kStyleAutoHScroll | kStyleDisabled | kTab,
+       {},
+       0},
       {kNoId, ControlKind::GroupBox, "I/O", {3, 124, 238, 34}, kStyleNone, {}, 0},
       {kNoId, ControlKind::Static, "Capture filter:", {10, 139, 42, 8}, kStyleGroup, {}, 0},
-      {IDC_CAPTURE_FILTER, ControlKind::DropDownCombo, "", {54, 137, 114, 67},
-       kStyleSorted | kTab, {}, 0},
+      {IDC_CAPTURE_FILTER, ControlKind::DropDownCombo, "", {54, 137, 114, 67}, kStyleSorted | kTab, {}, 0},
       {IDC_RADIO_I2C, ControlKind::RadioButton, "I2C", {176, 132, 27, 10}, kStyleGroup | kStyleDisabled, {}, 0},
       {IDC_RADIO_DEVICE_IOCTL, ControlKind::RadioButton, "Device IOCTL", {176, 144, 59, 10}, kStyleDisabled, {}, 0},
       {IDC_STATUS, ControlKind::Static, "Read/write status", {7, 162, 216, 9}, kStyleGroup, {}, 0},
@@ -111,6 +126,4 @@ const DialogTemplate& AboutDialogTemplate(Boards boards) {
   return boards == Boards::Simulated ? simulated : real;
 }
 
-std::string LoadResourceString(int id) {
-  return id == IDS_ABOUTBOX ? "&About Quillon..." : std::string();
-}
+std::string LoadResourceString(int id) { return id == IDS_ABOUTBOX ? "&About Quillon..." : std::string(); }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/tracefile.h"
 
 #include <chrono>

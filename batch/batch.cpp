@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "batch/batch.h"
 
 #include <algorithm>
@@ -10,18 +11,21 @@
 #include "batch/runfiles.h"
 #include "driver/devicepath.h"
 #include "platform/file.h"
+#include "workflows/boardimage.h"
 #include "workflows/fileclaims.h"
 #include "workflows/imagepath.h"
-#include "workflows/boardimage.h"
 #include "workflows/imagereport.h"
 
 namespace {
 
 int StatusOf(Outcome outcome) {
   switch (outcome) {
-    case Outcome::Succeeded: return kBatchSucceeded;
-    case Outcome::Cancelled: return kBatchRefused;
-    case Outcome::Failed: break;
+    case Outcome::Succeeded:
+      return kBatchSucceeded;
+    case Outcome::Cancelled:
+      return kBatchRefused;
+    case Outcome::Failed:
+      break;
   }
   return kBatchFailed;
 }
@@ -58,15 +62,24 @@ std::string OptionOf(BatchOperation operation) {
 
 const char* OperationName(BatchOperation operation) {
   switch (operation) {
-    case BatchOperation::List: return "list";
-    case BatchOperation::ReadIds: return "read-ids";
-    case BatchOperation::WriteIds: return "write-ids";
-    case BatchOperation::Save: return "save";
-    case BatchOperation::Program: return "program";
-    case BatchOperation::Erase: return "erase";
-    case BatchOperation::Compare: return "compare";
-    case BatchOperation::Inspect: return "inspect";
-    case BatchOperation::None: break;
+    case BatchOperation::List:
+      return "list";
+    case BatchOperation::ReadIds:
+      return "read-ids";
+    case BatchOperation::WriteIds:
+      return "write-ids";
+    case BatchOperation::Save:
+      return "save";
+    case BatchOperation::Program:
+      return "program";
+    case BatchOperation::Erase:
+      return "erase";
+    case BatchOperation::Compare:
+      return "compare";
+    case BatchOperation::Inspect:
+      return "inspect";
+    case BatchOperation::None:
+      break;
   }
   return "none";
 }
@@ -76,15 +89,18 @@ const char* OperationName(BatchOperation operation) {
 int Worse(int a, int b) {
   const auto rank = [](int status) {
     switch (status) {
-      case kBatchSucceeded: return 0;
-      case kBatchRefused: return 1;
-      case kBatchFailed: return 2;
-      default: return 3;
+      case kBatchSucceeded:
+        return 0;
+      case kBatchRefused:
+        return 1;
+      case kBatchFailed:
+        return 2;
+      default:
+        return 3;
     }
   };
   return rank(a) >= rank(b) ? a : b;
 }
-
 
 // One run: the main dialog, driven through its seam as a user would.
 class CBatchRun : private IDialogListener {
@@ -265,7 +281,8 @@ class CBatchRun : private IDialogListener {
     if (UsesBoardId(m_request.file) || UsesBoardId(m_request.backup)) return true;
     switch (m_request.operation) {
       case BatchOperation::ReadIds:
-      case BatchOperation::WriteIds: return true;
+      case BatchOperation::WriteIds:
+        return true;
       case BatchOperation::Program:
       case BatchOperation::Compare:
         return m_dlg->Kind() == EepromKind::Board && m_dlg->ChipClass() == kChipClassDravin5231;
@@ -273,7 +290,8 @@ class CBatchRun : private IDialogListener {
       case BatchOperation::Save:
       case BatchOperation::Erase:
       case BatchOperation::Inspect:
-      case BatchOperation::None: break;
+      case BatchOperation::None:
+        break;
     }
     return false;
   }
@@ -295,19 +313,25 @@ class CBatchRun : private IDialogListener {
 
   int Operate() {
     switch (m_request.operation) {
-      case BatchOperation::List: return List();
-      case BatchOperation::ReadIds: return ReadIds();
-      case BatchOperation::WriteIds: return WriteIds();
+      case BatchOperation::List:
+        return List();
+      case BatchOperation::ReadIds:
+        return ReadIds();
+      case BatchOperation::WriteIds:
+        return WriteIds();
       case BatchOperation::Save:
         return Transfer(DialogOperation::Save, m_file);
       case BatchOperation::Program: {
         const int backup = Backup();
         return backup == kBatchSucceeded ? Transfer(DialogOperation::Program, m_file) : backup;
       }
-      case BatchOperation::Erase: return Erase();
-      case BatchOperation::Compare: return Compare();
+      case BatchOperation::Erase:
+        return Erase();
+      case BatchOperation::Compare:
+        return Compare();
       case BatchOperation::Inspect:
-      case BatchOperation::None: break;
+      case BatchOperation::None:
+        break;
     }
     return Usage("no operation given");
   }
@@ -358,8 +382,8 @@ class CBatchRun : private IDialogListener {
   void SayMismatch() {
     const VerifyMismatch mismatch = m_dlg->LastMismatch();
     if (mismatch.count == 0) return;
-    m_report.Note(m_appName, "verification: " + MismatchText(mismatch.address, mismatch.expected, mismatch.found,
-                                                             mismatch.count));
+    m_report.Note(m_appName,
+                  "verification: " + MismatchText(mismatch.address, mismatch.expected, mismatch.found, mismatch.count));
   }
 
   // Nothing is written.
@@ -386,7 +410,7 @@ class CBatchRun : private IDialogListener {
   const std::string& m_usage;  // the usage text shown with a usage error
   CBoardReport& m_report;
   std::string m_deviceId;  // of the run's own device; empty while there is none
-  std::string m_file;    // the operation's file, placeholders filled in
+  std::string m_file;      // the operation's file, placeholders filled in
   std::string m_backup;
   const CBatchFrontEnd::Dialogs& m_dialogs;
   IFileSystem& m_files;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <functional>
 #include <memory>
@@ -14,9 +15,9 @@ class IFileSystem;
 
 // Exit statuses of a batch run.
 constexpr int kBatchSucceeded = 0;
-constexpr int kBatchFailed = 1;      // the operation failed; its messages were shown
+constexpr int kBatchFailed = 1;  // the operation failed; its messages were shown
 constexpr int kBatchUsageError = 2;
-constexpr int kBatchRefused = 3;     // the question was answered with Cancel
+constexpr int kBatchRefused = 3;  // the question was answered with Cancel
 
 // The non-interactive front end: plays the user of the main dialog through
 // its seam, one operation per run, and turns what the dialog says into

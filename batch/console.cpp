@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "batch/console.h"
 
 #include <cerrno>
@@ -9,13 +10,10 @@ constexpr char kWipeLine[] = "\r\x1b[K";  // carriage return, erase to the end o
 
 }  // namespace
 
-CBatchConsole::CBatchConsole(std::ostream& out, std::ostream& err, bool errIsTerminal,
-                             CProgressPace::Clock clock)
+CBatchConsole::CBatchConsole(std::ostream& out, std::ostream& err, bool errIsTerminal, CProgressPace::Clock clock)
     : m_out(out), m_err(err), m_bTerminal(errIsTerminal), m_clock(std::move(clock)) {}
 
-void CBatchConsole::Message(const std::string& caption, const std::string& text) {
-  Note(caption, OneLine(text));
-}
+void CBatchConsole::Message(const std::string& caption, const std::string& text) { Note(caption, OneLine(text)); }
 
 void CBatchConsole::Note(const std::string& caption, const std::string& text) {
   Error(Printable(caption + ": " + text));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <map>
 #include <mutex>
@@ -42,8 +43,8 @@ class CBatchConsole {
   bool AllDelivered(const std::string& caption);
 
  private:
-  void Wipe();  // caller holds the lock
-  void Draw();  // caller holds the lock
+  void Wipe();                         // caller holds the lock
+  void Draw();                         // caller holds the lock
   void Written(std::ostream& stream);  // caller holds the lock
 
   std::mutex m_lock;
@@ -56,8 +57,8 @@ class CBatchConsole {
     std::string text;
   };
   std::map<int, Part> m_parts;  // by board, kOneBoard alone for a run of one
-  std::string m_shown;  // the progress line on the terminal, empty when none
-  std::string m_outFault;  // why the output stream failed; empty while it works
+  std::string m_shown;          // the progress line on the terminal, empty when none
+  std::string m_outFault;       // why the output stream failed; empty while it works
   bool m_bErrFailed = false;
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "batch/options.h"
 
 #include <algorithm>
@@ -20,15 +21,14 @@ struct OperationOption {
 };
 
 const OperationOption kOperations[] = {
-    {"--list", BatchOperation::List},          {"--read-ids", BatchOperation::ReadIds},
+    {"--list", BatchOperation::List},           {"--read-ids", BatchOperation::ReadIds},
     {"--write-ids=", BatchOperation::WriteIds}, {"--save=", BatchOperation::Save},
-    {"--program=", BatchOperation::Program},   {"--erase", BatchOperation::Erase},
-    {"--compare=", BatchOperation::Compare},   {"--inspect=", BatchOperation::Inspect},
+    {"--program=", BatchOperation::Program},    {"--erase", BatchOperation::Erase},
+    {"--compare=", BatchOperation::Compare},    {"--inspect=", BatchOperation::Inspect},
 };
 
 const std::map<std::string, BatchSize> kSizes = {
-    {"256", BatchSize::Radio256}, {"512", BatchSize::Radio512}, {"1k", BatchSize::Radio1k},
-    {"4M", BatchSize::Radio4M}};
+    {"256", BatchSize::Radio256}, {"512", BatchSize::Radio512}, {"1k", BatchSize::Radio1k}, {"4M", BatchSize::Radio4M}};
 
 // The custom size edit takes nine characters; more would be cut silently.
 constexpr std::size_t kMaxDigits = 9;
@@ -160,7 +160,8 @@ class Parser {
         if (std::find(m_request.devices.begin(), m_request.devices.end(), device) != m_request.devices.end())
           return Fail(arg + ": device " + std::to_string(device) + " is listed twice");
         // A run of threads per board: a range beyond any bench is a typing error.
-        if (m_request.devices.size() >= kMaxParallelBoards) return Fail(arg + ": more than " + std::to_string(kMaxParallelBoards) + " devices");
+        if (m_request.devices.size() >= kMaxParallelBoards)
+          return Fail(arg + ": more than " + std::to_string(kMaxParallelBoards) + " devices");
         m_request.devices.push_back(device);
       }
     } while (from != std::string::npos);
@@ -188,9 +189,7 @@ class Parser {
   std::string& m_error;
 };
 
-std::string UsageLine(const std::string& appName) {
-  return "usage: " + appName + " --batch OPERATION [SETTING...]\n";
-}
+std::string UsageLine(const std::string& appName) { return "usage: " + appName + " --batch OPERATION [SETTING...]\n"; }
 
 }  // namespace
 
@@ -208,8 +207,11 @@ std::string BatchUsage(const std::string& appName, const BatchBackendHelp& backe
          "                           --program=FILE --erase --compare=FILE --inspect=FILE\n"
          "  settings: --device=N|LIST|all --eeprom=board|chdec --size=256|512|1k|4M|BYTES\n"
          "            --verify --no-verify --override-pci --no-override-pci\n"
-         "            --backup=FILE --yes --json --backend=" + backends.choices + " --sim=DIR --trace=FILE\n"
-         "  " + appName + " --batch --help tells more.";
+         "            --backup=FILE --yes --json --backend=" +
+         backends.choices +
+         " --sim=DIR --trace=FILE\n"
+         "  " +
+         appName + " --batch --help tells more.";
 }
 
 std::string BatchHelp(const std::string& appName, const BatchBackendHelp& backends) {
@@ -289,8 +291,9 @@ bool ExpandPattern(const std::string& pattern, int index, const std::string& dev
              " cannot be part of a file name; the board was not touched";
     return false;
   }
-  *name = ReplaceAll(ReplaceAll(ReplaceAll(pattern, kPlaceholders[0], std::to_string(index)), kPlaceholders[1], deviceId),
-                     kPlaceholders[2], boardId);
+  *name =
+      ReplaceAll(ReplaceAll(ReplaceAll(pattern, kPlaceholders[0], std::to_string(index)), kPlaceholders[1], deviceId),
+                 kPlaceholders[2], boardId);
   return true;
 }
 

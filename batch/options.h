@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <optional>
 #include <string>
@@ -11,19 +12,19 @@ enum class BatchSize { Radio256, Radio512, Radio1k, Radio4M, Custom };
 
 struct BatchRequest {
   BatchOperation operation = BatchOperation::None;
-  std::string file;                       // --save, --program, --compare, --inspect
-  std::string vendorId, boardId;          // --write-ids, four hexadecimal digits each
-  std::vector<int> devices{0};            // indexes in the capture-device list, in the order given
+  std::string file;                         // --save, --program, --compare, --inspect
+  std::string vendorId, boardId;            // --write-ids, four hexadecimal digits each
+  std::vector<int> devices{0};              // indexes in the capture-device list, in the order given
   std::string deviceOption = "--device=0";  // the option as typed, for the refusal of an index
-  bool allDevices = false;                // --device=all: every device the list holds
-  std::optional<int> eepromKind;          // 0 board configuration, 1 channel decoder
+  bool allDevices = false;                  // --device=all: every device the list holds
+  std::optional<int> eepromKind;            // 0 board configuration, 1 channel decoder
   std::optional<BatchSize> size;
-  std::string customSize;                 // BatchSize::Custom: decimal text as typed
+  std::string customSize;  // BatchSize::Custom: decimal text as typed
   std::optional<bool> verify;
   std::optional<bool> overridePci;
-  std::string backup;                     // --program, --erase: saved first when not empty
-  bool yes = false;                       // answers the one question with OK
-  bool json = false;                      // one JSON object per board in place of the status lines
+  std::string backup;  // --program, --erase: saved first when not empty
+  bool yes = false;    // answers the one question with OK
+  bool json = false;   // one JSON object per board in place of the status lines
   bool help = false;
   bool version = false;
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "batch/report.h"
 
 #include <nlohmann/json.hpp>
@@ -14,10 +15,14 @@ nlohmann::json Texts(const std::vector<std::string>& texts) {
 
 const char* OutcomeName(int status) {
   switch (status) {
-    case 0: return "succeeded";
-    case 2: return "usage error";
-    case 3: return "cancelled";
-    default: return "failed";
+    case 0:
+      return "succeeded";
+    case 2:
+      return "usage error";
+    case 3:
+      return "cancelled";
+    default:
+      return "failed";
   }
 }
 
@@ -46,9 +51,7 @@ void CBoardReport::Output(const std::string& text) {
   m_console.Output(Prefix() + Printable(text));
 }
 
-void CBoardReport::Message(const std::string& caption, const std::string& text) {
-  Note(caption, OneLine(text));
-}
+void CBoardReport::Message(const std::string& caption, const std::string& text) { Note(caption, OneLine(text)); }
 
 void CBoardReport::Note(const std::string& caption, const std::string& text) {
   m_messages.push_back(caption + ": " + text);
@@ -79,8 +82,7 @@ void CBoardReport::Finish(const Ending& ending) {
   } else {
     line["mismatch"] = nullptr;
   }
-  line["durationMs"] =
-      std::chrono::duration_cast<std::chrono::milliseconds>(m_console.Now() - m_start).count();
+  line["durationMs"] = std::chrono::duration_cast<std::chrono::milliseconds>(m_console.Now() - m_start).count();
   // File names and driver texts may hold bytes that are not UTF-8: they
   // become U+FFFD rather than end the run. All but ASCII is written as
   // \uXXXX, so that no control character of theirs (C1 ones included)

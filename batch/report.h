@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -40,7 +41,7 @@ class CBoardReport {
   struct Ending {
     std::string operation;  // "save", "program", ...; empty when none was known
     int status = 0;
-    std::string deviceId;   // empty when the run found no device
+    std::string deviceId;  // empty when the run found no device
     std::optional<std::int64_t> bytes;
     std::string file;
     std::optional<Mismatch> mismatch;

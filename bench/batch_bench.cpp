@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool's own cost per request on the path a script takes: the batch
 // front end playing the dialog on the headless window, each request through
 // the transport to a folder bench that keeps every write in its image file,
@@ -13,8 +14,8 @@
 #include <sstream>
 
 #include "batch/batch.h"
-#include "main/dialogs.h"
 #include "bench/benchrig.h"
+#include "main/dialogs.h"
 #include "platform/file.h"
 
 namespace {
@@ -53,7 +54,8 @@ class FolderBench {
     CBatchFrontEnd frontEnd("quillon", console);
     StdFileSystem files;
     NoPause pause;
-    if (frontEnd.Parse(args) || frontEnd.Run(HeadlessDialogs("quillon", bench->Com(), pause), files) != kBatchSucceeded) return -1;
+    if (frontEnd.Parse(args) || frontEnd.Run(HeadlessDialogs("quillon", bench->Com(), pause), files) != kBatchSucceeded)
+      return -1;
     return static_cast<long>(bench->GetLog().RequestCount());
   }
 
@@ -97,9 +99,9 @@ void BM_BatchPerRequest(benchmark::State& state, std::vector<std::string> args) 
   state.counters["own_us_per_request"] = perRequest * 1e6 / static_cast<double>(state.iterations());
 }
 
-#define QUILLON_BATCH(name, ...)                                                                   \
+#define QUILLON_BATCH(name, ...)                                                     \
   BENCHMARK_CAPTURE(BM_BatchPerRequest, name, std::vector<std::string>{__VA_ARGS__}) \
-      ->UseManualTime()                                                                            \
+      ->UseManualTime()                                                              \
       ->Unit(benchmark::kMillisecond)
 QUILLON_BATCH(save_1KiB_5208, "--device=1", "--save=@out.bin");
 QUILLON_BATCH(program_verify_1KiB_5208, "--device=1", "--program=@5208-1k.bin", "--verify");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Linked into a copy of the window program for the benchmarks only: at the
 // first paint of a top-level window it prints the monotonic clock in
 // nanoseconds and ends the process, so that the time from exec to the

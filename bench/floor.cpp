@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor of a whole operation: the same number of pauses as it makes,
 // and nothing else. `quillon_pause_floor N` sleeps N times 10 ms.
 #include <cstdlib>

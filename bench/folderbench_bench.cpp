@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A 4 MiB erase of a 5231, from the click of "Erase" to its end, with the
 // pause taken out: the time per request is the erase's own cost, the file
 // write of a folder bench included; the same erase on a bench in memory

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saves and programs on the i2c-dev backend, against models of the chips on
 // a 100 kHz and a 400 kHz bus (nine clocks a byte) with a 5 ms write cycle,
 // all on a virtual clock: where the time of an operation goes (the tool's

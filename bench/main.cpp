@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The benchmarks run with a QApplication on the offscreen platform, so that
 // the Qt window backend can be measured beside the headless one.
 #include <benchmark/benchmark.h>

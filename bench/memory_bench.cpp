@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Peak memory of programming and verifying a 4 MiB image through the
 // workflow on the simulator, the pause taken out: the heap this process
 // holds above what it held when the operation started, counted at every

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Prints scripts/bench.sh's one table: operation, pauses, floor, wall,
 ratio, goal, held.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saves and programs from the dialog's click to the end of its worker, on
 // the simulated bench in memory with the real 10 ms pause, beside a bare
 // loop of the same pauses run at the same time: the ratio of wall time to

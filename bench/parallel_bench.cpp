@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Several boards in one batch run: each board has its own channel and
 // pauses, so three boards programmed and verified together should take
 // about as long as the slowest of them alone. Each board alone and the three
@@ -12,8 +13,8 @@
 #include <thread>
 
 #include "batch/batch.h"
-#include "main/dialogs.h"
 #include "bench/benchrig.h"
+#include "main/dialogs.h"
 
 namespace {
 

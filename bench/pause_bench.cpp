@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real 10 ms pause by itself: how far past its 10 ms each one wakes up.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool's own cost per request with the pause taken out: building the
 // blocks, the transport, the simulator's decoding and answer; and one
 // progress update through each window backend.
@@ -134,7 +135,8 @@ void BM_Progress_QtFromWorker(benchmark::State& state) {
     QEventLoop loop;
     std::thread worker([&] {
       for (int i = 0; i < kUpdates; ++i) rig.dlg.SetProgressPos(i & 0x3FF);
-      QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });
     loop.exec();
     worker.join();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The UI thread's longest stall while a worker streams progress updates
 // through the Qt backend: the longest gap between two turns of its event
 // loop, seen by a zero-interval timer.
@@ -37,14 +38,14 @@ void BM_UiStall_QtWorkerStreamsProgress(benchmark::State& state) {
     tick.start(0);
     std::thread worker([&] {
       for (int i = 0; i < updates; ++i) rig.dlg.SetProgressPos(i & 0x3FF);
-      QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });
     loop.exec();
     worker.join();
   }
   state.counters["longest_gap_us"] = longestUs;
-  state.counters["ticks_per_update"] =
-      ticks / (static_cast<double>(updates) * static_cast<double>(state.iterations()));
+  state.counters["ticks_per_update"] = ticks / (static_cast<double>(updates) * static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_UiStall_QtWorkerStreamsProgress)->Arg(20000)->Iterations(3)->Unit(benchmark::kMillisecond);
 

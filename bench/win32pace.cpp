@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pace of a board EEPROM save in the Win32 window against the same save
 // on the headless window that batch mode drives: the real pause, the real
 // workflow on a worker thread, the dialog as its feedback, as the window's
@@ -55,8 +56,8 @@ class TimedProgress : public IFeedback {
 };
 
 struct Pace {
-  double perRequest = -1;   // milliseconds, the whole request
-  double inProgress = 0;    // of which in the progress update
+  double perRequest = -1;  // milliseconds, the whole request
+  double inProgress = 0;   // of which in the progress update
 };
 
 // The pace of a save of `bytes` (one request each, after the device

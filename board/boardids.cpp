@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "board/boardids.h"
 
 #include <array>
@@ -71,9 +72,8 @@ bool ReadDravin5231Ids(const BoardTarget& board, IdReadout* readout) {
 
   CI2CRegisterAccess access(board.link, 1);
   const StartBlockReader reader(access);
-  readout->ids.startOffset = reader.Status() == StartBlockReader::kValid
-                                 ? static_cast<int>(reader.MarkerPosition())
-                                 : kNoStartBlockOffset;
+  readout->ids.startOffset =
+      reader.Status() == StartBlockReader::kValid ? static_cast<int>(reader.MarkerPosition()) : kNoStartBlockOffset;
   return true;
 }
 
@@ -114,8 +114,7 @@ bool WriteDravin5231Ids(const BoardTarget& board, const std::uint8_t* ids) {
 }
 
 bool IsKnownChipClass(int chipClass) {
-  return chipClass == kChipClassDravin5208 || chipClass == kChipClassDravin5231 ||
-         chipClass == kChipClassCorvel;
+  return chipClass == kChipClassDravin5208 || chipClass == kChipClassDravin5231 || chipClass == kChipClassCorvel;
 }
 
 // Where the ID block of the chip class lies; false when no read has found it.
@@ -160,8 +159,7 @@ IdReadout ReadBoardIds(const BoardTarget& board) {
   return readout;
 }
 
-bool WriteBoardIds(const BoardTarget& board, const std::string& vendorText,
-                   const std::string& boardText) {
+bool WriteBoardIds(const BoardTarget& board, const std::string& vendorText, const std::string& boardText) {
   IFeedback& feedback = board.link.feedback;
   std::uint16_t vendorId = 0, boardId = 0;
   if (!ParseIdText(vendorText, &vendorId)) {

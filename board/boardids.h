@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <string>
 
@@ -5,8 +6,8 @@
 
 // What an ID read leaves for the "Device ID" group and later operations.
 struct IdReadout {
-  bool read = false;     // the fields are to show the texts (empty when not found)
-  bool located = false;  // with `read`: "Write" may stay enabled; else it is disabled
+  bool read = false;          // the fields are to show the texts (empty when not found)
+  bool located = false;       // with `read`: "Write" may stay enabled; else it is disabled
   std::string vendor, board;  // four hexadecimal digits each
   IdState ids;                // the board's ID state with what this read found
   bool Succeeded() const { return read && located; }
@@ -24,5 +25,4 @@ IdReadout ReadBoardIds(const BoardTarget& board);
 // position, or the block in the PCI configuration region that the I2C path
 // protects).
 // True when the update was written.
-bool WriteBoardIds(const BoardTarget& board, const std::string& vendorText,
-                   const std::string& boardText);
+bool WriteBoardIds(const BoardTarget& board, const std::string& vendorText, const std::string& boardText);

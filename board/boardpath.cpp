@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "board/boardpath.h"
 
 #include <algorithm>
@@ -19,13 +20,12 @@ BoardPath ChooseBoardPath(bool i2c, std::int32_t size, const DeviceRecord* devic
   return path;
 }
 
-bool RefuseAddressWrap(IFeedback& feedback, const BoardPath& path, std::uint64_t end,
-                       const char* verb) {
+bool RefuseAddressWrap(IFeedback& feedback, const BoardPath& path, std::uint64_t end, const char* verb) {
   const std::uint64_t capacity = std::uint64_t{1} << (8 * path.addressLength);
   if (end <= capacity) return false;
   char text[96];
-  std::snprintf(text, sizeof text, "%s beyond address 0x%llX is not supported with %u-byte addresses",
-                verb, static_cast<unsigned long long>(capacity - 1), path.addressLength);
+  std::snprintf(text, sizeof text, "%s beyond address 0x%llX is not supported with %u-byte addresses", verb,
+                static_cast<unsigned long long>(capacity - 1), path.addressLength);
   feedback.ShowMessage({MessageKind::Error, text, "Error", ""});
   return true;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <array>
 #include <cstdint>
@@ -27,8 +28,7 @@ BoardPath ChooseBoardPath(bool i2c, std::int32_t size, const DeviceRecord* devic
 // (caption "Error") and gives true when a transfer ending at `end` would
 // need addresses the path's width cannot carry; such a transfer would wrap
 // round to address 0 and touch bytes it was not meant for.
-bool RefuseAddressWrap(IFeedback& feedback, const BoardPath& path, std::uint64_t end,
-                       const char* verb);
+bool RefuseAddressWrap(IFeedback& feedback, const BoardPath& path, std::uint64_t end, const char* verb);
 
 // How many leading bytes of a `count`-byte write at `start` the path leaves
 // out: those that would land in the PCI configuration region.

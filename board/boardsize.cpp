@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "board/boardsize.h"
 
 #include <new>
@@ -12,7 +13,7 @@ bool RefuseBoardSize(const BoardTarget& board) {
   const int size = board.size;
   if (size > 0) return false;
   board.link.feedback.ShowError("The EEPROM size " + std::to_string(size) +
-                 " is not valid: choose a size or type a number of bytes above 0!");
+                                " is not valid: choose a size or type a number of bytes above 0!");
   return true;
 }
 

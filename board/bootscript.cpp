@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "board/bootscript.h"
 
 #include "platform/bytes.h"

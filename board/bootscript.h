@@ -1,13 +1,14 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
 // Chip class 0 boot script: 8-byte entries from offset 0, each a 32-bit
 // kind word and a 32-bit value, little-endian.
-constexpr std::uint32_t kIdEntryWord = 0x00012000;   // value: vendor ID low half, board ID high half
+constexpr std::uint32_t kIdEntryWord = 0x00012000;  // value: vendor ID low half, board ID high half
 constexpr std::uint32_t kEndEntryWord = 6;
-constexpr std::uint32_t kConfigRegionStart = 192;     // 0xC0: where a configuration-only image goes
-constexpr std::size_t kBootScriptSpan = 256;          // entries at 0, 8, ..., 248
+constexpr std::uint32_t kConfigRegionStart = 192;  // 0xC0: where a configuration-only image goes
+constexpr std::size_t kBootScriptSpan = 256;       // entries at 0, 8, ..., 248
 
 struct BootScriptIds {
   bool found = false;  // an ID entry was met

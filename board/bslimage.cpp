@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "board/bslimage.h"
 
 #include <cstring>
@@ -9,9 +10,7 @@ constexpr char kStartMarker[] = "START";
 constexpr std::size_t kStartMarkerLength = 5;
 }  // namespace
 
-bool HasBslSignature(const std::uint8_t* image) {
-  return image[1] == 0x4D && image[2] == 0x4D && image[3] == 0x48;
-}
+bool HasBslSignature(const std::uint8_t* image) { return image[1] == 0x4D && image[2] == 0x4D && image[3] == 0x48; }
 
 std::uint32_t BslHeaderChecksum(const std::uint8_t* header) {
   std::uint32_t sum = 0;

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: MIT
 #include "board/erase.h"
 
 #include <array>
-#include <string>
 #include <cstdio>
+#include <string>
 
 #include "board/boardsize.h"
 #include "board/boardtarget.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <cstdint>
 
@@ -14,8 +15,8 @@ class CImageRegisterAccess : public zvIRegisterAccess {
   // Refused: an image is never changed.
   std::int32_t Write(const std::uint8_t* address, std::int32_t addressLength, const std::uint8_t* data,
                      std::uint32_t length, std::int32_t reserved) override;
-  std::int32_t Read(const std::uint8_t* address, std::int32_t addressLength, std::uint8_t* data,
-                    std::uint32_t length, std::int32_t reserved) override;
+  std::int32_t Read(const std::uint8_t* address, std::int32_t addressLength, std::uint8_t* data, std::uint32_t length,
+                    std::int32_t reserved) override;
   std::int32_t Reserved1() override { return 0; }
   std::int32_t Reserved2(std::int32_t) override { return 0; }
   std::int32_t Reserved3() override { return 0; }

@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: MIT
 #include "board/programrules.h"
 
 #include <array>
 
+#include "board/boardtarget.h"
 #include "board/bootscript.h"
 #include "board/bslimage.h"
 #include "board/readeeprom.h"
 #include "driver/devicerecord.h"
-#include "board/boardtarget.h"
 #include "driver/feedback.h"
 
 const char kNotABslFileText[] = "This is not a valid BSL file, flashing canceled!";
@@ -65,10 +66,9 @@ Outcome ChooseClass1Start(const BoardTarget& board, const std::uint8_t* image, s
   if (rule == BoardImageRule::FromZero) return Outcome::Succeeded;
   // At 0 the image would overwrite the header with its START block.
   if (board.ids.startOffset == kStartBlockUnknown || board.ids.startOffset == kStartBlockNoHeader) {
-    board.link.feedback.ShowMessage({MessageKind::Error,
-                                     board.ids.startOffset == kStartBlockUnknown ? kStartBlockUnknownText
-                                                                                 : kStartBlockNoHeaderText,
-                                     "Error", ""});
+    board.link.feedback.ShowMessage(
+        {MessageKind::Error,
+         board.ids.startOffset == kStartBlockUnknown ? kStartBlockUnknownText : kStartBlockNoHeaderText, "Error", ""});
     return Outcome::Failed;
   }
   placement->start = static_cast<std::uint32_t>(board.ids.startOffset);
@@ -90,7 +90,6 @@ Outcome ChooseImageStart(const BoardTarget& board, const std::uint8_t* image, st
 
 Outcome ConfirmImageStart(IFeedback& feedback, const ImagePlacement& placement) {
   if (!placement.askConfigRegion) return Outcome::Succeeded;
-  return feedback.ShowMessage({MessageKind::Question, kConfigRegionQuestion, "", ""}) == Reply::Ok
-             ? Outcome::Succeeded
-             : Outcome::Cancelled;
+  return feedback.ShowMessage({MessageKind::Question, kConfigRegionQuestion, "", ""}) == Reply::Ok ? Outcome::Succeeded
+                                                                                                   : Outcome::Cancelled;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <cstdint>
 
@@ -21,7 +22,7 @@ extern const char kNotABslFileText[];
 extern const char kChipUnreadableText[];
 extern const char kNoBootScriptText[];
 extern const char kConfigRegionQuestion[];
-extern const char kStartBlockUnknownText[];  // no ID read has looked for the START block
+extern const char kStartBlockUnknownText[];   // no ID read has looked for the START block
 extern const char kStartBlockNoHeaderText[];  // the last ID read found no header on the chip
 
 // Where a board image read from a file is to be programmed, and whether

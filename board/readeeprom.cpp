@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "board/readeeprom.h"
 
 #include <algorithm>
@@ -66,8 +67,8 @@ bool ReadOverBoardAccess(const DeviceLink& link, IKsControl& control, const Chan
   return true;
 }
 
-bool ReadFrom(const BoardTarget& board, std::uint8_t* destination, std::uint32_t start,
-              std::uint32_t count, IFile* file) {
+bool ReadFrom(const BoardTarget& board, std::uint8_t* destination, std::uint32_t start, std::uint32_t count,
+              IFile* file) {
   const DeviceLink& link = board.link;
   const BoardPath& path = board.path;
   const std::uint64_t end = std::uint64_t{start} + count;
@@ -86,12 +87,10 @@ bool ReadFrom(const BoardTarget& board, std::uint8_t* destination, std::uint32_t
 
 }  // namespace
 
-bool ReadBoardEEPROM(const BoardTarget& board, std::uint8_t* destination, std::uint32_t count,
-                     IFile* file) {
+bool ReadBoardEEPROM(const BoardTarget& board, std::uint8_t* destination, std::uint32_t count, IFile* file) {
   return ReadFrom(board, destination, 0, count, file);
 }
 
-bool ReadBoardRange(const BoardTarget& board, std::uint8_t* destination, std::uint32_t start,
-                    std::uint32_t count) {
+bool ReadBoardRange(const BoardTarget& board, std::uint8_t* destination, std::uint32_t start, std::uint32_t count) {
   return ReadFrom(board, destination, start, count, nullptr);
 }

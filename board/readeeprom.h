@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <cstdint>
 
@@ -12,11 +13,9 @@ struct BoardTarget;
 // has been shown; what was read before it stays in the destination and
 // the file. A stop on the board's link ends it before its next request,
 // silently, with the bytes read by then recorded there.
-bool ReadBoardEEPROM(const BoardTarget& board, std::uint8_t* destination, std::uint32_t count,
-                     IFile* file);
+bool ReadBoardEEPROM(const BoardTarget& board, std::uint8_t* destination, std::uint32_t count, IFile* file);
 
 // Reads the `count` bytes from EEPROM address `start` on into
 // `destination`, as ReadBoardEEPROM reads from 0; progress counts from the
 // range's first byte.
-bool ReadBoardRange(const BoardTarget& board, std::uint8_t* destination, std::uint32_t start,
-                    std::uint32_t count);
+bool ReadBoardRange(const BoardTarget& board, std::uint8_t* destination, std::uint32_t start, std::uint32_t count);

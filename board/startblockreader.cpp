@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "board/startblockreader.h"
 
 #include <new>
@@ -11,9 +12,7 @@ constexpr std::uint32_t kScanLength = 256;
 constexpr std::uint16_t kBlockHeaderLength = 8;
 }  // namespace
 
-StartBlockReader::StartBlockReader(zvIRegisterAccess& access) : m_access(access) {
-  m_nStatus = Check();
-}
+StartBlockReader::StartBlockReader(zvIRegisterAccess& access) : m_access(access) { m_nStatus = Check(); }
 
 bool StartBlockReader::ReadAt(std::uint16_t address, std::uint8_t* buffer, std::uint32_t length) {
   std::uint8_t addressBytes[2];
@@ -37,8 +36,7 @@ int StartBlockReader::Check() {
   if (dataLength == 0) return kNotFound;
   m_pData.reset(new (std::nothrow) std::uint8_t[dataLength]());
   if (!m_pData) return kNoMemory;
-  if (!ReadAt(static_cast<std::uint16_t>(marker + 13), m_pData.get(), dataLength))
-    return kReadFailedOrBadSum;
+  if (!ReadAt(static_cast<std::uint16_t>(marker + 13), m_pData.get(), dataLength)) return kReadFailedOrBadSum;
 
   std::uint8_t sum = 0;
   for (std::uint16_t i = 0; i < dataLength; ++i) sum = static_cast<std::uint8_t>(sum + m_pData[i]);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "board/writeeeprom.h"
 
 #include <algorithm>
@@ -68,8 +69,7 @@ bool WriteOverBoardAccess(const DeviceLink& link, IKsControl& control, const Cha
 
 }  // namespace
 
-bool WriteBoardEEPROM(const BoardTarget& board, const std::uint8_t* source, std::uint32_t count,
-                      std::uint32_t start) {
+bool WriteBoardEEPROM(const BoardTarget& board, const std::uint8_t* source, std::uint32_t count, std::uint32_t start) {
   const DeviceLink& link = board.link;
   const BoardPath& path = board.path;
   const std::uint64_t end = std::uint64_t{start} + count;

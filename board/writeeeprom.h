@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <cstdint>
 
@@ -11,5 +12,4 @@ struct BoardTarget;
 // which a message has been shown; what was written before it stays
 // written. A stop on the board's link ends it before its next request,
 // silently, with the bytes sent by then recorded there.
-bool WriteBoardEEPROM(const BoardTarget& board, const std::uint8_t* source, std::uint32_t count,
-                      std::uint32_t start);
+bool WriteBoardEEPROM(const BoardTarget& board, const std::uint8_t* source, std::uint32_t count, std::uint32_t start);

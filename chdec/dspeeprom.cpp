@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chdec/dspeeprom.h"
 
 #include <algorithm>
@@ -45,8 +46,8 @@ std::uint32_t PagesPerRead(const ChannelPace& pace) {
 
 HRESULT WritePage(IKsControl& control, std::uint32_t address, const Page& page) {
   const SubAddress sub = PageSubAddress(address);
-  return req::SendI2CWrite(control, kDspEepromAddress, sub.data(), static_cast<std::uint32_t>(sub.size()),
-                           page.data(), kDspPageSize);
+  return req::SendI2CWrite(control, kDspEepromAddress, sub.data(), static_cast<std::uint32_t>(sub.size()), page.data(),
+                           kDspPageSize);
 }
 
 // `hr` S_OK: a failure that carries no driver code.
@@ -84,8 +85,8 @@ DspTransfer WithDspAccess(const DeviceLink& link, bool pauseBeforeProbe, Pages p
   const ChannelPace pace = PaceOf(link);
   Page page{};
   if (pauseBeforeProbe) PauseBeforeTransfer(link, pace);
-  const bool open = ReadPage(*control.Get(), 0, page) == S_OK ||
-                    SwitchToLowMode(link.feedback, *control.Get(), original);
+  const bool open =
+      ReadPage(*control.Get(), 0, page) == S_OK || SwitchToLowMode(link.feedback, *control.Get(), original);
   const bool done = open && pages(*control.Get(), pace, page);
   const bool restored = RestoreChDecSettings(*control.Get(), original, link.feedback);
   if (!done) return DspTransfer::Failed;

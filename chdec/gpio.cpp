@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chdec/gpio.h"
 
 #include "driver/boardfacts.h"
@@ -7,8 +8,7 @@
 
 namespace {
 
-HRESULT WriteRegisters(IKsControl& control, std::uint8_t first, const std::uint8_t* values,
-                       std::uint32_t count) {
+HRESULT WriteRegisters(IKsControl& control, std::uint8_t first, const std::uint8_t* values, std::uint32_t count) {
   return req::SendI2CWrite(control, kChDecAddress, &first, 1, values, count);
 }
 
@@ -42,8 +42,9 @@ bool PrepareChDecGPIO3(IKsControl& control, GpioSaveArea& saveArea, int mode, IF
       static_cast<std::uint8_t>(mode != 0 ? 0xFF : 0x00),
       static_cast<std::uint8_t>(s[5] | 0xC0),  // bits 7 and 6 set
   };
-  const HRESULT written = WriteBoth(control, kGpioRegister, switched.data(), static_cast<std::uint32_t>(switched.size()),
-                                    kControlRegister, &kControlEepromAccess, 1);
+  const HRESULT written =
+      WriteBoth(control, kGpioRegister, switched.data(), static_cast<std::uint32_t>(switched.size()), kControlRegister,
+                &kControlEepromAccess, 1);
   return written == S_OK || Fail(feedback, "PrepareChDecGPIO3: I2C-write to channel decoder failed!", written);
 }
 

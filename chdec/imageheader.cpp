@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chdec/imageheader.h"
 
 #include <algorithm>
@@ -36,10 +37,13 @@ ChDecHeader Judged(ChDecHeader* header, ChDecHeaderVerdict verdict) {
 // The two format rejections are plain notices under their own titles.
 Message ChDecHeaderRefusal(ChDecHeaderVerdict verdict) {
   switch (verdict) {
-    case ChDecHeaderVerdict::BadBytes: return {MessageKind::Information, "The file format is not valid", "Bad bytes", ""};
-    case ChDecHeaderVerdict::BadLength: return {MessageKind::Information, "The file format is not valid", "Bad length", ""};
+    case ChDecHeaderVerdict::BadBytes:
+      return {MessageKind::Information, "The file format is not valid", "Bad bytes", ""};
+    case ChDecHeaderVerdict::BadLength:
+      return {MessageKind::Information, "The file format is not valid", "Bad length", ""};
     case ChDecHeaderVerdict::Accepted:
-    case ChDecHeaderVerdict::Unreadable: break;
+    case ChDecHeaderVerdict::Unreadable:
+      break;
   }
   return {MessageKind::Error, "File can't be read", "", ""};
 }

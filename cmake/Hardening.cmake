@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Release builds, and so the packages, get the hardening Debian builds its
 # own packages with: checked buffer functions, stack protection, a program
 # that loads at a random address, and relocations read-only after start.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 function(quillon_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
   if(QUILLON_WERROR)

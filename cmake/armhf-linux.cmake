@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # 32-bit ARM Linux (Debian's armhf), linked statically so that the program
 # runs in a bare initramfs with no C library of its own.
 set(CMAKE_SYSTEM_NAME Linux)

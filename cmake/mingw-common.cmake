@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the MinGW-w64 toolchain files; they set QUILLON_MINGW_TRIPLE first.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_C_COMPILER ${QUILLON_MINGW_TRIPLE}-gcc-posix)

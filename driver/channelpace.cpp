@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "driver/channelpace.h"
 
 #include <algorithm>

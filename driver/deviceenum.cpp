@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "driver/deviceenum.h"
 
 #include <cstdint>
@@ -13,8 +14,7 @@ bool EnumerateBeforeRead(IFeedback& feedback, IKsControl& control) {
     ShowDriverError(feedback, "ReadBoardEEPROM: Device Enum-read to driver failed", hr);
     return false;
   }
-  if (devices == 0)
-    feedback.ShowError("ReadBoardEEPROM: Device Enum-read request returned 0 devices");
+  if (devices == 0) feedback.ShowError("ReadBoardEEPROM: Device Enum-read request returned 0 devices");
   return true;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "driver/devicepath.h"
 
 #include "driver/textconv.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "driver/discovery.h"
 
 #include "driver/devicepath.h"
@@ -18,8 +19,8 @@ std::string ReadText(IPropertyBag& bag, const char16_t* name) {
   return NarrowText(value);
 }
 
-std::unique_ptr<DeviceRecord> MakeRecord(const GUID& category, IMoniker& moniker,
-                                         IPropertyBag& bag, IBaseFilter* testFilter) {
+std::unique_ptr<DeviceRecord> MakeRecord(const GUID& category, IMoniker& moniker, IPropertyBag& bag,
+                                         IBaseFilter* testFilter) {
   auto record = std::make_unique<DeviceRecord>();
   // A failed second binding leaves the record without a filter: every
   // request then fails at getting the control interface.
@@ -34,8 +35,8 @@ std::unique_ptr<DeviceRecord> MakeRecord(const GUID& category, IMoniker& moniker
 
 }  // namespace
 
-HRESULT FindFilterByName(IComRuntime& com, const GUID& category,
-                         std::vector<std::unique_ptr<DeviceRecord>>& devices, IFeedback& feedback) {
+HRESULT FindFilterByName(IComRuntime& com, const GUID& category, std::vector<std::unique_ptr<DeviceRecord>>& devices,
+                         IFeedback& feedback) {
   ComPtr<ICreateDevEnum> devEnum;
   HRESULT hr = com.CoCreateInstance(CLSID_SystemDeviceEnum, IID_ICreateDevEnum, devEnum.OutVoid());
   if (hr != S_OK || !devEnum) {

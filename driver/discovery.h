@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <array>
 #include <cstdint>
@@ -14,8 +15,8 @@ class IFeedback;
 // enumeration; otherwise the code of the call that stopped it (records
 // added before stay). Callers judge by the list, not the code. Only a
 // failure to create the system enumerator shows a message.
-HRESULT FindFilterByName(IComRuntime& com, const GUID& category,
-                         std::vector<std::unique_ptr<DeviceRecord>>& devices, IFeedback& feedback);
+HRESULT FindFilterByName(IComRuntime& com, const GUID& category, std::vector<std::unique_ptr<DeviceRecord>>& devices,
+                         IFeedback& feedback);
 
 // Bytes 4..19 of entry `index` of the driver's info list, as four
 // little-endian words. 1 when *destination was filled, else 0.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <cstdint>
 #include <string>
@@ -55,8 +56,7 @@ class IFeedback {
   // A verification or comparison found `count` bytes that differ, the first
   // at EEPROM `address`. Shows nothing and does not block: the dialog only
   // records it for a front end that reports more.
-  virtual void OnVerifyMismatch(std::uint32_t address, std::uint8_t expected, std::uint8_t found,
-                                std::uint32_t count) {
+  virtual void OnVerifyMismatch(std::uint32_t address, std::uint8_t expected, std::uint8_t found, std::uint32_t count) {
     (void)address, (void)expected, (void)found, (void)count;
   }
 };

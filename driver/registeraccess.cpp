@@ -1,5 +1,6 @@
-#include "driver/deviceenum.h"
+// SPDX-License-Identifier: MIT
 #include "driver/registeraccess.h"
+#include "driver/deviceenum.h"
 
 #include <algorithm>
 
@@ -11,7 +12,6 @@
 
 namespace {
 
-
 // Result of a failed Read or Write; callers test for nonzero only.
 constexpr std::int32_t kAccessFailed = 1;
 
@@ -20,8 +20,8 @@ constexpr std::int32_t kAccessFailed = 1;
 // chunkLength)` gives the driver's result; the first failure shows
 // `failure` and ends the run.
 template <class Send>
-bool SendChunks(const DeviceLink& link, bool wide, std::uint32_t length, std::uint8_t start,
-                const char* failure, Send send) {
+bool SendChunks(const DeviceLink& link, bool wide, std::uint32_t length, std::uint8_t start, const char* failure,
+                Send send) {
   const std::uint32_t addressLength = wide ? 4 : 2;
   const std::uint32_t chunk = wide ? kWideChunk : 1;
   std::uint64_t offset = 0;
@@ -45,14 +45,12 @@ CI2CRegisterAccess::CI2CRegisterAccess(const DeviceLink& link, int wideAddressin
     : m_link(link), m_bWideAddressing(wideAddressing) {}
 
 std::int32_t CI2CRegisterAccess::Write(const std::uint8_t* address, std::int32_t /*addressLength*/,
-                                       const std::uint8_t* data, std::uint32_t length,
-                                       std::int32_t /*reserved*/) {
+                                       const std::uint8_t* data, std::uint32_t length, std::int32_t /*reserved*/) {
   return AccessWrite(data, length, address[0]) ? 0 : kAccessFailed;
 }
 
-std::int32_t CI2CRegisterAccess::Read(const std::uint8_t* address, std::int32_t addressLength,
-                                      std::uint8_t* data, std::uint32_t length,
-                                      std::int32_t /*reserved*/) {
+std::int32_t CI2CRegisterAccess::Read(const std::uint8_t* address, std::int32_t addressLength, std::uint8_t* data,
+                                      std::uint32_t length, std::int32_t /*reserved*/) {
   const std::uint8_t start = addressLength != 0 ? address[0] : 0;
   return AccessRead(data, length, start) ? 0 : kAccessFailed;
 }
@@ -67,27 +65,24 @@ bool CI2CRegisterAccess::AccessRead(std::uint8_t* buffer, std::uint32_t length, 
 
   if (!EnumerateBeforeRead(m_link.feedback, *control.Get())) return false;
 
-  return SendChunks(m_link, m_bWideAddressing != 0, length, start,
-                    "ReadBoardEEPROM: Access-read to Board-EEPROM failed",
-                    [&](const std::uint8_t* address, std::uint32_t addressLength, std::uint32_t offset,
-                        std::uint32_t chunkLength) {
-                      return req::SendBoardRead(*control.Get(), address, addressLength,
-                                                buffer ? buffer + offset : nullptr, chunkLength);
-                    });
+  return SendChunks(
+      m_link, m_bWideAddressing != 0, length, start, "ReadBoardEEPROM: Access-read to Board-EEPROM failed",
+      [&](const std::uint8_t* address, std::uint32_t addressLength, std::uint32_t offset, std::uint32_t chunkLength) {
+        return req::SendBoardRead(*control.Get(), address, addressLength, buffer ? buffer + offset : nullptr,
+                                  chunkLength);
+      });
 }
 
-bool CI2CRegisterAccess::AccessWrite(const std::uint8_t* buffer, std::uint32_t length,
-                                     std::uint8_t start) {
+bool CI2CRegisterAccess::AccessWrite(const std::uint8_t* buffer, std::uint32_t length, std::uint8_t start) {
   ComPtr<IKsControl> control;
   if (!GetKsControl(m_link, &control)) return false;
 
   if (!EnumerateBeforeWrite(m_link.feedback, *control.Get())) return false;
 
-  return SendChunks(m_link, m_bWideAddressing != 0, length, start,
-                    "WriteEEPROM: Access-write to Board-EEPROM failed",
-                    [&](const std::uint8_t* address, std::uint32_t addressLength, std::uint32_t offset,
-                        std::uint32_t chunkLength) {
-                      return req::SendBoardWrite(*control.Get(), address, addressLength,
-                                                 buffer ? buffer + offset : nullptr, chunkLength);
-                    });
+  return SendChunks(
+      m_link, m_bWideAddressing != 0, length, start, "WriteEEPROM: Access-write to Board-EEPROM failed",
+      [&](const std::uint8_t* address, std::uint32_t addressLength, std::uint32_t offset, std::uint32_t chunkLength) {
+        return req::SendBoardWrite(*control.Get(), address, addressLength, buffer ? buffer + offset : nullptr,
+                                   chunkLength);
+      });
 }

@@ -1,8 +1,8 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <cstdint>
 
 #include "driver/devicelink.h"
-
 
 // Byte runs of some device at an address, without saying how they travel.
 // Results: 0 is success; on any other value a message has been shown and
@@ -10,11 +10,10 @@
 class zvIRegisterAccess {
  public:
   virtual ~zvIRegisterAccess() = default;
-  virtual std::int32_t Write(const std::uint8_t* address, std::int32_t addressLength,
-                             const std::uint8_t* data, std::uint32_t length,
-                             std::int32_t reserved) = 0;
-  virtual std::int32_t Read(const std::uint8_t* address, std::int32_t addressLength,
-                            std::uint8_t* data, std::uint32_t length, std::int32_t reserved) = 0;
+  virtual std::int32_t Write(const std::uint8_t* address, std::int32_t addressLength, const std::uint8_t* data,
+                             std::uint32_t length, std::int32_t reserved) = 0;
+  virtual std::int32_t Read(const std::uint8_t* address, std::int32_t addressLength, std::uint8_t* data,
+                            std::uint32_t length, std::int32_t reserved) = 0;
   virtual std::int32_t Reserved1() = 0;
   virtual std::int32_t Reserved2(std::int32_t value) = 0;
   virtual std::int32_t Reserved3() = 0;
@@ -30,11 +29,11 @@ class CI2CRegisterAccess : public zvIRegisterAccess {
   // 2 address bytes and 1-byte chunks.
   CI2CRegisterAccess(const DeviceLink& link, int wideAddressing);
 
-  std::int32_t Write(const std::uint8_t* address, std::int32_t addressLength,
-                     const std::uint8_t* data, std::uint32_t length, std::int32_t reserved) override;
+  std::int32_t Write(const std::uint8_t* address, std::int32_t addressLength, const std::uint8_t* data,
+                     std::uint32_t length, std::int32_t reserved) override;
   // `addressLength` 0 reads from address 0.
-  std::int32_t Read(const std::uint8_t* address, std::int32_t addressLength, std::uint8_t* data,
-                    std::uint32_t length, std::int32_t reserved) override;
+  std::int32_t Read(const std::uint8_t* address, std::int32_t addressLength, std::uint8_t* data, std::uint32_t length,
+                    std::int32_t reserved) override;
   std::int32_t Reserved1() override;
   std::int32_t Reserved2(std::int32_t value) override;
   std::int32_t Reserved3() override;

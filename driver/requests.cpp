@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "driver/requests.h"
 
 #include <algorithm>
@@ -37,26 +38,23 @@ TransferProperty BoardBlock(std::uint32_t flags, Handle addressBytes, std::uint3
 }
 
 template <std::size_t P, std::size_t D>
-HRESULT Send(IKsControl& control, std::array<std::uint8_t, P>& property,
-             std::array<std::uint8_t, D>& data) {
+HRESULT Send(IKsControl& control, std::array<std::uint8_t, P>& property, std::array<std::uint8_t, D>& data) {
   std::uint32_t returned = 0;
-  return control.KsProperty(property.data(), static_cast<std::uint32_t>(P), data.data(),
-                            static_cast<std::uint32_t>(D), &returned);
+  return control.KsProperty(property.data(), static_cast<std::uint32_t>(P), data.data(), static_cast<std::uint32_t>(D),
+                            &returned);
 }
 
 }  // namespace
 
-TransferProperty BuildI2CRead(std::uint8_t deviceAddress, Handle subAddress,
-                              std::uint32_t subAddressLength, Handle readBuffer,
-                              std::uint32_t readLength) {
+TransferProperty BuildI2CRead(std::uint8_t deviceAddress, Handle subAddress, std::uint32_t subAddressLength,
+                              Handle readBuffer, std::uint32_t readLength) {
   TransferProperty p = I2CBlock(kFlagsGet, deviceAddress, subAddress, subAddressLength);
   bytes::PutU32le(p.data() + off::kI2CReadBuffer, readBuffer);
   bytes::PutU32le(p.data() + off::kI2CReadLength, readLength);
   return p;
 }
 
-TransferProperty BuildI2CWrite(std::uint8_t deviceAddress, Handle subAddress,
-                               std::uint32_t subAddressLength) {
+TransferProperty BuildI2CWrite(std::uint8_t deviceAddress, Handle subAddress, std::uint32_t subAddressLength) {
   return I2CBlock(kFlagsSet, deviceAddress, subAddress, subAddressLength);
 }
 
@@ -69,8 +67,8 @@ EnumProperty BuildDeviceEnum(Handle deviceCount) {
   return p;
 }
 
-TransferProperty BuildBoardRead(Handle addressBytes, std::uint32_t addressLength,
-                                Handle readBuffer, std::uint32_t readLength) {
+TransferProperty BuildBoardRead(Handle addressBytes, std::uint32_t addressLength, Handle readBuffer,
+                                std::uint32_t readLength) {
   TransferProperty p = BoardBlock(kFlagsGet, addressBytes, addressLength);
   bytes::PutU32le(p.data() + off::kBoardReadBuffer, readBuffer);
   bytes::PutU32le(p.data() + off::kBoardReadLength, readLength);
@@ -105,8 +103,7 @@ HRESULT SendI2CRead(IKsControl& control, std::uint8_t deviceAddress, const std::
 }
 
 HRESULT SendI2CWrite(IKsControl& control, std::uint8_t deviceAddress, const std::uint8_t* subAddress,
-                     std::uint32_t subAddressLength, const std::uint8_t* writeBuffer,
-                     std::uint32_t writeLength) {
+                     std::uint32_t subAddressLength, const std::uint8_t* writeBuffer, std::uint32_t writeLength) {
   bufferhandle::Scoped sub(subAddress, subAddressLength);
   bufferhandle::Scoped buffer(writeBuffer, writeLength);
   TransferProperty p = BuildI2CWrite(deviceAddress, sub.handle(), subAddressLength);
@@ -121,8 +118,8 @@ HRESULT SendDeviceEnum(IKsControl& control, std::uint8_t* deviceCount, std::uint
   return Send(control, p, data);
 }
 
-HRESULT SendBoardRead(IKsControl& control, const std::uint8_t* addressBytes,
-                      std::uint32_t addressLength, std::uint8_t* readBuffer, std::uint32_t readLength) {
+HRESULT SendBoardRead(IKsControl& control, const std::uint8_t* addressBytes, std::uint32_t addressLength,
+                      std::uint8_t* readBuffer, std::uint32_t readLength) {
   bufferhandle::Scoped address(addressBytes, addressLength);
   bufferhandle::Scoped buffer(readBuffer, readLength);
   TransferProperty p = BuildBoardRead(address.handle(), addressLength, buffer.handle(), readLength);
@@ -130,9 +127,8 @@ HRESULT SendBoardRead(IKsControl& control, const std::uint8_t* addressBytes,
   return Send(control, p, zero);
 }
 
-HRESULT SendBoardWrite(IKsControl& control, const std::uint8_t* addressBytes,
-                       std::uint32_t addressLength, const std::uint8_t* writeBuffer,
-                       std::uint32_t writeLength) {
+HRESULT SendBoardWrite(IKsControl& control, const std::uint8_t* addressBytes, std::uint32_t addressLength,
+                       const std::uint8_t* writeBuffer, std::uint32_t writeLength) {
   bufferhandle::Scoped address(addressBytes, addressLength);
   bufferhandle::Scoped buffer(writeBuffer, writeLength);
   TransferProperty p = BuildBoardWrite(address.handle(), addressLength);

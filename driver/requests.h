@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <array>
 #include <cstdint>
@@ -32,7 +33,7 @@ constexpr std::uint8_t kSelectorC = 1;
 constexpr std::size_t kHeaderLength = 24;
 constexpr std::size_t kTransferPropertyLength = 48;  // I2C and board-EEPROM requests
 constexpr std::size_t kEnumPropertyLength = 40;
-constexpr std::size_t kTransferDataLength = 8;       // WriteBlock, or 8 zero bytes
+constexpr std::size_t kTransferDataLength = 8;  // WriteBlock, or 8 zero bytes
 constexpr std::size_t kEnumDataLength = 1;
 constexpr std::size_t kFirmwareDataLength = 8;
 
@@ -40,11 +41,11 @@ constexpr std::size_t kFirmwareDataLength = 8;
 namespace off {
 constexpr std::size_t kSet = 0, kId = 16, kFlags = 20;
 // I2C transfer set
-constexpr std::size_t kDeviceAddress = 24, kSubAddress = 28, kSubAddressLength = 32,
-                      kI2CReadBuffer = 36, kI2CReadLength = 40;
+constexpr std::size_t kDeviceAddress = 24, kSubAddress = 28, kSubAddressLength = 32, kI2CReadBuffer = 36,
+                      kI2CReadLength = 40;
 // board-access set
-constexpr std::size_t kSelectorA = 24, kSelectorB = 28, kSelectorC = 30, kCountOrAddress = 32,
-                      kAddressLength = 36, kBoardReadBuffer = 40, kBoardReadLength = 44;
+constexpr std::size_t kSelectorA = 24, kSelectorB = 28, kSelectorC = 30, kCountOrAddress = 32, kAddressLength = 36,
+                      kBoardReadBuffer = 40, kBoardReadLength = 44;
 // WriteBlock in the data block
 constexpr std::size_t kWriteBuffer = 0, kWriteLength = 4;
 }  // namespace off
@@ -55,14 +56,12 @@ using EnumProperty = std::array<std::uint8_t, kEnumPropertyLength>;
 using Header = std::array<std::uint8_t, kHeaderLength>;
 using WriteBlock = std::array<std::uint8_t, kTransferDataLength>;
 
-TransferProperty BuildI2CRead(std::uint8_t deviceAddress, Handle subAddress,
-                              std::uint32_t subAddressLength, Handle readBuffer,
-                              std::uint32_t readLength);
-TransferProperty BuildI2CWrite(std::uint8_t deviceAddress, Handle subAddress,
-                               std::uint32_t subAddressLength);
+TransferProperty BuildI2CRead(std::uint8_t deviceAddress, Handle subAddress, std::uint32_t subAddressLength,
+                              Handle readBuffer, std::uint32_t readLength);
+TransferProperty BuildI2CWrite(std::uint8_t deviceAddress, Handle subAddress, std::uint32_t subAddressLength);
 EnumProperty BuildDeviceEnum(Handle deviceCount);
-TransferProperty BuildBoardRead(Handle addressBytes, std::uint32_t addressLength,
-                                Handle readBuffer, std::uint32_t readLength);
+TransferProperty BuildBoardRead(Handle addressBytes, std::uint32_t addressLength, Handle readBuffer,
+                                std::uint32_t readLength);
 TransferProperty BuildBoardWrite(Handle addressBytes, std::uint32_t addressLength);
 Header BuildFirmwareVersion();
 WriteBlock BuildWriteBlock(Handle writeBuffer, std::uint32_t writeLength);
@@ -71,16 +70,14 @@ WriteBlock BuildWriteBlock(Handle writeBuffer, std::uint32_t writeLength);
 HRESULT SendI2CRead(IKsControl& control, std::uint8_t deviceAddress, const std::uint8_t* subAddress,
                     std::uint32_t subAddressLength, std::uint8_t* readBuffer, std::uint32_t readLength);
 HRESULT SendI2CWrite(IKsControl& control, std::uint8_t deviceAddress, const std::uint8_t* subAddress,
-                     std::uint32_t subAddressLength, const std::uint8_t* writeBuffer,
-                     std::uint32_t writeLength);
+                     std::uint32_t subAddressLength, const std::uint8_t* writeBuffer, std::uint32_t writeLength);
 // `dataByte`: 0xFE before a read, 0x00 before a write. *deviceCount is the
 // driver's answer on S_OK and left as it was otherwise.
 HRESULT SendDeviceEnum(IKsControl& control, std::uint8_t* deviceCount, std::uint8_t dataByte);
-HRESULT SendBoardRead(IKsControl& control, const std::uint8_t* addressBytes,
-                      std::uint32_t addressLength, std::uint8_t* readBuffer, std::uint32_t readLength);
-HRESULT SendBoardWrite(IKsControl& control, const std::uint8_t* addressBytes,
-                       std::uint32_t addressLength, const std::uint8_t* writeBuffer,
-                       std::uint32_t writeLength);
+HRESULT SendBoardRead(IKsControl& control, const std::uint8_t* addressBytes, std::uint32_t addressLength,
+                      std::uint8_t* readBuffer, std::uint32_t readLength);
+HRESULT SendBoardWrite(IKsControl& control, const std::uint8_t* addressBytes, std::uint32_t addressLength,
+                       const std::uint8_t* writeBuffer, std::uint32_t writeLength);
 
 // Little-endian address bytes of a board-EEPROM chunk: 2 or 4 of them.
 std::array<std::uint8_t, 4> BoardAddressBytes(std::uint32_t address);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "driver/requesttrace.h"
 
 #include <cstdio>
@@ -45,7 +46,8 @@ class CTracingFilter : public RefCounted<IBaseFilter> {
 
   HRESULT QueryInterface(const IID& iid, void** object) override {
     if (!object) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IBaseFilter) return QuerySelf<IBaseFilter>(this, IID_IBaseFilter, iid, object);
+    if (iid == IID_IUnknown || iid == IID_IBaseFilter)
+      return QuerySelf<IBaseFilter>(this, IID_IBaseFilter, iid, object);
     if (iid == IID_ITracedFilter) {
       *object = new CNamer(ComPtr<CTracingFilter>::Share(this));
       return S_OK;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <chrono>
 #include <cstdint>
@@ -20,8 +21,8 @@ class IRequestTrace {
   virtual ~IRequestTrace() = default;
   // After the driver answered: the blocks as the caller sent them (read
   // buffers already filled). On the caller's thread; calls may overlap.
-  virtual void OnRequest(IBaseFilter* filter, const void* property, std::uint32_t propertyLength,
-                         const void* data, std::uint32_t dataLength, HRESULT result) = 0;
+  virtual void OnRequest(IBaseFilter* filter, const void* property, std::uint32_t propertyLength, const void* data,
+                         std::uint32_t dataLength, HRESULT result) = 0;
   // Discovery names each device's filter ("device 2") as it records it.
   virtual void NameFilter(IBaseFilter* filter, const std::string& device) { (void)filter, (void)device; }
 };

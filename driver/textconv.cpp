@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "driver/textconv.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "driver/transport.h"
 
 #include "driver/devicelink.h"
@@ -37,8 +38,8 @@ bool GetKsControl(const DeviceLink& link, ComPtr<IKsControl>* control) {
   return GetKsControl(link.filter, link.feedback, control);
 }
 
-HRESULT SendPropertyRequest(IBaseFilter* filter, void* property, std::uint32_t propertyLength,
-                            void* data, std::uint32_t dataLength) {
+HRESULT SendPropertyRequest(IBaseFilter* filter, void* property, std::uint32_t propertyLength, void* data,
+                            std::uint32_t dataLength) {
   ComPtr<IKsControl> control;
   const HRESULT hr = QueryKsControl(filter, &control);
   if (hr != S_OK) return hr;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <cstdint>
 
@@ -18,5 +19,5 @@ bool GetKsControl(const DeviceLink& link, ComPtr<IKsControl>* control);
 
 // One whole request on `filter`, silently: a nonzero code when there is no
 // filter or no control interface, else the driver's answer.
-HRESULT SendPropertyRequest(IBaseFilter* filter, void* property, std::uint32_t propertyLength,
-                            void* data, std::uint32_t dataLength);
+HRESULT SendPropertyRequest(IBaseFilter* filter, void* property, std::uint32_t propertyLength, void* data,
+                            std::uint32_t dataLength);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bench description file of a persistent simulated bench.
 #include <cstdint>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The class-0 boot-script walk over the chip's first 256 bytes, and the
 // search for an ID entry in a file of any length.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The channel decoder image header check over a file holding the input.
 #include <cstdint>
 

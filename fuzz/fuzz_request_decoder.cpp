@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulator's request decoder and device models: the input is a
 // property block and a data block; its pointer fields may name one of a few
 // registered buffers (handles are small numbers) or anything else.

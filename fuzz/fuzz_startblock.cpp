@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The class-1 header and the START block check over a simulated board
 // whose EEPROM holds the input.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The custom-size and ID text conversions.
 #include <cstdint>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program: picks one provider of each kind and a front end, and runs.
 //
 // Options are switches of one token each, so that the image path stays the
@@ -61,7 +62,7 @@ namespace {
 
 struct ProgramOptions {
   bool batch = false;
-  bool help = false;     // --help or --version without --batch: said before any window
+  bool help = false;  // --help or --version without --batch: said before any window
   bool version = false;
   std::string backend;                 // after parsing: --backend=, else sim for --sim=, else the first built
   std::optional<std::string> toolkit;  // none: the first of this build
@@ -69,9 +70,9 @@ struct ProgramOptions {
   std::optional<std::string> i2cBus;   // --i2c-bus=BUS; none: the adapters of PCI boards
   std::optional<std::string> board;    // --board=MODEL; none: the adapter's PCI device ID
   std::optional<std::string> simDir;   // none: the built-in bench
-  std::string trace;                  // --trace=FILE: every driver request goes there
-  std::vector<std::string> rest;      // for the batch front end
-  bool readsBoards = false;           // the run only reads the boards, and so the bench's files
+  std::string trace;                   // --trace=FILE: every driver request goes there
+  std::vector<std::string> rest;       // for the batch front end
+  bool readsBoards = false;            // the run only reads the boards, and so the bench's files
 };
 
 // The device enumeration and driver channel of a backend, its files in
@@ -191,8 +192,7 @@ const Provider<Open>* Default(const Provider<Open> (&table)[N]) {
 template <class Open, std::size_t N>
 std::string Names(const Provider<Open> (&table)[N]) {
   std::string names;
-  for (std::size_t i = 0; i < N; ++i)
-    names += (i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::string(table[i].name);
+  for (std::size_t i = 0; i < N; ++i) names += (i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::string(table[i].name);
   return names;
 }
 
@@ -255,17 +255,16 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv, std::strin
       options.batch = true;
     } else if (StartsWith(arg, "--backend=")) {
       options.backend = arg.substr(std::string("--backend=").size());
-      if (!Find(kBackends, options.backend) && error->empty())
-        *error = arg + ": the backend is " + Names(kBackends);
+      if (!Find(kBackends, options.backend) && error->empty()) *error = arg + ": the backend is " + Names(kBackends);
     } else if (StartsWith(arg, "--toolkit=")) {
       options.toolkit = arg.substr(std::string("--toolkit=").size());
-      if (!Find(kToolkits, *options.toolkit) && error->empty())
-        *error = arg + ": the toolkit is " + Names(kToolkits);
+      if (!Find(kToolkits, *options.toolkit) && error->empty()) *error = arg + ": the toolkit is " + Names(kToolkits);
     } else if (StartsWith(arg, "--i2c-page=")) {
       const std::string bytes = arg.substr(std::string("--i2c-page=").size());
-      options.i2cPage = bytes.size() <= 3 && !bytes.empty() && bytes.find_first_not_of("0123456789") == std::string::npos
-                            ? static_cast<std::uint32_t>(std::stoul(bytes))
-                            : 0;
+      options.i2cPage =
+          bytes.size() <= 3 && !bytes.empty() && bytes.find_first_not_of("0123456789") == std::string::npos
+              ? static_cast<std::uint32_t>(std::stoul(bytes))
+              : 0;
 #if QUILLON_WITH_I2CDEV
       // Without the backend its page is no question: asking for it fails.
       if (!i2cdev::IsPageSize(options.i2cPage) && error->empty())
@@ -284,8 +283,8 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv, std::strin
     } else if (StartsWith(arg, "--trace=")) {
       options.trace = arg.substr(std::string("--trace=").size());
       if (options.trace.empty() && error->empty()) *error = "--trace= names no file";
-    } else if ((arg == "--sim" || arg == "--backend" || arg == "--toolkit" || arg == "--trace" ||
-                arg == "--i2c-page" || arg == "--i2c-bus" || arg == "--board") &&
+    } else if ((arg == "--sim" || arg == "--backend" || arg == "--toolkit" || arg == "--trace" || arg == "--i2c-page" ||
+                arg == "--i2c-bus" || arg == "--board") &&
                error->empty()) {
       // "--sim DIR" would make DIR the image to program.
       *error = arg + " takes its value in the same token: " + arg +
@@ -305,8 +304,7 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv, std::strin
   if (options.backend.empty()) options.backend = options.simDir ? "sim" : Default(kBackends)->name;
   if (options.backend != "sim" && options.simDir && error->empty())
     *error = "--sim= is for the simulated bench, not --backend=" + options.backend;
-  if (options.backend != "i2c" && options.i2cPage != 0 && error->empty())
-    *error = "--i2c-page= is for --backend=i2c";
+  if (options.backend != "i2c" && options.i2cPage != 0 && error->empty()) *error = "--i2c-page= is for --backend=i2c";
   if (options.backend != "i2c" && options.i2cBus && error->empty()) *error = "--i2c-bus= is for --backend=i2c";
   if (options.board && !options.i2cBus && error->empty()) *error = "--board= is for the adapter --i2c-bus= names";
   return options;
@@ -370,12 +368,16 @@ BatchBackendHelp BatchBackends() {
   help.choices = BuiltChoices(kBackends);
   help.lines = OptionHelp("--backend=" + help.choices, BuiltHelp(kBackends), column);
 #if QUILLON_WITH_I2CDEV
-  help.lines += OptionHelp("--i2c-page=BYTES", "with --backend=i2c: the board EEPROM's page (default: from its size)",
-                           column) +
-                OptionHelp("--i2c-bus=N", "with --backend=i2c: only adapter N (or /dev/i2c-N, or its name), whatever "
-                           "registered it; --list says which adapters were considered", column) +
-                OptionHelp("--board=MODEL", "the board on that adapter by PCI device ID (5208, 5213, 5227, 5231, "
-                           "4102, 4117, 4125, 4139, 4146) when its parent does not tell", column);
+  help.lines +=
+      OptionHelp("--i2c-page=BYTES", "with --backend=i2c: the board EEPROM's page (default: from its size)", column) +
+      OptionHelp("--i2c-bus=N",
+                 "with --backend=i2c: only adapter N (or /dev/i2c-N, or its name), whatever "
+                 "registered it; --list says which adapters were considered",
+                 column) +
+      OptionHelp("--board=MODEL",
+                 "the board on that adapter by PCI device ID (5208, 5213, 5227, 5231, "
+                 "4102, 4117, 4125, 4139, 4146) when its parent does not tell",
+                 column);
 #endif
   return help;
 }
@@ -390,7 +392,8 @@ int RunBatch(const ProgramOptions& options, CTraceFile& trace, const std::string
 std::string WindowUsage(const std::string& appName) {
   return "usage: " + appName + " [--backend=" + BuiltChoices(kBackends) + "] [--toolkit=" + BuiltChoices(kToolkits) +
          "] [--sim=DIR] [--trace=FILE] [IMAGE.bin]\n"
-         "       " + appName + " --batch OPERATION [SETTING...]   (" + appName + " --batch --help tells more)\n";
+         "       " +
+         appName + " --batch OPERATION [SETTING...]   (" + appName + " --batch --help tells more)\n";
 }
 
 // What can be said without a window: help, version, usage errors and the
@@ -427,11 +430,12 @@ std::optional<int> AnswerWithoutWindow(int& argc, char** argv, const ProgramOpti
                        "An IMAGE.bin programs the first board without user action and closes the window.\n" +
                        OptionHelp("--backend=" + BuiltChoices(kBackends), BuiltHelp(kBackends));
 #if QUILLON_WITH_I2CDEV
-    help += "  --i2c-page=BYTES   with --backend=i2c: the board EEPROM's page (default: from its size)\n"
-            "  --i2c-bus=N        with --backend=i2c: only adapter N (or /dev/i2c-N, or its name),\n"
-            "                     whatever registered it (default: the adapters of PCI boards)\n"
-            "  --board=MODEL      the board on that adapter, by PCI device ID (5208 ... 4146), when\n"
-            "                     its parent is not the board's PCI device\n";
+    help +=
+        "  --i2c-page=BYTES   with --backend=i2c: the board EEPROM's page (default: from its size)\n"
+        "  --i2c-bus=N        with --backend=i2c: only adapter N (or /dev/i2c-N, or its name),\n"
+        "                     whatever registered it (default: the adapters of PCI boards)\n"
+        "  --board=MODEL      the board on that adapter, by PCI device ID (5208 ... 4146), when\n"
+        "                     its parent is not the board's PCI device\n";
 #endif
     help += OptionHelp("--toolkit=" + BuiltChoices(kToolkits), BuiltHelp(kToolkits)) +
             "  --sim=DIR          a persistent simulated bench in DIR\n"

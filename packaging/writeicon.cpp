@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the window's icon as quillon.png (256 pixels), quillon.svg and
 // quillon.ico (every size the desktops ask for) into the folder given: the
 // desktop shows what the window shows. The Windows build takes the .ico
@@ -36,8 +37,8 @@ Bytes BitmapEntry(const QImage& image) {
   PutU32(out, 40);  // BITMAPINFOHEADER
   PutU32(out, static_cast<std::uint32_t>(size));
   PutU32(out, static_cast<std::uint32_t>(2 * size));
-  PutU16(out, 1);   // planes
-  PutU16(out, 32);  // bits per pixel
+  PutU16(out, 1);                              // planes
+  PutU16(out, 32);                             // bits per pixel
   for (int i = 0; i < 6; ++i) PutU32(out, 0);  // no compression, sizes and palette unset
   for (int y = size - 1; y >= 0; --y) {
     for (int x = 0; x < size; ++x) {
@@ -51,7 +52,8 @@ Bytes BitmapEntry(const QImage& image) {
   for (int y = size - 1; y >= 0; --y) {
     Bytes row(static_cast<std::size_t>(rowBytes), 0);
     for (int x = 0; x < size; ++x)
-      if (qAlpha(image.pixel(x, y)) == 0) row[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+      if (qAlpha(image.pixel(x, y)) == 0)
+        row[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
     out.insert(out.end(), row.begin(), row.end());
   }
   return out;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -24,10 +25,8 @@ std::size_t LiveCount();
 // One registration for the life of the object.
 class Scoped {
  public:
-  Scoped(void* address, std::size_t length)
-      : m_handle(address ? Register(address, length) : 0) {}
-  Scoped(const void* address, std::size_t length)
-      : Scoped(const_cast<void*>(address), length) {}
+  Scoped(void* address, std::size_t length) : m_handle(address ? Register(address, length) : 0) {}
+  Scoped(const void* address, std::size_t length) : Scoped(const_cast<void*>(address), length) {}
   ~Scoped() {
     if (m_handle) Unregister(m_handle);
   }

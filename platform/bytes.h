@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -6,16 +7,12 @@
 // requests, board images and channel decoder headers. Never packed structs.
 namespace bytes {
 
-inline std::uint16_t GetU16le(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
+inline std::uint16_t GetU16le(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 inline std::uint32_t GetU32le(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
          (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
-inline std::uint16_t GetU16be(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
-}
+inline std::uint16_t GetU16be(const std::uint8_t* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
 inline void PutU16le(std::uint8_t* p, std::uint16_t v) {
   p[0] = static_cast<std::uint8_t>(v);
   p[1] = static_cast<std::uint8_t>(v >> 8);
@@ -51,9 +48,7 @@ class Reader {
     *out = GetU32le(m_data + offset);
     return true;
   }
-  bool Fits(std::size_t offset, std::size_t n) const {
-    return offset <= m_length && n <= m_length - offset;
-  }
+  bool Fits(std::size_t offset, std::size_t n) const { return offset <= m_length && n <= m_length - offset; }
   std::size_t Length() const { return m_length; }
   const std::uint8_t* Data() const { return m_data; }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <cstdint>
 #include <string>
@@ -19,7 +20,8 @@ inline const IID IID_IBaseFilter{0x56A86895, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 
 inline const IID IID_IDeviceInfoList{0x79B56888, 0x7FEA, 0x4690, {0xB4, 0x5D, 0x38, 0xFD, 0x3C, 0x78, 0x49, 0xBE}};
 
 // {CC7BFB46-F175-11D1-A392-00E0291F3959}
-inline const GUID CLSID_DeviceControlCategory{0xCC7BFB46, 0xF175, 0x11D1, {0xA3, 0x92, 0x00, 0xE0, 0x29, 0x1F, 0x39, 0x59}};
+inline const GUID CLSID_DeviceControlCategory{
+    0xCC7BFB46, 0xF175, 0x11D1, {0xA3, 0x92, 0x00, 0xE0, 0x29, 0x1F, 0x39, 0x59}};
 // {6994AD05-93EF-11D0-A3CC-00A0C9223196}
 inline const GUID KSCATEGORY_VIDEO{0x6994AD05, 0x93EF, 0x11D0, {0xA3, 0xCC, 0x00, 0xA0, 0xC9, 0x22, 0x31, 0x96}};
 
@@ -51,8 +53,7 @@ class IEnumMoniker : public IUnknown {
 class ICreateDevEnum : public IUnknown {
  public:
   // S_OK and an enumerator, or S_FALSE (no devices) or a failure, and none.
-  virtual HRESULT CreateClassEnumerator(const GUID& category, IEnumMoniker** enumerator,
-                                        std::uint32_t flags) = 0;
+  virtual HRESULT CreateClassEnumerator(const GUID& category, IEnumMoniker** enumerator, std::uint32_t flags) = 0;
 };
 
 // One entry of the driver's info list: 36 bytes whose meaning the driver keeps.
@@ -63,8 +64,7 @@ struct DeviceInfoEntry {
 class IDeviceInfoList : public IUnknown {
  public:
   // Fills up to `capacity` entries and *count; S_OK on success.
-  virtual HRESULT GetEntries(std::uint32_t* count, std::uint32_t capacity,
-                             DeviceInfoEntry* entries) = 0;
+  virtual HRESULT GetEntries(std::uint32_t* count, std::uint32_t capacity, DeviceInfoEntry* entries) = 0;
 };
 
 // Object creation, as the platform's component runtime offers it.

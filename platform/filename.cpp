@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/filename.h"
 
 std::string WithDefaultExtension(const std::string& path, const std::string& extension) {

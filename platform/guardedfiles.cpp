@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/guardedfiles.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <cstdint>
 
@@ -22,6 +23,6 @@ inline const IID IID_IKsControl{0x28F54685, 0x06FD, 0x11D2, {0xB2, 0x7A, 0x00, 0
 // mean that the caller may assume nothing about the buffers.
 class IKsControl : public IUnknown {
  public:
-  virtual HRESULT KsProperty(void* property, std::uint32_t propertyLength, void* data,
-                             std::uint32_t dataLength, std::uint32_t* bytesReturned) = 0;
+  virtual HRESULT KsProperty(void* property, std::uint32_t propertyLength, void* data, std::uint32_t dataLength,
+                             std::uint32_t* bytesReturned) = 0;
 };

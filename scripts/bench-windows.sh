@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Win32 window's pace per request against batch mode's, under Wine, on
 # the build and Wine prefix of scripts/build-windows.sh (run it first).
 #   scripts/bench-windows.sh [i686|x86_64] [BYTES]

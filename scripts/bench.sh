@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the benchmarks in Release and runs them, printing the machine and
 # its load, then one table (bench/operations.py): every whole operation as a
 # batch process on a folder bench beside a bare loop of its pauses, the own

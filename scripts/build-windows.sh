@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Cross-builds the Windows programs (i686 and x86_64) with MinGW-w64 and runs
 # their tests under Wine, in a Wine prefix of its own inside the build folder;
 # the installer of the 32-bit programs is built with them, and with the tests

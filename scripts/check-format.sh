@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks the C++ sources against .clang-format; a difference fails.
 #   scripts/check-format.sh [REV]   the lines that differ from REV, uncommitted ones too;
 #                                   by default what the last landing wrote: against the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fails when an include crosses the layers the wrong way, or when a toolkit or
 # system header appears where no provider or per-system file holds it.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the fuzz targets with clang and runs each for a bounded time
 # (seconds, default 30) from its seed corpus in fuzz/corpus. Any crash,
 # sanitizer report or hang fails the run; the input is kept in build/fuzz.

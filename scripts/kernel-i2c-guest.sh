@@ -1,4 +1,5 @@
 #!/bin/busybox sh
+# SPDX-License-Identifier: MIT
 # /init of the initramfs that scripts/kernel-i2c.sh boots: loads the I2C
 # modules named in /modules, then runs one round trip per line of /cases
 # ("BUS SIZE BOARD"): save, compare with what the emulator's EEPROM was

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The i2c-dev backend on the kernel's own I2C stack: Debian's ARM kernel boots
 # in QEMU's i.MX6 machine with its I2C controller driver and i2c-dev, and a
 # statically built quillon saves, programs with verification and saves again

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian packages and checks them as a machine would have them:
 # quillon-cli needs no Qt (its program links none, and runs its batch list
 # in a root that holds only that package and the C and C++ libraries),

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian packages in build/package, quillon-cli (the program for
 # scripts, without Qt) and quillon (the window), and prints their names.
 # Installs what the build and the packing need and is missing.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds Quillon and starts it on the simulated boards (--backend=sim).
 # Arguments go to the program. Builds all that `cmake --install
 # build/release` installs.

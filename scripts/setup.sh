@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what the build and the tests need and is missing (Debian), and
 # the further packages named as arguments.
 set -euo pipefail

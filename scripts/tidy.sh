@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # clang-tidy with the tree's .clang-tidy over the program's sources, as the
 # build scripts/test.sh made compiles them; any finding fails.
 #   scripts/tidy.sh [REGEX]   only the files whose path matches (default: the program's folders)

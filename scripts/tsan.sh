@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the tests that start a worker thread with ThreadSanitizer and runs
 # them. Any report fails the run.
 set -euo pipefail

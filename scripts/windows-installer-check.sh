@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Windows installer silently into the Wine prefix $WINEPREFIX,
 # runs the installed program, uninstalls it silently and fails when anything
 # of it stays: a file of the prefix's drive or a registry entry.

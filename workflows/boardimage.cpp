@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "workflows/boardimage.h"
 
 #include <cstdio>
@@ -5,8 +6,8 @@
 
 #include "board/boardpath.h"
 #include "board/boardsize.h"
-#include "board/readeeprom.h"
 #include "board/boardtarget.h"
+#include "board/readeeprom.h"
 #include "driver/feedback.h"
 #include "platform/file.h"
 
@@ -38,8 +39,8 @@ Outcome PlanBoardImage(const BoardTarget& board, IFile& file, BoardImagePlan* pl
   // Writing past the selected size would run beyond the EEPROM.
   if (static_cast<std::uint64_t>(fileLength) > size) {
     feedback.ShowError("The image file (" + std::to_string(fileLength) +
-                   " bytes) is larger than the selected EEPROM size (" + std::to_string(size) +
-                   " bytes)!\nDownload canceled!");
+                       " bytes) is larger than the selected EEPROM size (" + std::to_string(size) +
+                       " bytes)!\nDownload canceled!");
     return Outcome::Failed;
   }
   if (fileLength == 0) {
@@ -63,21 +64,22 @@ Outcome PlanBoardImage(const BoardTarget& board, IFile& file, BoardImagePlan* pl
   const std::uint32_t start = plan->placement.start;
   if (std::uint64_t{start} + plan->length > size) {
     feedback.ShowError("The image (" + std::to_string(plan->length) + " bytes) does not fit into the " +
-                   std::to_string(size) + "-byte EEPROM at address " + std::to_string(start) +
-                   "!\nDownload canceled!");
+                       std::to_string(size) + "-byte EEPROM at address " + std::to_string(start) +
+                       "!\nDownload canceled!");
     return Outcome::Failed;
   }
   plan->first = LeftOutBytes(board.path, start, plan->length);
   if (plan->first >= plan->length) {
-    feedback.ShowError("Nothing to write: the whole image lies in the protected PCI configuration "
-                   "space (first 16 bytes).\nCheck \"Override PCI config. space\" to write it.");
+    feedback.ShowError(
+        "Nothing to write: the whole image lies in the protected PCI configuration "
+        "space (first 16 bytes).\nCheck \"Override PCI config. space\" to write it.");
     return Outcome::Failed;
   }
   return Outcome::Succeeded;
 }
 
-bool SameBytes(IFeedback& feedback, const std::uint8_t* expected, const std::uint8_t* found,
-               std::uint32_t count, std::uint32_t address, std::string* difference) {
+bool SameBytes(IFeedback& feedback, const std::uint8_t* expected, const std::uint8_t* found, std::uint32_t count,
+               std::uint32_t address, std::string* difference) {
   std::uint32_t differing = 0, firstAddress = 0;
   std::uint8_t firstExpected = 0, firstFound = 0;
   for (std::uint32_t i = 0; i < count; ++i) {

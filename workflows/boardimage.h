@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <cstdint>
 #include <string>
@@ -29,8 +30,8 @@ Outcome PlanBoardImage(const BoardTarget& board, IFile& file, BoardImagePlan* pl
 // Compares `count` bytes; reports a difference to the sink's mismatch hook
 // with EEPROM addresses from `address`, and in `*difference`, when given, as
 // MismatchText says it. True when all are equal.
-bool SameBytes(IFeedback& feedback, const std::uint8_t* expected, const std::uint8_t* found,
-               std::uint32_t count, std::uint32_t address, std::string* difference = nullptr);
+bool SameBytes(IFeedback& feedback, const std::uint8_t* expected, const std::uint8_t* found, std::uint32_t count,
+               std::uint32_t address, std::string* difference = nullptr);
 
 // "first difference at 0x000110, expected 0x5A, found 0xA5; 3 bytes differ"
 std::string MismatchText(std::uint32_t address, std::uint8_t expected, std::uint8_t found, std::uint32_t count);
@@ -38,5 +39,4 @@ std::string MismatchText(std::uint32_t address, std::uint8_t expected, std::uint
 // Reads back only what the plan sends, image bytes `first`..length-1 at
 // EEPROM addresses start + first on, and compares them.
 enum class ReadBack { Equal, Differs, ReadFailed };
-ReadBack CompareBoardImage(const BoardTarget& board, const BoardImagePlan& plan,
-                           std::string* difference = nullptr);
+ReadBack CompareBoardImage(const BoardTarget& board, const BoardImagePlan& plan, std::string* difference = nullptr);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "workflows/compare.h"
 
 #include <algorithm>
@@ -35,7 +36,8 @@ Outcome CompareChannelDecoder(const DeviceLink& link, IFile& file) {
   std::vector<std::uint8_t> found;
   if (!ReadDspEeprom(link, &found, static_cast<std::uint32_t>(expected.size())))
     return Unread(feedback, "Reading out DSP EEPROM content failed!!!");
-  return Ended(feedback, SameBytes(feedback, expected.data(), found.data(), static_cast<std::uint32_t>(expected.size()), 0),
+  return Ended(feedback,
+               SameBytes(feedback, expected.data(), found.data(), static_cast<std::uint32_t>(expected.size()), 0),
                "DSP EEPROM content equals the file", "DSP EEPROM content differs from the file!");
 }
 
@@ -55,8 +57,7 @@ Outcome CompareBoard(const BoardTarget& board, IFile& file) {
 
 }  // namespace
 
-Outcome CompareEepromWithFile(const JobSettings& settings, const JobServices& services,
-                              const std::string& path) {
+Outcome CompareEepromWithFile(const JobSettings& settings, const JobServices& services, const std::string& path) {
   std::unique_ptr<IFile> file = services.files.OpenRead(path);
   if (!file) {
     ShowFileError(services, "File can't be opened");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <string>
 
@@ -8,5 +9,4 @@
 // at `path` would write, placed by the same rules, and compares it byte for
 // byte. Nothing is written. Succeeded when equal; Failed after a refusal,
 // a failed read or a difference (told to the sink's mismatch hook).
-Outcome CompareEepromWithFile(const JobSettings& settings, const JobServices& services,
-                              const std::string& path);
+Outcome CompareEepromWithFile(const JobSettings& settings, const JobServices& services, const std::string& path);

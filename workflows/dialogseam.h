@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -32,11 +33,11 @@ enum class DialogOperation { ReadIds, WriteIds, Save, Program, Compare, Erase };
 
 // The current device as the dialog shows it.
 struct DeviceView {
-  std::string name;      // the list entry
-  std::string deviceId;  // "5231"; empty when no device is selected
+  std::string name;                     // the list entry
+  std::string deviceId;                 // "5231"; empty when no device is selected
   std::optional<std::string> firmware;  // shown for class-1 boards only
-  bool erase = false;    // "Erase" is offered
-  bool simulated = false;  // a board of the simulated bench, which says so wherever boards are shown
+  bool erase = false;                   // "Erase" is offered
+  bool simulated = false;               // a board of the simulated bench, which says so wherever boards are shown
 };
 
 struct VerifyMismatch {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "workflows/fileclaims.h"
 
 #include "platform/file.h"

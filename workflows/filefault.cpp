@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "workflows/filefault.h"
 
 #include "driver/feedback.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "workflows/imagereport.h"
 
 #include <algorithm>
@@ -55,8 +56,7 @@ class Inspector {
     } else {
       Say(who + "no word " + Hex(kIdEntryWord, 8) + ": a configuration region for address " +
           Hex(kConfigRegionStart, 2) + "; programming reads the chip's first 100 bytes and asks " +
-          Quoted(kConfigRegionQuestion) + " when they hold a boot script, else refuses: " +
-          Quoted(kNoBootScriptText));
+          Quoted(kConfigRegionQuestion) + " when they hold a boot script, else refuses: " + Quoted(kNoBootScriptText));
     }
     m_report.accepted = true;
   }
@@ -70,16 +70,17 @@ class Inspector {
     }
     m_report.accepted = true;
     if (marker == 0)
-      Say(who + "\"START\" at 0x00: a configuration-only image, written at the chip's own START block "
-                "position (0x40 when the chip's block is not valid)");
+      Say(who +
+          "\"START\" at 0x00: a configuration-only image, written at the chip's own START block "
+          "position (0x40 when the chip's block is not valid)");
     else
       Say(who + "\"START\" at " + Hex(marker, 2) + ": a whole image, written from address 0");
     if (m_length >= kBslHeaderLength && HasBslSignature(m_image.data())) {
       const std::uint32_t stored = bytes::GetU32le(m_image.data() + kBslChecksumOffset);
       const std::uint32_t computed = BslHeaderChecksum(m_image.data());
-      Say(who + "header: vendor ID " + IdText(bytes::GetU16le(m_image.data() + kBslVendorIdOffset)) +
-          ", board ID " + IdText(bytes::GetU16le(m_image.data() + kBslVendorIdOffset + 2)) + ", checksum " +
-          Hex(stored, 8) + (stored == computed ? " right" : " wrong (the header sums to " + Hex(computed, 8) + ")"));
+      Say(who + "header: vendor ID " + IdText(bytes::GetU16le(m_image.data() + kBslVendorIdOffset)) + ", board ID " +
+          IdText(bytes::GetU16le(m_image.data() + kBslVendorIdOffset + 2)) + ", checksum " + Hex(stored, 8) +
+          (stored == computed ? " right" : " wrong (the header sums to " + Hex(computed, 8) + ")"));
     } else if (marker != 0) {
       Say(who + "no header signature \"MMH\" at 1..3");
     }
@@ -141,10 +142,14 @@ class Inspector {
 
   static std::string StartBlockVerdict(int status) {
     switch (status) {
-      case StartBlockReader::kValid: return "valid";
-      case StartBlockReader::kFlagsSet: return "not valid: its flags byte is not 0";
-      case StartBlockReader::kNotFound: return "not valid: header length not 8, or no data";
-      default: return "not valid: its data sum does not match";
+      case StartBlockReader::kValid:
+        return "valid";
+      case StartBlockReader::kFlagsSet:
+        return "not valid: its flags byte is not 0";
+      case StartBlockReader::kNotFound:
+        return "not valid: header length not 8, or no data";
+      default:
+        return "not valid: its data sum does not match";
     }
   }
 

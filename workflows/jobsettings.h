@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <cstdint>
 
@@ -17,7 +18,7 @@ struct JobSettings {
   std::int32_t eepromSize = 0;  // board EEPROM size in bytes, as set (may be <= 0)
   bool i2c = false;             // the I2C path; else the device-access path
   bool verify = false;
-  bool overridePci = false;     // "Override PCI config. space" checked
+  bool overridePci = false;  // "Override PCI config. space" checked
   // Borrowed from the dialog, which keeps its device records while any
   // operation runs; null before a device is selected.
   const DeviceRecord* device = nullptr;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "workflows/program.h"
 
 #include <cctype>
@@ -114,8 +115,8 @@ Outcome ProgramBoard(const BoardTarget& board, bool verify, IFile& file, bool* w
 
 }  // namespace
 
-Outcome ProgramEepromFromFile(const JobSettings& settings, const JobServices& services,
-                              const std::string& path, bool* boardWritten) {
+Outcome ProgramEepromFromFile(const JobSettings& settings, const JobServices& services, const std::string& path,
+                              bool* boardWritten) {
   if (boardWritten) *boardWritten = false;
   std::unique_ptr<IFile> file = services.files.OpenRead(path);
   if (!file) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <string>
 
@@ -8,5 +9,5 @@
 // it, and for the board EEPROM verifies the written bytes when asked to.
 // `*boardWritten`, when given, tells whether any byte may have reached the
 // board EEPROM, so that what an earlier ID read found there is stale.
-Outcome ProgramEepromFromFile(const JobSettings& settings, const JobServices& services,
-                              const std::string& path, bool* boardWritten = nullptr);
+Outcome ProgramEepromFromFile(const JobSettings& settings, const JobServices& services, const std::string& path,
+                              bool* boardWritten = nullptr);

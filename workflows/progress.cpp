@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "workflows/progress.h"
 
 #include <algorithm>
@@ -29,13 +30,12 @@ std::string CProgressPace::Update(int position) {
   const long long total = static_cast<long long>(m_nUpper) - m_nLower;
   if (total <= 0) return std::string();
   const long long done = std::clamp(static_cast<long long>(position) - m_nLower, 0LL, total);
-  return ProgressText(done, total,
-                      std::chrono::duration_cast<std::chrono::milliseconds>(m_clock() - m_start));
+  return ProgressText(done, total, std::chrono::duration_cast<std::chrono::milliseconds>(m_clock() - m_start));
 }
 
 std::string ProgressText(long long done, long long total, std::chrono::milliseconds elapsed) {
-  std::string text = std::to_string(done) + "/" + std::to_string(total) + " bytes (" +
-                     std::to_string(done * 100 / total) + "%), ";
+  std::string text =
+      std::to_string(done) + "/" + std::to_string(total) + " bytes (" + std::to_string(done * 100 / total) + "%), ";
   if (done == 0) return text + "time left unknown";
   // Rounded up: "0:00 left" only when nothing is left.
   const long long leftMs = (elapsed.count() * (total - done) + done - 1) / done;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "workflows/save.h"
 
 #include <memory>
@@ -26,8 +27,7 @@ DspTransfer ReadSelectedEeprom(EepromKind kind, const BoardTarget& board, IFile&
   feedback.SetStatusText("Reading from Board-EEPROM...");
   // The I2C path reads into memory as well; the device-access path does not.
   std::vector<std::uint8_t> buffer;
-  if (board.path.i2c && !AllocateBuffer(feedback, &buffer, static_cast<std::size_t>(size)))
-    return DspTransfer::Failed;
+  if (board.path.i2c && !AllocateBuffer(feedback, &buffer, static_cast<std::size_t>(size))) return DspTransfer::Failed;
   return ReadBoardEEPROM(board, buffer.empty() ? nullptr : buffer.data(), static_cast<std::uint32_t>(size), &file)
              ? DspTransfer::Done
              : DspTransfer::Failed;
@@ -46,8 +46,7 @@ bool StoreFile(const JobServices& services, std::unique_ptr<IFile> file, const s
 
 }  // namespace
 
-Outcome SaveEepromToFile(const JobSettings& settings, const JobServices& services,
-                         const std::string& path) {
+Outcome SaveEepromToFile(const JobSettings& settings, const JobServices& services, const std::string& path) {
   IFeedback& feedback = services.feedback;
   const BoardTarget board = BoardTargetOf(settings, feedback, services.pause, services.stop);
   const bool dsp = settings.kind == EepromKind::ChannelDecoder;
@@ -71,7 +70,8 @@ Outcome SaveEepromToFile(const JobSettings& settings, const JobServices& service
   // All 32 KiB were read: the file is good, but the run must not end as a
   // success while the decoder may be left switched.
   if (stored && read == DspTransfer::NotRestored) {
-    feedback.SetStatusText("DSP EEPROM content stored to file, but the channel decoder's settings could not be restored!");
+    feedback.SetStatusText(
+        "DSP EEPROM content stored to file, but the channel decoder's settings could not be restored!");
   } else if (stored) {
     feedback.SetStatusText(dsp ? "DSP EEPROM content successfully stored to file!"
                                : "Board EEPROM content successfully stored to file!");

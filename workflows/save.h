@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <string>
 
@@ -8,5 +9,4 @@
 // gathered in a new file next to it and replaces `path` only when complete,
 // so a failed read leaves an earlier file untouched and no file where there
 // was none.
-Outcome SaveEepromToFile(const JobSettings& settings, const JobServices& services,
-                         const std::string& path);
+Outcome SaveEepromToFile(const JobSettings& settings, const JobServices& services, const std::string& path);

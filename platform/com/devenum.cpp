@@ -1,11 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include "platform/devenum.h"
 
 std::string NarrowText(const std::u16string& text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     std::uint32_t c = text[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] < 0xE000) {
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
       c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;
     } else if (c >= 0xD800 && c < 0xE000) {
@@ -36,13 +36,24 @@ std::u16string WidenText(const std::string& text) {
     const unsigned char b = static_cast<unsigned char>(text[i]);
     std::uint32_t c = b;
     std::size_t extra = 0;
-    if (b >= 0xF0) { c = b & 0x07; extra = 3; }
-    else if (b >= 0xE0) { c = b & 0x0F; extra = 2; }
-    else if (b >= 0xC0) { c = b & 0x1F; extra = 1; }
-    else if (b >= 0x80) { c = '?'; }
+    if (b >= 0xF0) {
+      c = b & 0x07;
+      extra = 3;
+    } else if (b >= 0xE0) {
+      c = b & 0x0F;
+      extra = 2;
+    } else if (b >= 0xC0) {
+      c = b & 0x1F;
+      extra = 1;
+    } else if (b >= 0x80) {
+      c = '?';
+    }
     ++i;
     for (std::size_t k = 0; k < extra; ++k, ++i) {
-      if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) { c = '?'; break; }
+      if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+        c = '?';
+        break;
+      }
       c = (c << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
     }
     if (c >= 0x10000) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/com/devicepropertybag.h"
 
 CDevicePropertyBag::CDevicePropertyBag(const std::string& friendlyName, const std::string& devicePath)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/com/guid.h"
 
 #include <cctype>
@@ -25,9 +26,8 @@ GUID GUID::FromBytes(const std::uint8_t* b) {
 
 std::string GUID::ToString() const {
   char text[40];
-  std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
-                static_cast<unsigned>(Data1), Data2, Data3, Data4[0], Data4[1], Data4[2],
-                Data4[3], Data4[4], Data4[5], Data4[6], Data4[7]);
+  std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", static_cast<unsigned>(Data1),
+                Data2, Data3, Data4[0], Data4[1], Data4[2], Data4[3], Data4[4], Data4[5], Data4[6], Data4[7]);
   return text;
 }
 

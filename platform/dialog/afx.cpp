@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/dialog/afx.h"
 
 void CWnd::EnableWindow(BOOL enable) {
@@ -18,9 +19,7 @@ void CButton::SetCheck(int state) {
   if (m_window) m_window->SetCheck(m_id, state);
 }
 
-int CComboBox::AddString(const std::string& text) {
-  return m_window ? m_window->AddString(m_id, text) : CB_ERR;
-}
+int CComboBox::AddString(const std::string& text) { return m_window ? m_window->AddString(m_id, text) : CB_ERR; }
 int CComboBox::InsertString(int index, const std::string& text) {
   return m_window ? m_window->InsertString(m_id, index, text) : CB_ERR;
 }
@@ -48,8 +47,7 @@ CDialog::~CDialog() = default;
 
 bool CDialog::Create() {
   CDialog* owner = dynamic_cast<CDialog*>(m_parent);
-  m_window = m_app.Services().ui->CreateDialogWindow(m_template, *this,
-                                                     owner ? owner->Window() : nullptr);
+  m_window = m_app.Services().ui->CreateDialogWindow(m_template, *this, owner ? owner->Window() : nullptr);
   if (!m_window) return false;
   m_ended = false;
   OnInitDialog();
@@ -76,9 +74,7 @@ void CDialog::SetDlgItemText(int id, const std::string& text) {
   if (m_window) m_window->SetText(id, text);
 }
 
-std::string CDialog::GetDlgItemText(int id) const {
-  return m_window ? m_window->GetText(id) : std::string();
-}
+std::string CDialog::GetDlgItemText(int id) const { return m_window ? m_window->GetText(id) : std::string(); }
 
 CWnd* CDialog::GetDlgItem(int id) {
   std::unique_ptr<CWnd>& item = m_items[id];
@@ -110,9 +106,12 @@ void CDialog::OnSysCommand(unsigned command) {
 
 bool CDialog::OnCmdMsg(int id, ui::Notification code) {
   if (code != ui::Notification::Clicked) return false;
-  if (id == IDOK) OnOK();
-  else if (id == IDCANCEL) OnCancel();
-  else return false;
+  if (id == IDOK)
+    OnOK();
+  else if (id == IDCANCEL)
+    OnCancel();
+  else
+    return false;
   return true;
 }
 
@@ -148,8 +147,7 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info) const {
   for (const std::string& arg : m_args) {
     // A '/' switch is one word ("/p", "/dde"); with a further '/' the
     // argument is an absolute path, which on this system starts with '/'.
-    const bool isSwitch = !arg.empty() && (arg[0] == '-' ||
-                                           (arg[0] == '/' && arg.find('/', 1) == std::string::npos));
+    const bool isSwitch = !arg.empty() && (arg[0] == '-' || (arg[0] == '/' && arg.find('/', 1) == std::string::npos));
     info.ParseParam(isSwitch ? arg.substr(1) : arg, isSwitch);
   }
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <atomic>
 #include <chrono>
@@ -160,8 +161,7 @@ class CDialog : public CWnd, protected ui::IDialogEvents {
 // is then GetPathName()), IDCANCEL, or 0 when the dialog could not be shown.
 class CFileDialog {
  public:
-  CFileDialog(BOOL openFileDialog, const std::string& defaultExtension, const std::string& filter,
-              CDialog* parent)
+  CFileDialog(BOOL openFileDialog, const std::string& defaultExtension, const std::string& filter, CDialog* parent)
       : m_parent(parent) {
     m_request.open = openFileDialog != FALSE;
     m_request.defaultExtension = defaultExtension;
@@ -188,8 +188,7 @@ struct MessageMapEntry {
 };
 
 template <class T>
-bool DispatchMessageMap(T* dialog, const std::vector<MessageMapEntry<T>>& map, int id,
-                        ui::Notification code) {
+bool DispatchMessageMap(T* dialog, const std::vector<MessageMapEntry<T>>& map, int id, ui::Notification code) {
   for (const MessageMapEntry<T>& entry : map) {
     if (entry.id == id && entry.code == code) {
       (dialog->*entry.handler)();

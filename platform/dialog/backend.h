@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <functional>
 #include <memory>
@@ -39,7 +40,6 @@ struct FileDialogRequest {
   std::string folder;            // where the dialog starts; empty: the toolkit's choice
   std::string fileName;          // the name it proposes; empty: none
 };
-
 
 // The dialog side of a window: called by the backend on the UI thread.
 class IDialogEvents {
@@ -111,8 +111,7 @@ class IUiToolkit {
   virtual ~IUiToolkit() = default;
   // Builds the window with every control of the template in its initial
   // state and the list entries added. Null when it cannot be created.
-  virtual std::unique_ptr<IDialogWindow> CreateDialogWindow(const DialogTemplate& dialog,
-                                                            IDialogEvents& events,
+  virtual std::unique_ptr<IDialogWindow> CreateDialogWindow(const DialogTemplate& dialog, IDialogEvents& events,
                                                             IDialogWindow* parent) = 0;
   // Starts `body` on a new thread at once; null when no thread can be had.
   virtual std::unique_ptr<IWorkerThread> StartThread(std::function<void()> body) = 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <string>
 #include <vector>
@@ -26,7 +27,7 @@ enum class ControlKind {
 // Style flags of a control.
 enum ControlStyle : unsigned {
   kStyleNone = 0,
-  kStyleGroup = 1u << 0,     // starts a group (radios) and a tab group
+  kStyleGroup = 1u << 0,  // starts a group (radios) and a tab group
   kStyleTabStop = 1u << 1,
   kStyleDisabled = 1u << 2,  // created disabled
   kStyleHidden = 1u << 3,    // created hidden

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/headless/control.h"
 
 #include <algorithm>
@@ -32,9 +33,7 @@ bool HeadlessControl::IsPushButton() const {
   return kind == ControlKind::PushButton || kind == ControlKind::DefPushButton;
 }
 
-bool HeadlessControl::IsList() const {
-  return kind == ControlKind::DropDownList || kind == ControlKind::DropDownCombo;
-}
+bool HeadlessControl::IsList() const { return kind == ControlKind::DropDownList || kind == ControlKind::DropDownCombo; }
 
 int HeadlessControl::AddPosition(const std::string& entry) const {
   if ((style & kStyleSorted) == 0) return static_cast<int>(items.size());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/headless/toolkit.h"
 
 #include <algorithm>
@@ -35,8 +36,8 @@ HeadlessToolkit::HeadlessToolkit()
 
 HeadlessToolkit::~HeadlessToolkit() = default;
 
-std::unique_ptr<IDialogWindow> HeadlessToolkit::CreateDialogWindow(const DialogTemplate& dialog,
-                                                                   IDialogEvents& events, IDialogWindow* parent) {
+std::unique_ptr<IDialogWindow> HeadlessToolkit::CreateDialogWindow(const DialogTemplate& dialog, IDialogEvents& events,
+                                                                   IDialogWindow* parent) {
   return std::make_unique<HeadlessWindow>(*this, dialog, events, dynamic_cast<HeadlessWindow*>(parent));
 }
 
@@ -54,9 +55,13 @@ void HeadlessToolkit::Store(T& member, T value) {
   member = std::move(value);
 }
 
-void HeadlessToolkit::SetMessageBoxHandler(MessageBoxHandler handler) { Store(m_messageBoxHandler, std::move(handler)); }
+void HeadlessToolkit::SetMessageBoxHandler(MessageBoxHandler handler) {
+  Store(m_messageBoxHandler, std::move(handler));
+}
 
-void HeadlessToolkit::SetFileDialogHandler(FileDialogHandler handler) { Store(m_fileDialogHandler, std::move(handler)); }
+void HeadlessToolkit::SetFileDialogHandler(FileDialogHandler handler) {
+  Store(m_fileDialogHandler, std::move(handler));
+}
 
 void HeadlessToolkit::SetModalHandler(ModalHandler handler) { Store(m_modalHandler, std::move(handler)); }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/headless/window.h"
 
 #include <algorithm>
@@ -114,8 +115,7 @@ bool HeadlessWindow::SelectItem(int id, int index) {
   {
     Guard lock(m_toolkit.Lock());
     HeadlessControl* control = Usable(id);
-    if (!control || !control->IsList() || index < 0 || index >= static_cast<int>(control->items.size()))
-      return false;
+    if (!control || !control->IsList() || index < 0 || index >= static_cast<int>(control->items.size())) return false;
     losing = MoveFocus(id);
   }
   NotifyKillFocus(losing);
@@ -133,8 +133,7 @@ bool HeadlessWindow::TypeText(int id, const std::string& text) {
   {
     Guard lock(m_toolkit.Lock());
     HeadlessControl* control = Usable(id);
-    if (!control || (control->kind != ControlKind::Edit && control->kind != ControlKind::DropDownCombo))
-      return false;
+    if (!control || (control->kind != ControlKind::Edit && control->kind != ControlKind::DropDownCombo)) return false;
     losing = MoveFocus(id);
   }
   NotifyKillFocus(losing);
@@ -294,7 +293,9 @@ bool HeadlessWindow::Flag(int id, bool HeadlessControl::*flag) {
   return control && control->*flag;
 }
 
-void HeadlessWindow::Enable(int id, bool enable) { SetFlag(id, &HeadlessControl::enabled, ChangeKind::Enabled, enable); }
+void HeadlessWindow::Enable(int id, bool enable) {
+  SetFlag(id, &HeadlessControl::enabled, ChangeKind::Enabled, enable);
+}
 
 bool HeadlessWindow::IsEnabled(int id) { return Flag(id, &HeadlessControl::enabled); }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <condition_variable>
 #include <map>
@@ -20,8 +21,7 @@ class HeadlessToolkit;
 // returns false when the user could not have done it.
 class HeadlessWindow : public IDialogWindow {
  public:
-  HeadlessWindow(HeadlessToolkit& toolkit, const DialogTemplate& dialog, IDialogEvents& events,
-                 HeadlessWindow* parent);
+  HeadlessWindow(HeadlessToolkit& toolkit, const DialogTemplate& dialog, IDialogEvents& events, HeadlessWindow* parent);
   ~HeadlessWindow() override;
   HeadlessWindow(const HeadlessWindow&) = delete;
   HeadlessWindow& operator=(const HeadlessWindow&) = delete;

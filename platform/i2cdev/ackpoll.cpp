@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/i2cdev/ackpoll.h"
 
 #include <cerrno>

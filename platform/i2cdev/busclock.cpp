@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/i2cdev/busclock.h"
 
 #include <chrono>

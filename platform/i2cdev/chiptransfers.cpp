@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/i2cdev/chiptransfers.h"
 
 #include <algorithm>
@@ -104,8 +105,8 @@ class CSmbusTransfers : public IChipTransfers {
     if (missing.empty()) return "";
     char functions[16];
     std::snprintf(functions, sizeof functions, "0x%08lx", m_nFunctions);
-    return std::string("the adapter has no plain I2C transfers (I2C_FUNCS ") + functions +
-           ") and lacks the SMBus " + missing + " this " + (write ? "write" : "read") + " needs";
+    return std::string("the adapter has no plain I2C transfers (I2C_FUNCS ") + functions + ") and lacks the SMBus " +
+           missing + " this " + (write ? "write" : "read") + " needs";
   }
 
  private:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/i2cdev/devbus.h"
 
 #include <fcntl.h>
@@ -26,9 +27,7 @@ class CDevBus : public II2cBus {
     return static_cast<std::size_t>(done) == messages.size() ? 0 : EIO;
   }
 
-  int Functions(unsigned long* functions) override {
-    return ::ioctl(m_hDevice, I2C_FUNCS, functions) < 0 ? errno : 0;
-  }
+  int Functions(unsigned long* functions) override { return ::ioctl(m_hDevice, I2C_FUNCS, functions) < 0 ? errno : 0; }
 
   int Smbus(std::uint16_t address, std::uint8_t readWrite, std::uint8_t command, std::uint32_t size,
             i2c_smbus_data* data) override {
@@ -57,8 +56,6 @@ int CDevBusOpener::Open(int adapter, std::unique_ptr<II2cBus>* bus) {
   return 0;
 }
 
-std::string CDevBusOpener::NodePath(int adapter) const {
-  return m_strDevRoot + "/i2c-" + std::to_string(adapter);
-}
+std::string CDevBusOpener::NodePath(int adapter) const { return m_strDevRoot + "/i2c-" + std::to_string(adapter); }
 
 }  // namespace i2cdev

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/i2cdev/errors.h"
 
 #include <cerrno>
@@ -42,9 +43,7 @@ HRESULT HresultFromErrno(int error) {
   }
 }
 
-bool IsNoAcknowledge(int error) {
-  return error == ENXIO || error == EREMOTEIO || error == ETIMEDOUT;
-}
+bool IsNoAcknowledge(int error) { return error == ENXIO || error == EREMOTEIO || error == ETIMEDOUT; }
 
 void COpenErrorLog::OpenFailed(const std::string& strNode, int error) {
   std::lock_guard<std::mutex> hold(m_lock);

@@ -1,5 +1,6 @@
-#include "platform/com/com.h"
+// SPDX-License-Identifier: MIT
 #include "platform/i2cdev/filter.h"
+#include "platform/com/com.h"
 
 #include <utility>
 

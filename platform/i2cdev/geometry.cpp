@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/i2cdev/geometry.h"
 
 namespace i2cdev {

@@ -1,5 +1,6 @@
-#include "platform/com/com.h"
+// SPDX-License-Identifier: MIT
 #include "platform/i2cdev/monikers.h"
+#include "platform/com/com.h"
 
 #include <utility>
 
@@ -9,15 +10,13 @@
 
 namespace i2cdev {
 
-CI2cDevEnum::CI2cDevEnum(std::shared_ptr<const BusServices> pServices)
-    : m_pServices(std::move(pServices)) {}
+CI2cDevEnum::CI2cDevEnum(std::shared_ptr<const BusServices> pServices) : m_pServices(std::move(pServices)) {}
 
 HRESULT CI2cDevEnum::QueryInterface(const IID& iid, void** object) {
   return QuerySelf<ICreateDevEnum>(this, IID_ICreateDevEnum, iid, object);
 }
 
-HRESULT CI2cDevEnum::CreateClassEnumerator(const GUID& category, IEnumMoniker** enumerator,
-                                           std::uint32_t /*flags*/) {
+HRESULT CI2cDevEnum::CreateClassEnumerator(const GUID& category, IEnumMoniker** enumerator, std::uint32_t /*flags*/) {
   if (!enumerator) return E_POINTER;
   *enumerator = nullptr;
   if (category != KSCATEGORY_VIDEO) return S_FALSE;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <memory>
 #include <vector>
@@ -15,8 +16,7 @@ class CI2cDevEnum : public RefCounted<ICreateDevEnum> {
  public:
   explicit CI2cDevEnum(std::shared_ptr<const BusServices> pServices);
   HRESULT QueryInterface(const IID& iid, void** object) override;
-  HRESULT CreateClassEnumerator(const GUID& category, IEnumMoniker** enumerator,
-                                std::uint32_t flags) override;
+  HRESULT CreateClassEnumerator(const GUID& category, IEnumMoniker** enumerator, std::uint32_t flags) override;
 
  private:
   std::shared_ptr<const BusServices> m_pServices;

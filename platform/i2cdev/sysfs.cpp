@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/i2cdev/sysfs.h"
 
 #include <algorithm>
@@ -75,8 +76,7 @@ fs::path AdapterFolder(const fs::path& root) {
 std::vector<I2cAdapter> FindAdapters(const std::string& sysfsRoot) {
   std::vector<I2cAdapter> adapters;
   std::error_code error;
-  for (fs::directory_iterator it(AdapterFolder(sysfsRoot), error), end; !error && it != end;
-       it.increment(error)) {
+  for (fs::directory_iterator it(AdapterFolder(sysfsRoot), error), end; !error && it != end; it.increment(error)) {
     I2cAdapter adapter;
     if (!AdapterNumber(it->path().filename().string(), &adapter.nNumber)) continue;
     // The adapter's "device" link leads to the device that registered it.
@@ -90,9 +90,9 @@ std::vector<I2cAdapter> FindAdapters(const std::string& sysfsRoot) {
 }
 
 std::string DevicePath(const I2cAdapter& adapter) {
-  return "\\\\?\\pci#ven_" + adapter.strVendor + "&dev_" + adapter.strDevice + "&subsys_" +
-         adapter.strSubsysDevice + adapter.strSubsysVendor + "&rev_" + adapter.strRevision +
-         "#i2c-" + std::to_string(adapter.nNumber) + "#" + KSCATEGORY_VIDEO.ToString() + "\\global";
+  return "\\\\?\\pci#ven_" + adapter.strVendor + "&dev_" + adapter.strDevice + "&subsys_" + adapter.strSubsysDevice +
+         adapter.strSubsysVendor + "&rev_" + adapter.strRevision + "#i2c-" + std::to_string(adapter.nNumber) + "#" +
+         KSCATEGORY_VIDEO.ToString() + "\\global";
 }
 
 }  // namespace i2cdev

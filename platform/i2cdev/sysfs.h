@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <string>
 #include <vector>
@@ -8,9 +9,9 @@
 namespace i2cdev {
 
 struct I2cAdapter {
-  int nNumber = 0;                // N of i2c-N and /dev/i2c-N
-  std::string strName;            // the adapter's name, as i2cdetect -l shows it
-  std::string strNotPci;          // why its parent gives no PCI IDs; empty: it does
+  int nNumber = 0;        // N of i2c-N and /dev/i2c-N
+  std::string strName;    // the adapter's name, as i2cdetect -l shows it
+  std::string strNotPci;  // why its parent gives no PCI IDs; empty: it does
   // Hexadecimal digits as the kernel gives them, without "0x".
   std::string strVendor = "0000";        // 4 digits
   std::string strDevice = "0000";        // 4 digits; the board's model, read as decimal text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/os/commandline.h"
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -9,8 +10,8 @@
 #include <random>
 #include <system_error>
 
-#include "platform/os/cleanup.h"
 #include "platform/file.h"
+#include "platform/os/cleanup.h"
 #include "platform/os/regularfile.h"
 #include "platform/os/stdiofile.h"
 

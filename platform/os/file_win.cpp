@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
@@ -6,8 +7,8 @@
 #include <filesystem>
 #include <random>
 
-#include "platform/os/cleanup.h"
 #include "platform/file.h"
+#include "platform/os/cleanup.h"
 #include "platform/os/regularfile.h"
 #include "platform/os/stdiofile.h"
 #include "platform/os/winpath.h"
@@ -30,8 +31,8 @@ std::unique_ptr<IFile> Made(HANDLE handle, const std::string& path, const FaultR
 
 HANDLE CreateForWriting(const std::string& path, DWORD disposition) {
   // Readable by others while it is written; removable, as elsewhere.
-  return CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                     nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                     disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 // The file or folder at `path`, opened for its attributes only.

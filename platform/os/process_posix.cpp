@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/os/process.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/os/regularfile.h"
 
 #include <algorithm>
@@ -32,8 +33,7 @@ bool ReadAll(const Fd& fd, const std::string& path, std::size_t maxBytes, std::v
   const std::int64_t size = SizeOf(fd, path, error);
   if (size < 0) return false;
   if (static_cast<std::uint64_t>(size) > maxBytes) {
-    *error = path + ": holds " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) +
-             " it may";
+    *error = path + ": holds " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) + " it may";
     return false;
   }
   // One byte more than it holds, so that a file that grew meanwhile shows.
@@ -70,8 +70,8 @@ bool ReadAt(const Fd& fd, const std::string& path, std::uint64_t offset, std::ui
   return true;
 }
 
-bool WriteAt(const Fd& fd, const std::string& path, std::uint64_t offset, const std::uint8_t* bytes,
-             std::size_t count, std::string* error) {
+bool WriteAt(const Fd& fd, const std::string& path, std::uint64_t offset, const std::uint8_t* bytes, std::size_t count,
+             std::string* error) {
   std::size_t done = 0;
   while (done < count) {
     const std::int64_t n = WriteSome(fd, path, bytes + done, count - done, offset + done, error);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -44,8 +45,8 @@ bool ReadAt(const Fd& fd, const std::string& path, std::uint64_t offset, std::ui
             std::string* error);
 
 // Writes all `count` bytes at `offset`.
-bool WriteAt(const Fd& fd, const std::string& path, std::uint64_t offset, const std::uint8_t* bytes,
-             std::size_t count, std::string* error);
+bool WriteAt(const Fd& fd, const std::string& path, std::uint64_t offset, const std::uint8_t* bytes, std::size_t count,
+             std::string* error);
 
 // Holds the folder `folder` against other processes, without waiting, for
 // as long as the descriptor lives: shared among holders that only read,

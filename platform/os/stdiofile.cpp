@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/os/stdiofile.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/proto/decode.h"
 
 #include <array>
@@ -31,7 +32,7 @@ constexpr std::uint32_t kSelectorA = 0x1000;
 constexpr std::uint16_t kSelectorB = 0;
 constexpr std::uint8_t kSelectorC = 1;
 
-const std::array<const char*, 7> kNames = {"I2CRead",  "I2CWrite",        "DeviceEnum", "BoardRead",
+const std::array<const char*, 7> kNames = {"I2CRead",    "I2CWrite",        "DeviceEnum", "BoardRead",
                                            "BoardWrite", "FirmwareVersion", "Malformed"};
 
 // A request's pointer field: it must resolve to the whole length. An empty
@@ -55,8 +56,8 @@ bool Blocks(std::uint32_t propertyLength, std::uint32_t wantProperty, std::uint3
 // that the property block names at `readBuffer` (its length at
 // `readBuffer` + 4); a write takes its data from the WriteBlock in the data
 // block only, whatever the read fields of the property say.
-HRESULT DecodeTransfer(std::uint8_t* p, std::uint8_t* data, std::uint32_t flags, std::size_t readBuffer,
-                       Kind readKind, Kind writeKind, const FieldResolver& resolve, Request* r) {
+HRESULT DecodeTransfer(std::uint8_t* p, std::uint8_t* data, std::uint32_t flags, std::size_t readBuffer, Kind readKind,
+                       Kind writeKind, const FieldResolver& resolve, Request* r) {
   if (flags == kGet) {
     r->kind = readKind;
     r->readLength = bytes::GetU32le(p + readBuffer + 4);
@@ -87,9 +88,8 @@ HRESULT DecodeI2C(std::uint8_t* p, std::uint32_t propertyLength, std::uint8_t* d
   return S_OK;
 }
 
-HRESULT DecodeBoardAccess(std::uint8_t* p, std::uint32_t propertyLength, std::uint8_t* data,
-                          std::uint32_t dataLength, std::uint32_t id, std::uint32_t flags,
-                          const FieldResolver& resolve, Request* out) {
+HRESULT DecodeBoardAccess(std::uint8_t* p, std::uint32_t propertyLength, std::uint8_t* data, std::uint32_t dataLength,
+                          std::uint32_t id, std::uint32_t flags, const FieldResolver& resolve, Request* out) {
   if (propertyLength < kEnumPropertyLength) return E_INVALIDARG;
   if (bytes::GetU32le(p + 24) != kSelectorA || bytes::GetU16le(p + 28) != kSelectorB) return E_INVALIDARG;
 
@@ -116,9 +116,8 @@ HRESULT DecodeBoardAccess(std::uint8_t* p, std::uint32_t propertyLength, std::ui
   return S_OK;
 }
 
-HRESULT DecodeFirmwareVersion(std::uint32_t propertyLength, std::uint8_t* data,
-                              std::uint32_t dataLength, std::uint32_t id, std::uint32_t flags,
-                              Request* out) {
+HRESULT DecodeFirmwareVersion(std::uint32_t propertyLength, std::uint8_t* data, std::uint32_t dataLength,
+                              std::uint32_t id, std::uint32_t flags, Request* out) {
   if (id != 1 || flags != kGet) return E_INVALIDARG;
   if (!Blocks(propertyLength, kHeaderLength, dataLength, kFirmwareDataLength)) return E_INVALIDARG;
   Request r;
@@ -146,8 +145,7 @@ bool KindFromName(const char* name, Kind* kind) {
   return false;
 }
 
-HRESULT Decode(void* property, std::uint32_t propertyLength, void* data, std::uint32_t dataLength,
-               Request* out) {
+HRESULT Decode(void* property, std::uint32_t propertyLength, void* data, std::uint32_t dataLength, Request* out) {
   return Decode(property, propertyLength, data, dataLength, out, ByHandle);
 }
 

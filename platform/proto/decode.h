@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -42,8 +43,7 @@ struct Request {
 // unknown set, Id or Flags, a sub-address or address length out of range,
 // or a handle that does not resolve within its registered length; E_POINTER
 // for a missing block. A transfer of 0 bytes may carry handle 0.
-HRESULT Decode(void* property, std::uint32_t propertyLength, void* data,
-               std::uint32_t dataLength, Request* out);
+HRESULT Decode(void* property, std::uint32_t propertyLength, void* data, std::uint32_t dataLength, Request* out);
 
 // How one 4-byte pointer field of a block becomes memory of `length` bytes:
 // null when it does not. The field lies inside the property or data block.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/proto/pointerfields.h"
 
 #include <cstdint>
@@ -27,8 +28,7 @@ HRESULT CPointerFields::ToAddresses(void* property, std::uint32_t propertyLength
   return S_OK;
 }
 
-HRESULT CPointerFields::ToHandles(void* property, std::uint32_t propertyLength, void* data,
-                                  std::uint32_t dataLength) {
+HRESULT CPointerFields::ToHandles(void* property, std::uint32_t propertyLength, void* data, std::uint32_t dataLength) {
   Restore();
   std::vector<Field> fields;
   std::vector<std::unique_ptr<bufferhandle::Scoped>> registered;

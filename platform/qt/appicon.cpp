@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/qt/appicon.h"
 
 #include <QPainter>
@@ -10,9 +11,9 @@ namespace {
 // The drawing on a 32-unit square, once, for both renderings.
 struct Shape {
   enum Kind { RoundedRect, Rect, Circle, Line } kind;
-  double x, y, w, h;      // Line: from (x, y) to (w, h); Circle: centre (x, y), radius w
-  unsigned fill;          // 0xRRGGBB, or kNone
-  unsigned stroke;        // kNone: no outline
+  double x, y, w, h;  // Line: from (x, y) to (w, h); Circle: centre (x, y), radius w
+  unsigned fill;      // 0xRRGGBB, or kNone
+  unsigned stroke;    // kNone: no outline
   double strokeWidth;
 };
 constexpr unsigned kNone = 0xFFFFFFFFu;
@@ -48,13 +49,22 @@ void DrawIcon(Draw draw) {
 QColor Colour(unsigned rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
 void Paint(QPainter& painter, const Shape& s) {
-  painter.setPen(s.stroke == kNone ? QPen(Qt::NoPen) : QPen(Colour(s.stroke), s.strokeWidth, Qt::SolidLine, Qt::RoundCap));
+  painter.setPen(s.stroke == kNone ? QPen(Qt::NoPen)
+                                   : QPen(Colour(s.stroke), s.strokeWidth, Qt::SolidLine, Qt::RoundCap));
   painter.setBrush(s.fill == kNone ? QBrush(Qt::NoBrush) : QBrush(Colour(s.fill)));
   switch (s.kind) {
-    case Shape::RoundedRect: painter.drawRoundedRect(QRectF(s.x, s.y, s.w, s.h), kBoardRadius, kBoardRadius); break;
-    case Shape::Rect: painter.drawRect(QRectF(s.x, s.y, s.w, s.h)); break;
-    case Shape::Circle: painter.drawEllipse(QPointF(s.x, s.y), s.w, s.w); break;
-    case Shape::Line: painter.drawLine(QPointF(s.x, s.y), QPointF(s.w, s.h)); break;
+    case Shape::RoundedRect:
+      painter.drawRoundedRect(QRectF(s.x, s.y, s.w, s.h), kBoardRadius, kBoardRadius);
+      break;
+    case Shape::Rect:
+      painter.drawRect(QRectF(s.x, s.y, s.w, s.h));
+      break;
+    case Shape::Circle:
+      painter.drawEllipse(QPointF(s.x, s.y), s.w, s.w);
+      break;
+    case Shape::Line:
+      painter.drawLine(QPointF(s.x, s.y), QPointF(s.w, s.h));
+      break;
   }
 }
 
@@ -105,8 +115,7 @@ QIcon AppIcon() {
 }
 
 std::string AppIconSvg() {
-  std::string svg =
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 32 32\">\n";
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 32 32\">\n";
   DrawIcon([&](const Shape& shape) { svg += SvgElement(shape); });
   return svg + "</svg>\n";
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/qt/controls.h"
 
 #include <QCheckBox>
@@ -49,9 +50,9 @@ QWidget* CreateWidget(const ControlTemplate& source, QWidget* parent) {
     case ControlKind::GroupBox: {
       auto* frame = new QGroupBox(text, parent);
       // The etched frame runs through the middle of its title.
-      frame->setStyleSheet(QStringLiteral(
-          "QGroupBox { border: 2px groove palette(mid); margin-top: 0.5em; }"
-          "QGroupBox::title { subcontrol-origin: margin; left: 5px; padding: 0 2px; }"));
+      frame->setStyleSheet(
+          QStringLiteral("QGroupBox { border: 2px groove palette(mid); margin-top: 0.5em; }"
+                         "QGroupBox::title { subcontrol-origin: margin; left: 5px; padding: 0 2px; }"));
       return frame;
     }
     case ControlKind::Static: {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/qt/dialog.h"
 
 #include <QContextMenuEvent>
@@ -78,7 +79,8 @@ void QtDialog::TellShown() {
   if (m_bShownQueued) return;
   m_bShownQueued = true;
   // Queued: the painted window reaches the screen first.
-  QMetaObject::invokeMethod(this, [this] { m_events.OnShown(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { m_events.OnShown(); }, Qt::QueuedConnection);
 }
 
 bool QtDialog::eventFilter(QObject* watched, QEvent* event) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/qt/toolkit.h"
 
 #include <QApplication>
@@ -32,7 +33,7 @@ class QtWorkerThread : public IWorkerThread {
 }  // namespace
 
 std::unique_ptr<IDialogWindow> QtToolkit::CreateDialogWindow(const DialogTemplate& dialog, IDialogEvents& events,
-                                                              IDialogWindow* parent) {
+                                                             IDialogWindow* parent) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
   auto* owner = dynamic_cast<QtWindow*>(parent);
   std::unique_ptr<IDialogWindow> window;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/qt/window.h"
 
 #include <QAbstractButton>
@@ -186,7 +187,7 @@ int QtWindow::GetCount(int id) {
 std::string QtWindow::GetItemText(int id, int index) {
   return WithControl(id, IsList, std::string(), [&](QtControl& control) {
     return index >= 0 && index < Combo(control)->count() ? Combo(control)->itemText(index).toStdString()
-                                                           : std::string();
+                                                         : std::string();
   });
 }
 

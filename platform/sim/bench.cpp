@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sim/bench.h"
 
 #include "platform/sim/benchimpl.h"

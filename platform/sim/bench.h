@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <array>
 #include <atomic>
@@ -8,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/devenum.h"
 #include "platform/com/hresult.h"
+#include "platform/devenum.h"
 #include "platform/pause.h"
 #include "platform/proto/decode.h"
 
@@ -24,16 +25,16 @@ using RequestKind = proto::Kind;
 struct LogEntry {
   enum class Type { Request, Pause };
   Type type = Type::Request;
-  int board = -1;          // index of the board on the bench
+  int board = -1;  // index of the board on the bench
   RequestKind kind = RequestKind::Malformed;
-  std::uint8_t deviceAddress = 0;      // I2C requests: 8-bit bus address
-  std::vector<std::uint8_t> address;   // sub-address bytes (I2C) or address bytes (board access), as sent
-  std::uint32_t addressValue = 0;      // I2C: big-endian value; board access: little-endian value
-  std::uint32_t length = 0;            // bytes read or written
-  std::vector<std::uint8_t> written;   // the bytes of a write request
-  std::uint8_t enumDataByte = 0;       // the data byte of a device-enumeration request
+  std::uint8_t deviceAddress = 0;     // I2C requests: 8-bit bus address
+  std::vector<std::uint8_t> address;  // sub-address bytes (I2C) or address bytes (board access), as sent
+  std::uint32_t addressValue = 0;     // I2C: big-endian value; board access: little-endian value
+  std::uint32_t length = 0;           // bytes read or written
+  std::vector<std::uint8_t> written;  // the bytes of a write request
+  std::uint8_t enumDataByte = 0;      // the data byte of a device-enumeration request
   HRESULT result = S_OK;
-  std::uint32_t pauseMs = 0;           // Type::Pause
+  std::uint32_t pauseMs = 0;  // Type::Pause
 };
 
 // Decoded requests and pauses in order. Thread-safe.
@@ -58,30 +59,30 @@ class Log {
 
 // Faults of one board.
 struct Faults {
-  std::set<RequestKind> failKinds;       // every request of these kinds fails
-  HRESULT failureCode = E_FAIL;          // what a failed request answers (S_FALSE allowed)
-  bool lieAboutWrites = false;           // board EEPROM writes answer S_OK but store nothing
-  bool refuseKsControl = false;          // the filter gives no IKsControl
-  bool refuseDeviceInfoList = false;     // the filter gives no IDeviceInfoList
+  std::set<RequestKind> failKinds;    // every request of these kinds fails
+  HRESULT failureCode = E_FAIL;       // what a failed request answers (S_FALSE allowed)
+  bool lieAboutWrites = false;        // board EEPROM writes answer S_OK but store nothing
+  bool refuseKsControl = false;       // the filter gives no IKsControl
+  bool refuseDeviceInfoList = false;  // the filter gives no IDeviceInfoList
   bool failGetEntries = false;
-  bool failPropertyBag = false;          // the moniker's BindToStorage fails
-  bool failBindFilter = false;           // the moniker's BindToObject fails
-  bool failSecondBind = false;           // only the second BindToObject fails
-  bool dspNeedsMode0 = false;            // DSP EEPROM silent unless register 0x40 is 0x00
-  std::size_t failRequest = 0;           // the n-th request to this board fails (1-based); 0 = none
+  bool failPropertyBag = false;  // the moniker's BindToStorage fails
+  bool failBindFilter = false;   // the moniker's BindToObject fails
+  bool failSecondBind = false;   // only the second BindToObject fails
+  bool dspNeedsMode0 = false;    // DSP EEPROM silent unless register 0x40 is 0x00
+  std::size_t failRequest = 0;   // the n-th request to this board fails (1-based); 0 = none
 };
 
 struct BoardConfig {
   std::string friendlyName;
-  std::string devicePath;                      // "...&dev_5231&subsys_12345678&...#...#..."
+  std::string devicePath;  // "...&dev_5231&subsys_12345678&...#...#..."
   GUID category = CLSID_DeviceControlCategory;
-  std::vector<std::uint8_t> boardEeprom;       // its size is the EEPROM's capacity
-  std::vector<std::uint8_t> dspEeprom;         // 32768 bytes
-  std::array<std::uint8_t, 6> chdecGpio{};     // channel decoder registers 0x3C..0x41
-  std::uint8_t chdecControl = 0;               // register 0x07
-  std::uint32_t firmwareVersion = 0;           // low half first number, high half second
-  bool hasFirmware = true;                     // answers the firmware-version request
-  std::uint8_t deviceCount = 1;                // the device-enumeration answer
+  std::vector<std::uint8_t> boardEeprom;    // its size is the EEPROM's capacity
+  std::vector<std::uint8_t> dspEeprom;      // 32768 bytes
+  std::array<std::uint8_t, 6> chdecGpio{};  // channel decoder registers 0x3C..0x41
+  std::uint8_t chdecControl = 0;            // register 0x07
+  std::uint32_t firmwareVersion = 0;        // low half first number, high half second
+  bool hasFirmware = true;                  // answers the firmware-version request
+  std::uint8_t deviceCount = 1;             // the device-enumeration answer
   std::array<DeviceInfoEntry, 10> infoEntries{};
   Faults faults;
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <algorithm>
 #include <filesystem>
 
@@ -83,8 +84,7 @@ bool WriteDefaultBench(const std::string& dir, std::string* error) {
   }
   // The description last: until it stands, the folder holds no bench.
   const std::string text = DescribeBench(description);
-  return Store::WriteWhole(JoinPath(dir, kDescriptionName), std::vector<std::uint8_t>(text.begin(), text.end()),
-                           error);
+  return Store::WriteWhole(JoinPath(dir, kDescriptionName), std::vector<std::uint8_t>(text.begin(), text.end()), error);
 }
 
 // Names that differ may still be one file, through a link: each image and

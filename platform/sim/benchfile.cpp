@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sim/benchfile.h"
 
 #include <cstdio>
@@ -14,8 +15,7 @@ struct Category {
   const char* name;
   const GUID& guid;
 };
-const Category kCategories[] = {{"device-control", CLSID_DeviceControlCategory},
-                                {"video", KSCATEGORY_VIDEO}};
+const Category kCategories[] = {{"device-control", CLSID_DeviceControlCategory}, {"video", KSCATEGORY_VIDEO}};
 
 // Fault switches that are plain flags, by their key.
 const std::map<std::string, bool Faults::*> kFaultFlags = {
@@ -88,8 +88,7 @@ class Parser {
   }
 
   template <class T>
-  bool Number(const json& object, const std::string& key, const std::string& where, std::uint64_t max,
-              T* out) {
+  bool Number(const json& object, const std::string& key, const std::string& where, std::uint64_t max, T* out) {
     return !object.contains(key) || Number(object[key], Join(where, key), max, out);
   }
 
@@ -160,7 +159,8 @@ class Parser {
       proto::Kind kind;
       if (!kinds[i].is_string() || !proto::KindFromName(kinds[i].get<std::string>().c_str(), &kind) ||
           kind == proto::Kind::Malformed) {
-        return Fail(Index(at, i), "must be one of I2CRead, I2CWrite, DeviceEnum, BoardRead, BoardWrite, FirmwareVersion");
+        return Fail(Index(at, i),
+                    "must be one of I2CRead, I2CWrite, DeviceEnum, BoardRead, BoardWrite, FirmwareVersion");
       }
       out->failKinds.insert(kind);
     }
@@ -185,9 +185,8 @@ class Parser {
               {"name", "devicePath", "category", "boardImage", "dspImage"})) {
       return false;
     }
-    return Text(object, "name", where, &board->friendlyName) &&
-           Text(object, "devicePath", where, &board->devicePath) && CategoryOf(object, where, &board->category) &&
-           ImageName(object, "boardImage", where, &files->boardImage) &&
+    return Text(object, "name", where, &board->friendlyName) && Text(object, "devicePath", where, &board->devicePath) &&
+           CategoryOf(object, where, &board->category) && ImageName(object, "boardImage", where, &files->boardImage) &&
            ImageName(object, "dspImage", where, &files->dspImage) &&
            Number(object, "firmwareVersion", where, UINT32_MAX, &board->firmwareVersion) &&
            Flag(object, "hasFirmware", where, &board->hasFirmware) &&
@@ -200,8 +199,8 @@ class Parser {
   bool DistinctFiles(const std::vector<ImageFiles>& files) {
     std::map<std::string, std::string> seen;
     for (std::size_t i = 0; i < files.size(); ++i) {
-      for (const auto& [key, name] : {std::make_pair("boardImage", files[i].boardImage),
-                                      std::make_pair("dspImage", files[i].dspImage)}) {
+      for (const auto& [key, name] :
+           {std::make_pair("boardImage", files[i].boardImage), std::make_pair("dspImage", files[i].dspImage)}) {
         const std::string where = Join(Index("boards", i), key);
         auto [it, added] = seen.emplace(name, where);
         if (!added) return Fail(where, "names the same file as " + it->second);
@@ -213,9 +212,7 @@ class Parser {
   static std::string Join(const std::string& where, const std::string& key) {
     return where.empty() ? key : where + "." + key;
   }
-  static std::string Index(const std::string& where, std::size_t i) {
-    return where + "[" + std::to_string(i) + "]";
-  }
+  static std::string Index(const std::string& where, std::size_t i) { return where + "[" + std::to_string(i) + "]"; }
 
  private:
   std::string m_file;
@@ -251,8 +248,7 @@ bool ParseBench(const std::string& text, const std::string& file, BenchDescripti
     for (std::size_t i = 0; ok && i < boards.size(); ++i) {
       description.boards.emplace_back();
       description.files.emplace_back();
-      ok = parser.BoardOf(boards[i], Parser::Index("boards", i), &description.boards.back(),
-                          &description.files.back());
+      ok = parser.BoardOf(boards[i], Parser::Index("boards", i), &description.boards.back(), &description.files.back());
     }
     ok = ok && parser.DistinctFiles(description.files);
   }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <string>
 #include <vector>
@@ -22,8 +23,7 @@ struct BenchDescription {
 };
 
 // False and *error = "FILE: WHERE: FAULT" when the text is not a description.
-bool ParseBench(const std::string& text, const std::string& file, BenchDescription* out,
-                std::string* error);
+bool ParseBench(const std::string& text, const std::string& file, BenchDescription* out, std::string* error);
 
 std::string DescribeBench(const BenchDescription& description);
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <memory>
 #include <mutex>
@@ -25,8 +26,8 @@ struct Bench::Impl {
   std::unique_ptr<IComRuntime> runtime;
   VirtualClock clock;
   std::mutex lock;
-  std::size_t requests = 0;    // under lock
-  std::size_t failAt = 0;      // under lock; 0 = none
+  std::size_t requests = 0;  // under lock
+  std::size_t failAt = 0;    // under lock; 0 = none
   std::atomic<int> liveControlRefs{0};
   std::unique_ptr<Store> store;  // a persistent bench only
 };

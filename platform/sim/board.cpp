@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sim/devices.h"
 
 namespace sim {
@@ -10,8 +11,7 @@ bool IsI2C(proto::Kind kind) { return kind == proto::Kind::I2CRead || kind == pr
 Board::Board(Bench& bench, int index, BoardConfig config)
     : m_bench(bench), m_index(index), m_config(std::move(config)) {}
 
-HRESULT Board::Handle(void* property, std::uint32_t propertyLength, void* data,
-                      std::uint32_t dataLength) {
+HRESULT Board::Handle(void* property, std::uint32_t propertyLength, void* data, std::uint32_t dataLength) {
   std::lock_guard<std::mutex> guard(m_lock);
   proto::Request request;
   const HRESULT decoded = proto::Decode(property, propertyLength, data, dataLength, &request);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/bytes.h"
 #include "platform/sim/devices.h"
 
@@ -10,8 +11,7 @@ HRESULT BoardAccess(BoardConfig& board, const proto::Request& request, IImageFil
       return S_OK;
     case proto::Kind::BoardRead:
     case proto::Kind::BoardWrite: {
-      const std::uint32_t length =
-          request.kind == proto::Kind::BoardRead ? request.readLength : request.writeLength;
+      const std::uint32_t length = request.kind == proto::Kind::BoardRead ? request.readLength : request.writeLength;
       if (length > kMaxBoardChunk) return E_INVALIDARG;
       return MemoryTransfer(board, Eeprom::Board, AddressValue(request), request, board.faults.lieAboutWrites,
                             E_INVALIDARG, files);

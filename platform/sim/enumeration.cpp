@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sim/enumeration.h"
 
 #include <vector>
@@ -15,9 +16,7 @@ constexpr HRESULT kClassNotRegistered = static_cast<HRESULT>(0x80040154u);
 template <class Interface>
 class Object : public RefCounted<Interface> {
  protected:
-  HRESULT Query(const IID& own, const IID& iid, void** object) {
-    return QuerySelf<Interface>(this, own, iid, object);
-  }
+  HRESULT Query(const IID& own, const IID& iid, void** object) { return QuerySelf<Interface>(this, own, iid, object); }
 };
 
 // A moniker counts its own bindings, so that only its second one can fail.
@@ -25,15 +24,14 @@ class Moniker final : public Object<IMoniker> {
  public:
   explicit Moniker(Board& board) : m_board(board) {}
   // Monikers are reached through the enumerator only.
-  HRESULT QueryInterface(const IID& iid, void** object) override {
-    return Query(IID_IUnknown, iid, object);
-  }
+  HRESULT QueryInterface(const IID& iid, void** object) override { return Query(IID_IUnknown, iid, object); }
   HRESULT BindToStorage(const IID& iid, void** object) override {
     if (!object) return E_POINTER;
     *object = nullptr;
     if (iid != IID_IPropertyBag) return E_NOINTERFACE;
     if (m_board.GetFaults().failPropertyBag) return E_FAIL;
-    *object = static_cast<IPropertyBag*>(new CDevicePropertyBag(m_board.Config().friendlyName, m_board.Config().devicePath));
+    *object =
+        static_cast<IPropertyBag*>(new CDevicePropertyBag(m_board.Config().friendlyName, m_board.Config().devicePath));
     return S_OK;
   }
   HRESULT BindToObject(const IID& iid, void** object) override {
@@ -54,9 +52,7 @@ class Moniker final : public Object<IMoniker> {
 class EnumMoniker final : public Object<IEnumMoniker> {
  public:
   explicit EnumMoniker(std::vector<Board*> boards) : m_boards(std::move(boards)) {}
-  HRESULT QueryInterface(const IID& iid, void** object) override {
-    return Query(IID_IUnknown, iid, object);
-  }
+  HRESULT QueryInterface(const IID& iid, void** object) override { return Query(IID_IUnknown, iid, object); }
   HRESULT Next(std::uint32_t count, IMoniker** monikers, std::uint32_t* fetched) override {
     if (!monikers && count > 0) return E_POINTER;
     std::uint32_t n = 0;
@@ -79,11 +75,8 @@ class EnumMoniker final : public Object<IEnumMoniker> {
 class DevEnum final : public Object<ICreateDevEnum> {
  public:
   explicit DevEnum(Bench& bench) : m_bench(bench) {}
-  HRESULT QueryInterface(const IID& iid, void** object) override {
-    return Query(IID_ICreateDevEnum, iid, object);
-  }
-  HRESULT CreateClassEnumerator(const GUID& category, IEnumMoniker** enumerator,
-                                std::uint32_t) override {
+  HRESULT QueryInterface(const IID& iid, void** object) override { return Query(IID_ICreateDevEnum, iid, object); }
+  HRESULT CreateClassEnumerator(const GUID& category, IEnumMoniker** enumerator, std::uint32_t) override {
     if (!enumerator) return E_POINTER;
     *enumerator = nullptr;
     std::vector<Board*> boards;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sim/filter.h"
 
 #include <algorithm>
@@ -36,8 +37,8 @@ class Control final : public IKsControl {
     return left;
   }
 
-  HRESULT KsProperty(void* property, std::uint32_t propertyLength, void* data,
-                     std::uint32_t dataLength, std::uint32_t* bytesReturned) override {
+  HRESULT KsProperty(void* property, std::uint32_t propertyLength, void* data, std::uint32_t dataLength,
+                     std::uint32_t* bytesReturned) override {
     const HRESULT result = m_board.Handle(property, propertyLength, data, dataLength);
     if (bytesReturned) *bytesReturned = result == S_OK ? dataLength : 0;
     return result;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include "platform/devenum.h"
 #include "platform/sim/bench.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <algorithm>
 
 #include "platform/sim/devices.h"
@@ -47,8 +48,7 @@ HRESULT DspEeprom(BoardConfig& board, const proto::Request& request, IImageFiles
   const std::uint32_t address = AddressValue(request);
   // A page write that runs over the page's end would wrap inside the page
   // on the chip; refuse it instead of modelling the corruption.
-  if (request.kind == proto::Kind::I2CWrite &&
-      address % kDspPageSize + request.writeLength > kDspPageSize) {
+  if (request.kind == proto::Kind::I2CWrite && address % kDspPageSize + request.writeLength > kDspPageSize) {
     return kNoAnswer;
   }
   return MemoryTransfer(board, Eeprom::Dsp, address, request, false, kNoAnswer, files);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <algorithm>
 
 #include "platform/sim/devices.h"
@@ -5,8 +6,7 @@
 namespace sim {
 
 std::uint32_t AddressValue(const proto::Request& request) {
-  const bool lsbFirst =
-      request.kind == proto::Kind::BoardRead || request.kind == proto::Kind::BoardWrite;
+  const bool lsbFirst = request.kind == proto::Kind::BoardRead || request.kind == proto::Kind::BoardWrite;
   std::uint32_t value = 0;
   for (std::size_t i = 0; i < request.address.size(); ++i) {
     const std::size_t k = lsbFirst ? request.address.size() - 1 - i : i;

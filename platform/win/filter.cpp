@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/win/filter.h"
 
 #include "platform/kscontrol.h"
@@ -50,7 +51,8 @@ class CFilterAdapter final : public RefCounted<IBaseFilter> {
   HRESULT QueryInterface(const IID& iid, void** object) override {
     if (!object) return E_POINTER;
     *object = nullptr;
-    if (iid == IID_IUnknown || iid == IID_IBaseFilter) return QuerySelf<IBaseFilter>(this, IID_IBaseFilter, iid, object);
+    if (iid == IID_IUnknown || iid == IID_IBaseFilter)
+      return QuerySelf<IBaseFilter>(this, IID_IBaseFilter, iid, object);
     if (iid != IID_IKsControl && iid != IID_IDeviceInfoList) return E_NOINTERFACE;
     winsys::EnsureThread();
     CSysObject own;

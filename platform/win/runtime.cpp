@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/win/runtime.h"
 
 #include "platform/win/filter.h"
@@ -129,8 +130,9 @@ class CKsRuntime final : public IComRuntime {
 
 std::unique_ptr<IComRuntime> CreateKsRuntime(std::string* error) {
   if (sizeof(void*) != 4) {
-    *error = "--backend=ks: the board driver's requests carry 4-byte addresses; this 64-bit program cannot give "
-             "them. Use the 32-bit program (the i686 build) for the driver.";
+    *error =
+        "--backend=ks: the board driver's requests carry 4-byte addresses; this 64-bit program cannot give "
+        "them. Use the 32-bit program (the i686 build) for the driver.";
     return nullptr;
   }
   return std::make_unique<CKsRuntime>();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // For SDK-facing sources only (it needs windows.h before it).
 

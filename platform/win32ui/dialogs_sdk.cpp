@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <windows.h>
 #include <commdlg.h>
 
@@ -51,8 +52,8 @@ FileChoice SystemDialog::FileDialog(const FileRequest& wanted, std::string* path
   // Room for the long paths the system allows; the proposed name first.
   std::vector<wchar_t> file(32768, L'\0');
   const std::wstring proposed = Wide(wanted.fileName);
-  std::copy(proposed.begin(), proposed.begin() + static_cast<std::ptrdiff_t>(std::min(proposed.size(), file.size() - 1)),
-            file.begin());
+  std::copy(proposed.begin(),
+            proposed.begin() + static_cast<std::ptrdiff_t>(std::min(proposed.size(), file.size() - 1)), file.begin());
   OPENFILENAMEW request{};
   request.lStructSize = sizeof request;
   request.hwndOwner = static_cast<HWND>(m_window);

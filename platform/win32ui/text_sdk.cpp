@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/win32ui/text_sdk.h"
 
 #include <windows.h>

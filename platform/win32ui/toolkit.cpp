@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/win32ui/toolkit.h"
 
 #include "platform/win32ui/system.h"

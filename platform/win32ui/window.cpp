@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/win32ui/window.h"
 
 #include <type_traits>
@@ -184,11 +185,10 @@ int Win32Window::MessageBox(const std::string& text, const std::string& caption,
 }
 
 FileDialogResult Win32Window::FileDialog(const FileDialogRequest& request, std::string* path) {
-  const win32::FileChoice choice =
-      OnUiThread([&] {
-        return m_system->FileDialog(
-            {request.open, request.filter, request.defaultExtension, request.folder, request.fileName}, path);
-      });
+  const win32::FileChoice choice = OnUiThread([&] {
+    return m_system->FileDialog(
+        {request.open, request.filter, request.defaultExtension, request.folder, request.fileName}, path);
+  });
   return choice == win32::FileChoice::Ok          ? FileDialogResult::Ok
          : choice == win32::FileChoice::Cancelled ? FileDialogResult::Cancelled
                                                   : FileDialogResult::Failed;

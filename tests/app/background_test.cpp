@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Save and program from the dialog's buttons on the worker thread, and the
 // automatic mode.
 #include <gtest/gtest.h>
@@ -9,8 +10,7 @@
 namespace {
 
 // Answers the file dialog with `path` (or with `result` and no path).
-void ChooseFile(DialogRig& rig, const std::string& path,
-                ui::FileDialogResult result = ui::FileDialogResult::Ok) {
+void ChooseFile(DialogRig& rig, const std::string& path, ui::FileDialogResult result = ui::FileDialogResult::Ok) {
   rig.toolkit.SetFileDialogHandler([path, result](const ui::FileDialogRequest&, std::string* chosen) {
     *chosen = path;
     return result;

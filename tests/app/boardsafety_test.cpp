@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Through the dialog on the simulated bench: what reaches a board is what
 // the user meant, and a refusal sends nothing.
 #include <gtest/gtest.h>
@@ -85,73 +86,149 @@ struct Row {
   const char* name;
   std::vector<sim::BoardConfig> boards;
   std::function<void(DialogRig&)> act;
-  std::size_t board;                       // whose EEPROM is looked at
+  std::size_t board;                         // whose EEPROM is looked at
   std::function<Bytes(const Bytes&)> after;  // its content after, from before; null: unchanged
-  std::vector<std::string> messages;       // the boxes the act shows
-  std::size_t requests;                    // all requests the act sends
-  std::size_t writes;                      // of those, board EEPROM writes
+  std::vector<std::string> messages;         // the boxes the act shows
+  std::size_t requests;                      // all requests the act sends
+  std::size_t writes;                        // of those, board EEPROM writes
   Outcome outcome;
-  std::optional<std::string> status;       // the status line afterwards; unset: not looked at
+  std::optional<std::string> status;  // the status line afterwards; unset: not looked at
 };
 
 TEST(BoardSafety, WhatReachesTheBoardThroughTheDialog) {
   const std::string q = "quillon";
   const std::string question = Box("Start writing EEPROM config at address 0xC0!", q, 17);
-  const std::string unknownStart = Box(
-      "The position of the chip's START block is not known: read the IDs first, flashing canceled!", "Error", 16);
+  const std::string unknownStart =
+      Box("The position of the chip's START block is not known: read the IDs first, flashing canceled!", "Error", 16);
   const std::string noHeaderStart = Box(kStartBlockNoHeaderText, "Error", 16);
   sim::BoardConfig noHeader = Board("5231", CLSID_DeviceControlCategory);
   noHeader.boardEeprom[1] = 0x00;  // the ID read answers "Invalid Boot BSL data"
   const Row rows[] = {
       {"class-1 START image at the chip's START block, I2C without the override",
-       {Board("5231", KSCATEGORY_VIDEO)}, WithoutOverride(Program(StartImage())), 0,
-       [](const Bytes& e) { return Placed(e, kChipStartBlock, StartImage()); }, {Box(kReboot, q, 48)},
-       48 + 48, 48, Outcome::Succeeded, "Board-EEPROM content successfully written to EEPROM!"},
+       {Board("5231", KSCATEGORY_VIDEO)},
+       WithoutOverride(Program(StartImage())),
+       0,
+       [](const Bytes& e) { return Placed(e, kChipStartBlock, StartImage()); },
+       {Box(kReboot, q, 48)},
+       48 + 48,
+       48,
+       Outcome::Succeeded,
+       "Board-EEPROM content successfully written to EEPROM!"},
       {"class-1 START image at the chip's START block, I2C with the override",
-       {Board("5231", KSCATEGORY_VIDEO)}, Program(StartImage()), 0,
-       [](const Bytes& e) { return Placed(e, kChipStartBlock, StartImage()); }, {Box(kReboot, q, 48)},
-       48 + 48, 48, Outcome::Succeeded, std::nullopt},
+       {Board("5231", KSCATEGORY_VIDEO)},
+       Program(StartImage()),
+       0,
+       [](const Bytes& e) { return Placed(e, kChipStartBlock, StartImage()); },
+       {Box(kReboot, q, 48)},
+       48 + 48,
+       48,
+       Outcome::Succeeded,
+       std::nullopt},
       {"class-0 region at 0xC0, I2C without the override",
-       {Board("5208", KSCATEGORY_VIDEO)}, WithoutOverride(Program(ConfigImage(48))), 0,
+       {Board("5208", KSCATEGORY_VIDEO)},
+       WithoutOverride(Program(ConfigImage(48))),
+       0,
        [](const Bytes& e) { return Placed(e, kConfigRegion, ConfigImage(48)); },
-       {question, Box(kReboot, q, 48)}, 100 + 48 + 48, 48, Outcome::Succeeded, std::nullopt},
+       {question, Box(kReboot, q, 48)},
+       100 + 48 + 48,
+       48,
+       Outcome::Succeeded,
+       std::nullopt},
       {"class-0 region at 0xC0, device access",
-       {Board("5208", CLSID_DeviceControlCategory)}, Program(ConfigImage(300)), 0,
+       {Board("5208", CLSID_DeviceControlCategory)},
+       Program(ConfigImage(300)),
+       0,
        [](const Bytes& e) { return Placed(e, kConfigRegion, ConfigImage(300)); },
-       {question, Box(kReboot, q, 48)}, 1 + 100 + 1 + 300 + 1 + 300, 300, Outcome::Succeeded, std::nullopt},
+       {question, Box(kReboot, q, 48)},
+       1 + 100 + 1 + 300 + 1 + 300,
+       300,
+       Outcome::Succeeded,
+       std::nullopt},
       {"class-0 region that does not fit at 0xC0: refused before the question",
-       {Board("5208", CLSID_DeviceControlCategory)}, Program(ConfigImage(900)), 0, nullptr,
+       {Board("5208", CLSID_DeviceControlCategory)},
+       Program(ConfigImage(900)),
+       0,
+       nullptr,
        {Box("The image (900 bytes) does not fit into the 1024-byte EEPROM at address 192!\nDownload canceled!", q, 16)},
-       1 + 100, 0, Outcome::Failed, std::nullopt},
+       1 + 100,
+       0,
+       Outcome::Failed,
+       std::nullopt},
       {"empty image on the device-access path",
-       {Board("5208", CLSID_DeviceControlCategory)}, Program({}), 0, nullptr,
-       {Box("Nothing to write: the image file is empty!\nDownload canceled!", q, 16)}, 0, 0, Outcome::Failed,
+       {Board("5208", CLSID_DeviceControlCategory)},
+       Program({}),
+       0,
+       nullptr,
+       {Box("Nothing to write: the image file is empty!\nDownload canceled!", q, 16)},
+       0,
+       0,
+       Outcome::Failed,
        std::nullopt},
       // The advice fits the read's own failure, not "read the IDs first".
-      {"START image while the ID read found no header", {noHeader}, Program(StartImage()), 0, nullptr,
-       {noHeaderStart}, 0, 0, Outcome::Failed, std::nullopt},
+      {"START image while the ID read found no header",
+       {noHeader},
+       Program(StartImage()),
+       0,
+       nullptr,
+       {noHeaderStart},
+       0,
+       0,
+       Outcome::Failed,
+       std::nullopt},
       {"START image after another board was selected",
        {Board("5231", CLSID_DeviceControlCategory), Board("5231", CLSID_DeviceControlCategory)},
        // The selection's firmware-version request only.
-       Then(SelectSecondBoard, Program(StartImage())), 1, nullptr, {unknownStart}, 1, 0, Outcome::Failed,
+       Then(SelectSecondBoard, Program(StartImage())),
+       1,
+       nullptr,
+       {unknownStart},
+       1,
+       0,
+       Outcome::Failed,
        std::nullopt},
       {"class-0 IDs at 0x1C, I2C without the override",
-       {Board("5208", KSCATEGORY_VIDEO)}, WithoutOverride(WriteIds("ABCD", "1234")), 0,
-       [](const Bytes& e) { return Placed(e, 0x1C, {0xCD, 0xAB, 0x34, 0x12}); }, {}, 4, 4, Outcome::Succeeded,
+       {Board("5208", KSCATEGORY_VIDEO)},
+       WithoutOverride(WriteIds("ABCD", "1234")),
+       0,
+       [](const Bytes& e) {
+         return Placed(e, 0x1C, {0xCD, 0xAB, 0x34, 0x12});
+       },
+       {},
+       4,
+       4,
+       Outcome::Succeeded,
        std::nullopt},
       {"class-2 IDs at 0, I2C without the override",
-       {Board("4146", KSCATEGORY_VIDEO)}, WithoutOverride(WriteIds("ABCD", "1234")), 0, nullptr,
+       {Board("4146", KSCATEGORY_VIDEO)},
+       WithoutOverride(WriteIds("ABCD", "1234")),
+       0,
+       nullptr,
        {Box("The device ID lies in the protected PCI configuration space: check \"Override PCI config. space\" "
             "to update it!",
             q, 16)},
-       0, 0, Outcome::Failed, std::nullopt},
+       0,
+       0,
+       Outcome::Failed,
+       std::nullopt},
       {"vendor ID that is not hexadecimal",
-       {Board("4146", CLSID_DeviceControlCategory)}, WriteIds("XYZ", "1234"), 0, nullptr,
-       {Box("The Vendor ID \"XYZ\" is not valid: type 1 to 4 hexadecimal digits!", q, 16)}, 0, 0, Outcome::Failed,
+       {Board("4146", CLSID_DeviceControlCategory)},
+       WriteIds("XYZ", "1234"),
+       0,
+       nullptr,
+       {Box("The Vendor ID \"XYZ\" is not valid: type 1 to 4 hexadecimal digits!", q, 16)},
+       0,
+       0,
+       Outcome::Failed,
        std::nullopt},
       {"board ID of five digits",
-       {Board("4146", CLSID_DeviceControlCategory)}, WriteIds("ABCD", "12345"), 0, nullptr,
-       {Box("The Board ID \"12345\" is not valid: type 1 to 4 hexadecimal digits!", q, 16)}, 0, 0, Outcome::Failed,
+       {Board("4146", CLSID_DeviceControlCategory)},
+       WriteIds("ABCD", "12345"),
+       0,
+       nullptr,
+       {Box("The Board ID \"12345\" is not valid: type 1 to 4 hexadecimal digits!", q, 16)},
+       0,
+       0,
+       Outcome::Failed,
        std::nullopt},
       {"erase on a 5227",
        {Board("5227", CLSID_DeviceControlCategory, 128 * 1024)},
@@ -159,11 +236,15 @@ TEST(BoardSafety, WhatReachesTheBoardThroughTheDialog) {
          ASSERT_TRUE(rig.Window().Click(IDC_ERASE));
          rig.dlg.JoinWorker();
        },
-       0, nullptr,
+       0,
+       nullptr,
        {Box("Erasing EEPROM failed! The erase writes from address 65535 upward, and this board's addresses end at "
             "0xFFFF!",
             q, 48)},
-       0, 0, Outcome::Failed, "Erasing EEPROM failed!"},
+       0,
+       0,
+       Outcome::Failed,
+       "Erasing EEPROM failed!"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

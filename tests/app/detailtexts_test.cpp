@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Under a failure's text, unchanged, the window says why: the file and the
 // system's reason, the driver's result code.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialog through its seam: the same enable rules as its window, every
 // message and status change as an event, questions answered by the front end.
 #include <gtest/gtest.h>
@@ -30,8 +31,8 @@ struct Session {
   explicit Session(const std::vector<sim::BoardConfig>& boards, int device = 0) {
     for (const sim::BoardConfig& board : boards) bench.AddBoard(board);
     seam = std::make_unique<CDialogSession>("quillon", std::make_unique<ui::HeadlessToolkit>(),
-                                            PlatformServices{nullptr, &bench.Com(), &files, &bench.Pause()},
-                                            listener, device);
+                                            PlatformServices{nullptr, &bench.Com(), &files, &bench.Pause()}, listener,
+                                            device);
     EXPECT_TRUE(seam->Open());
   }
   sim::Bench bench;

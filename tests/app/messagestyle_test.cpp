@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the window shows each kind of message the core says.
 #include <gtest/gtest.h>
 
@@ -16,12 +17,20 @@ TEST(MessageStyle, EachKindIsShownAsTheWindowsBoxOfItsKind) {
   };
   const Case cases[] = {
       {{MessageKind::Error, "Failed", "", ""}, IDOK, "quillon", MB_ICONERROR, "Failed", Reply::Ok},
-      {{MessageKind::Error, "Failed", "Error", "file.bin: No space left on device"}, IDOK, "Error", MB_ICONERROR,
-       "Failed\n\nfile.bin: No space left on device", Reply::Ok},
+      {{MessageKind::Error, "Failed", "Error", "file.bin: No space left on device"},
+       IDOK,
+       "Error",
+       MB_ICONERROR,
+       "Failed\n\nfile.bin: No space left on device",
+       Reply::Ok},
       {{MessageKind::Warning, "Reboot", "", ""}, IDOK, "quillon", MB_ICONEXCLAMATION, "Reboot", Reply::Ok},
       {{MessageKind::Information, "Not valid", "Bad bytes", ""}, IDOK, "Bad bytes", MB_OK, "Not valid", Reply::Ok},
       {{MessageKind::Question, "Start?", "", ""}, IDOK, "quillon", MB_OKCANCEL | MB_ICONERROR, "Start?", Reply::Ok},
-      {{MessageKind::Question, "Start?", "", ""}, IDCANCEL, "quillon", MB_OKCANCEL | MB_ICONERROR, "Start?",
+      {{MessageKind::Question, "Start?", "", ""},
+       IDCANCEL,
+       "quillon",
+       MB_OKCANCEL | MB_ICONERROR,
+       "Start?",
        Reply::Cancel},
       // Only a question is answered: a box closed otherwise still said its piece.
       {{MessageKind::Error, "Failed", "", ""}, IDCANCEL, "quillon", MB_ICONERROR, "Failed", Reply::Ok},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program as a script or a desktop starts it: its own options, the
 // providers they choose, and the window program without a display.
 #include <gtest/gtest.h>

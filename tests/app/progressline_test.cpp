@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The progress of an operation in the window: bytes done and time left
 // beside the bar while it runs, nothing left over once it has ended or
 // another board is chosen.
@@ -11,8 +12,7 @@ std::vector<std::string> ProgressTexts(DialogRig& rig, std::size_t from) {
   std::vector<std::string> texts;
   const std::vector<ui::ControlChange> changes = rig.toolkit.Changes();
   for (std::size_t i = from; i < changes.size(); ++i)
-    if (changes[i].id == IDC_PROGRESS_TEXT && changes[i].what == ui::ChangeKind::Text)
-      texts.push_back(changes[i].text);
+    if (changes[i].id == IDC_PROGRESS_TEXT && changes[i].what == ui::ChangeKind::Text) texts.push_back(changes[i].text);
   return texts;
 }
 

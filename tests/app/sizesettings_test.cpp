@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <set>
@@ -40,12 +41,8 @@ TEST_F(SizeSettings, TypedSizeCountsWhenTheEditLosesTheFocus) {
     int size;
   };
   const Case cases[] = {
-      {"123abc", 123},
-      {"1234567890", 123456789},  // only the first nine characters are read
-      {" -5", -5},
-      {"   \t 42", 42},
-      {"abc", 0},
-      {"999999999", 999999999},
+      {"123abc", 123}, {"1234567890", 123456789},  // only the first nine characters are read
+      {" -5", -5},     {"   \t 42", 42},          {"abc", 0}, {"999999999", 999999999},
   };
   ASSERT_TRUE(W().Click(IDC_RADIO_CUSTOM_SIZE));
   for (const Case& c : cases) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stopping a running operation from the window: Escape or the close box
 // asks, and the operation ends at its next request with what it leaves
 // told exactly.
@@ -75,9 +76,9 @@ TEST(Stopping, EachOperationEndsAtTheNextRequestWithWhatItLeavesTold) {
          return after;
        }},
       // 64-byte pages, after the probe of page 0; the decoder's lines restored.
-      {"channel decoder save", "4146", 1, IDC_SAVE_TO_FILE, 11, kSaveQuestion,
-       MB_OKCANCEL | ui::MB_ICONQUESTION, "Saving stopped by the user after 640 of 32768 bytes: no file was kept!",
-       false, [](const Bytes& before, const Bytes&) { return before; }},
+      {"channel decoder save", "4146", 1, IDC_SAVE_TO_FILE, 11, kSaveQuestion, MB_OKCANCEL | ui::MB_ICONQUESTION,
+       "Saving stopped by the user after 640 of 32768 bytes: no file was kept!", false,
+       [](const Bytes& before, const Bytes&) { return before; }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,8 +15,8 @@ using ui::DialogTemplate;
 bool Accepts(ControlKind kind, ui::Notification code) {
   switch (code) {
     case ui::Notification::Clicked:
-      return kind == ControlKind::PushButton || kind == ControlKind::DefPushButton ||
-             kind == ControlKind::CheckBox || kind == ControlKind::RadioButton;
+      return kind == ControlKind::PushButton || kind == ControlKind::DefPushButton || kind == ControlKind::CheckBox ||
+             kind == ControlKind::RadioButton;
     case ui::Notification::SelChange:
       return kind == ControlKind::DropDownList || kind == ControlKind::DropDownCombo;
     case ui::Notification::KillFocus:
@@ -114,9 +115,9 @@ TEST(Templates, RadioGroups) {
     if (c.kind == ControlKind::RadioButton) groups.back().push_back(c.id);
   }
   groups.erase(std::remove_if(groups.begin(), groups.end(), [](const auto& g) { return g.empty(); }), groups.end());
-  EXPECT_EQ(groups, (std::vector<std::vector<int>>{
-                        {IDC_RADIO_256BYTE, IDC_RADIO_512BYTE, IDC_RADIO_1KBYTE, IDC_RADIO_4MBYTE, IDC_RADIO_CUSTOM_SIZE},
-                        {IDC_RADIO_I2C, IDC_RADIO_DEVICE_IOCTL}}));
+  EXPECT_EQ(groups, (std::vector<std::vector<int>>{{IDC_RADIO_256BYTE, IDC_RADIO_512BYTE, IDC_RADIO_1KBYTE,
+                                                    IDC_RADIO_4MBYTE, IDC_RADIO_CUSTOM_SIZE},
+                                                   {IDC_RADIO_I2C, IDC_RADIO_DEVICE_IOCTL}}));
 }
 
 TEST(Templates, AboutBox) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quillonw.exe has no console to read: a usage error comes up in a box as
 // well, and the program ends with status 2 once the box is closed.
 #include <windows.h>
@@ -38,7 +39,8 @@ TEST(WindowProgramOnWindows, AUsageErrorComesUpInABox) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};
-  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started));
+  ASSERT_TRUE(
+      CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started));
   // Idle for input is no promise that the box is shown yet (Wine answers
   // before it is on a loaded machine): look again while the program runs,
   // for a minute at most.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt window is a program of its own, which the program starts in its
 // place: the program itself loads no Qt.
 #include <gtest/gtest.h>

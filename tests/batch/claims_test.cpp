@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every file a run touches is claimed once, by what it is: two roles that
 // meet in one file through a placeholder, a hard link, a symbolic link to
 // the file or to a folder of its path end the run before anything is

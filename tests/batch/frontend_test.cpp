@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The front end's settings and reports, run in this process on a simulated
 // bench with a virtual clock.
 #include <gtest/gtest.h>
@@ -65,7 +66,7 @@ TEST(BatchFrontEnd, SizeAndKindReachTheSave) {
       {{"--size=256"}, 256},
       {{"--size=512"}, 512},
       {{"--size=1k"}, 1024},
-      {{"--size=300"}, 300},         // the custom radio, the typed size and the loss of focus
+      {{"--size=300"}, 300},  // the custom radio, the typed size and the loss of focus
       {{"--size=000300"}, 300},
       // The kind disables the 512 radio: the size must be set first.
       {{"--size=512", "--eeprom=chdec"}, 32768},
@@ -109,9 +110,11 @@ TEST(BatchFrontEnd, TheQuestionIsRefusedUnlessYesAnswersIt) {
     std::vector<std::string> err;
   };
   const Case cases[] = {
-      {false, kBatchRefused,
+      {false,
+       kBatchRefused,
        {"quillon: Start writing EEPROM config at address 0xC0!", "quillon: answered Cancel (--yes answers OK)"}},
-      {true, kBatchSucceeded,
+      {true,
+       kBatchSucceeded,
        {"quillon: Start writing EEPROM config at address 0xC0!",
         "quillon: Please reboot the system to apply the new settings!"}},
   };
@@ -137,7 +140,8 @@ TEST(BatchFrontEnd, AVerificationFailureSaysWhereAndHowMuch) {
     std::vector<std::string> err;
   };
   const Case cases[] = {
-      {"--verify", kBatchFailed,
+      {"--verify",
+       kBatchFailed,
        {"quillon: Verifying failed! First difference at 0x000200, expected 0x99, found 0xFF; 2 bytes differ."}},
       {"--no-verify", kBatchSucceeded, {"quillon: Please reboot the system to apply the new settings!"}},
   };
@@ -202,8 +206,10 @@ TEST(BatchFrontEnd, OperationsTheBoardCannotDoFail) {
     std::string lastErr;
   };
   const Case cases[] = {
-      {{"--device=1", "--write-ids=1111:2222"}, "quillon: \"Write\" is disabled: the IDs of this board could not be located"},
-      {{"--device=1", "--erase"}, "quillon: --erase: this board has no erase; only chip class 1 boards (5227, 5231) have one"},
+      {{"--device=1", "--write-ids=1111:2222"},
+       "quillon: \"Write\" is disabled: the IDs of this board could not be located"},
+      {{"--device=1", "--erase"},
+       "quillon: --erase: this board has no erase; only chip class 1 boards (5227, 5231) have one"},
       {{"--device=2", "--read-ids"}, ""},
   };
   for (const Case& c : cases) {
@@ -245,13 +251,21 @@ TEST(BatchFrontEnd, SettingsTheDialogRefusesAreUsageErrors) {
     std::string firstErr;
   };
   const Case cases[] = {
-      {DefaultBoards(), {"--device=2", "--write-ids=XYZ0:0000"}, kBatchUsageError,
+      {DefaultBoards(),
+       {"--device=2", "--write-ids=XYZ0:0000"},
+       kBatchUsageError,
        "quillon: The Vendor ID \"XYZ0\" is not valid: type 1 to 4 hexadecimal digits!"},
-      {DefaultBoards(), {"--device=3", "--list"}, kBatchUsageError,
+      {DefaultBoards(),
+       {"--device=3", "--list"},
+       kBatchUsageError,
        "quillon: --device=3: device 3 is not in the list, which holds 3 devices, indexes 0 to 2"},
-      {{SimBoard("Only", "4146")}, {"--device=1", "--list"}, kBatchUsageError,
+      {{SimBoard("Only", "4146")},
+       {"--device=1", "--list"},
+       kBatchUsageError,
        "quillon: --device=1: device 1 is not in the list, which holds 1 device, index 0"},
-      {DefaultBoards(), {"--no-override-pci", "--list"}, kBatchUsageError,
+      {DefaultBoards(),
+       {"--no-override-pci", "--list"},
+       kBatchUsageError,
        "quillon: --no-override-pci: \"Override PCI config. space\" stays set for boards of the device-control "
        "category; the dialog does not let it be changed"},
       // Found in the video category, the box may be changed.
@@ -278,18 +292,18 @@ TEST(BatchFrontEnd, SettingsTheDialogRefusesAreUsageErrors) {
 TEST(BatchFrontEnd, EachOperationSendsOnlyWhatItNeeds) {
   struct Case {
     std::vector<std::string> args;
-    int board;            // the board the operation works on; -1 none
-    std::uint64_t pauses; // of 10 ms each
+    int board;             // the board the operation works on; -1 none
+    std::uint64_t pauses;  // of 10 ms each
     int status = kBatchSucceeded;
   };
   const Case cases[] = {
-      {{"--list"}, -1, 0},                               // the firmware read alone
-      {{"--save=/s.bin"}, 0, 5},                         // 241-byte chunks
-      {{"--device=1", "--save=/s.bin"}, 1, 1024},        // one byte each
+      {{"--list"}, -1, 0},                         // the firmware read alone
+      {{"--save=/s.bin"}, 0, 5},                   // 241-byte chunks
+      {{"--device=1", "--save=/s.bin"}, 1, 1024},  // one byte each
       {{"--device=1", "--size=256", "--save=/s.bin"}, 1, 256},
       {{"--device=2", "--save=/s.bin"}, 2, 1024},
-      {{"--eeprom=chdec", "--save=/s.bin"}, 0, 1 + 512}, // the probe, 64-byte pages
-      {{"--read-ids"}, 0, 2 + 4},                        // the head, then the START block
+      {{"--eeprom=chdec", "--save=/s.bin"}, 0, 1 + 512},  // the probe, 64-byte pages
+      {{"--read-ids"}, 0, 2 + 4},                         // the head, then the START block
       {{"--device=1", "--read-ids"}, 1, 256},
       {{"--device=1", "--write-ids=abcd:1234"}, 1, 256 + 4},
       {{"--device=1", "--program=/img1k.bin", "--no-verify"}, 1, 1024},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks that write nothing: an image against a board (--compare) and an
 // image on its own (--inspect), through the real program on a folder bench
 // and, for the requests sent, in this process on a bench with a log.
@@ -102,7 +103,8 @@ TEST_F(ImageChecks, CompareRefusesWhatProgrammingRefuses) {
 
   const ProgramResult missing = folder.Batch({"--compare=" + folder.Path("none.bin")});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "quillon: " + folder.Path("none.bin") + ": No such file or directory\nquillon: File can't be opened\n");
+  EXPECT_EQ(missing.err,
+            "quillon: " + folder.Path("none.bin") + ": No such file or directory\nquillon: File can't be opened\n");
 }
 
 TEST(ImageChecksRequests, CompareSendsNoWriteToEitherEeprom) {
@@ -118,7 +120,8 @@ TEST(ImageChecksRequests, CompareSendsNoWriteToEitherEeprom) {
     EXPECT_EQ(rig.Run(args), args.size() == 1 ? kBatchSucceeded : kBatchFailed) << rig.err.str();
     EXPECT_EQ(rig.Requests(sim::RequestKind::BoardWrite), 0u);
     for (const sim::LogEntry& entry : rig.bench.GetLog().Requests())
-      EXPECT_FALSE(entry.kind == sim::RequestKind::I2CWrite && (entry.deviceAddress == 0xA0 || entry.deviceAddress == 0xA2))
+      EXPECT_FALSE(entry.kind == sim::RequestKind::I2CWrite &&
+                   (entry.deviceAddress == 0xA0 || entry.deviceAddress == 0xA2))
           << "a write to the EEPROM at " << int(entry.deviceAddress);
     EXPECT_GT(rig.Requests(args.size() == 1 ? sim::RequestKind::BoardRead : sim::RequestKind::I2CRead), 0u);
   }
@@ -130,7 +133,7 @@ TEST_F(ImageChecks, InspectSaysWhatEachKindOfImageIsWithoutABoard) {
   Bytes badChecksum = Head(folder.BoardImage(0), 1024);
   badChecksum[20] ^= 0x01;
   Bytes badBlock = Head(folder.BoardImage(0), 1024);
-  badBlock[0x40 + 13] ^= 0x01;  // a data byte: the block's sum no longer matches
+  badBlock[0x40 + 13] ^= 0x01;               // a data byte: the block's sum no longer matches
   const Bytes longChDec = Head(Dsp(0), 64);  // T = 555 runs past the file
   struct Case {
     const char* name;
@@ -149,17 +152,27 @@ TEST_F(ImageChecks, InspectSaysWhatEachKindOfImageIsWithoutABoard) {
        {"chip class 1 (5227, 5231): refused: \"This is not a valid BSL file, flashing canceled!\""}},
       {"class 0 image",
        Head(folder.BoardImage(1), 1024),
-       {"a chip class 0 board image with a boot script", "boot script (word 0x00012000 at 0x0018), written from address 0",
-        "ID entry at 0x18: vendor ID", "valid boot script, IDs at 0x1C"}},
-      {"class 2 image", Head(folder.BoardImage(2), 1024), {"chip class 2 (4102, 4117, 4125, 4139, 4146): written from address 0; vendor ID"}},
-      {"channel decoder image", Dsp(0), {"a channel decoder image", "N1 16, N2 256, T 555 bytes, written as 9 pages of 64 bytes"}},
-      {"channel decoder marker wrong", Bytes(64, 0), {"channel decoder: refused: Bad bytes: \"The file format is not valid\""}},
-      {"channel decoder length past the file", longChDec, {"channel decoder: refused: Bad length: \"The file format is not valid\""}},
+       {"a chip class 0 board image with a boot script",
+        "boot script (word 0x00012000 at 0x0018), written from address 0", "ID entry at 0x18: vendor ID",
+        "valid boot script, IDs at 0x1C"}},
+      {"class 2 image",
+       Head(folder.BoardImage(2), 1024),
+       {"chip class 2 (4102, 4117, 4125, 4139, 4146): written from address 0; vendor ID"}},
+      {"channel decoder image",
+       Dsp(0),
+       {"a channel decoder image", "N1 16, N2 256, T 555 bytes, written as 9 pages of 64 bytes"}},
+      {"channel decoder marker wrong",
+       Bytes(64, 0),
+       {"channel decoder: refused: Bad bytes: \"The file format is not valid\""}},
+      {"channel decoder length past the file",
+       longChDec,
+       {"channel decoder: refused: Bad length: \"The file format is not valid\""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // No bench at all: the run must not need one.
-    const ProgramResult r = folder.Run({"--batch", "--sim=" + folder.Path("no-bench-here"), "--inspect=" + Image("i.bin", c.image)});
+    const ProgramResult r =
+        folder.Run({"--batch", "--sim=" + folder.Path("no-bench-here"), "--inspect=" + Image("i.bin", c.image)});
     EXPECT_EQ(r.status, 0) << r.err;
     for (const std::string& line : c.expected) EXPECT_TRUE(Has(r.out, line)) << line << "\n" << r.out;
   }
@@ -168,7 +181,8 @@ TEST_F(ImageChecks, InspectSaysWhatEachKindOfImageIsWithoutABoard) {
   const ProgramResult missing = folder.Run({"--batch", "--inspect=" + folder.Path("none.bin")});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "");
-  EXPECT_EQ(missing.err, "quillon: " + folder.Path("none.bin") + ": No such file or directory\nquillon: File can't be opened\n");
+  EXPECT_EQ(missing.err,
+            "quillon: " + folder.Path("none.bin") + ": No such file or directory\nquillon: File can't be opened\n");
   // The report holds the reason as well.
   const ProgramResult missingJson = folder.Run({"--batch", "--json", "--inspect=" + folder.Path("none.bin")});
   EXPECT_EQ(nlohmann::json::parse(missingJson.out)["messages"],

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The options the program's own help texts name are the options of the man
 // page, the bash completion and the README's option table: none missing and
 // none left over, so that a new or renamed option shows everywhere.

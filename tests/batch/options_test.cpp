@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The batch command line: what it takes and what it refuses before any
 // board is looked at.
 #include <gtest/gtest.h>
@@ -7,9 +8,9 @@
 TEST(BatchOptions, ValidLinesGiveTheirRequest) {
   BatchRequest r;
   std::string error;
-  ASSERT_TRUE(ParseBatchArgs({"--write-ids=aB12:00fF", "--device=2", "--size=4M", "--no-verify", "--verify",
-                              "--eeprom=chdec", "--yes"},
-                             &r, &error))
+  ASSERT_TRUE(ParseBatchArgs(
+      {"--write-ids=aB12:00fF", "--device=2", "--size=4M", "--no-verify", "--verify", "--eeprom=chdec", "--yes"}, &r,
+      &error))
       << error;
   EXPECT_EQ(r.operation, BatchOperation::WriteIds);
   EXPECT_EQ(r.vendorId, "aB12");
@@ -61,18 +62,26 @@ TEST(BatchOptions, UsageErrors) {
       {{"--write-ids=0001:12G4"}, "The Board ID \"12G4\" is not valid: type 1 to 4 hexadecimal digits!"},
       {{"--write-ids=1234"}, "--write-ids=1234: the IDs are given as VVVV:BBBB"},
       {{"--write-ids=12345:0001"}, "The Vendor ID \"12345\" is not valid: type 1 to 4 hexadecimal digits!"},
-      {{"--list", "--device=-1"}, "--device=-1: the device is an index in the list (0, 1, ...), a list (0,2 or 0-2) or all"},
-      {{"--list", "--device=x"}, "--device=x: the device is an index in the list (0, 1, ...), a list (0,2 or 0-2) or all"},
-      {{"--read-ids", "--device=2-1"}, "--device=2-1: the device is an index in the list (0, 1, ...), a list (0,2 or 0-2) or all"},
-      {{"--read-ids", "--device=0,"}, "--device=0,: the device is an index in the list (0, 1, ...), a list (0,2 or 0-2) or all"},
+      {{"--list", "--device=-1"},
+       "--device=-1: the device is an index in the list (0, 1, ...), a list (0,2 or 0-2) or all"},
+      {{"--list", "--device=x"},
+       "--device=x: the device is an index in the list (0, 1, ...), a list (0,2 or 0-2) or all"},
+      {{"--read-ids", "--device=2-1"},
+       "--device=2-1: the device is an index in the list (0, 1, ...), a list (0,2 or 0-2) or all"},
+      {{"--read-ids", "--device=0,"},
+       "--device=0,: the device is an index in the list (0, 1, ...), a list (0,2 or 0-2) or all"},
       {{"--read-ids", "--device=0-2,1"}, "--device=0-2,1: device 1 is listed twice"},
       {{"--read-ids", "--device=0-99"}, "--device=0-99: more than 12 devices"},
-      {{"--list", "--device=0,1"}, "--device= with several devices is for the operations on boards, not --list or --inspect"},
-      {{"--save=same.bin", "--device=0,1"}, "--save=same.bin: with several devices the name needs {index}, {device} or {board-id}"},
-      {{"--program=a.bin", "--backup=old.bin", "--device=all"}, "--backup=old.bin: with several devices the name needs {index}, {device} or {board-id}"},
+      {{"--list", "--device=0,1"},
+       "--device= with several devices is for the operations on boards, not --list or --inspect"},
+      {{"--save=same.bin", "--device=0,1"},
+       "--save=same.bin: with several devices the name needs {index}, {device} or {board-id}"},
+      {{"--program=a.bin", "--backup=old.bin", "--device=all"},
+       "--backup=old.bin: with several devices the name needs {index}, {device} or {board-id}"},
       {{"--list", "--eeprom=dsp"}, "--eeprom=dsp: the EEPROM is board or chdec"},
       // The dialog's edit would cut a tenth digit or read a sign.
-      {{"--list", "--size=1234567890"}, "--size=1234567890: the size is 256, 512, 1k, 4M or a number of bytes of up to 9 digits"},
+      {{"--list", "--size=1234567890"},
+       "--size=1234567890: the size is 256, 512, 1k, 4M or a number of bytes of up to 9 digits"},
       {{"--list", "--size=-5"}, "--size=-5: the size is 256, 512, 1k, 4M or a number of bytes of up to 9 digits"},
       {{"--list", "--size=1K"}, "--size=1K: the size is 256, 512, 1k, 4M or a number of bytes of up to 9 digits"},
       {{"--save=a.bin", "--backup=b.bin"}, "--backup= goes with --program= or --erase only"},
@@ -100,15 +109,27 @@ TEST(BatchOptions, APlaceholderValueThatIsNoNamePartIsRefused) {
     const char* error;  // nullptr: accepted
   };
   const Case cases[] = {
-      {"s{device}.bin", "../x", "D331", "{device}: \"../x\" of device 1 cannot be part of a file name; the board was not touched"},
-      {"s{device}.bin", "..", "D331", "{device}: \"..\" of device 1 cannot be part of a file name; the board was not touched"},
-      {"s{device}.bin", "a\\b", "D331", "{device}: \"a\\b\" of device 1 cannot be part of a file name; the board was not touched"},
-      {"s{device}.bin", "52\n1", "D331", "{device}: \"52\\n1\" of device 1 cannot be part of a file name; the board was not touched"},
-      {"s{board-id}.bin", "5231", "\x1b[2J", "{board-id}: \"\\x1B[2J\" of device 1 cannot be part of a file name; the board was not touched"},
-      {"s{board-id}.bin", "5231", std::string("D3\0" "1", 4), "{board-id}: \"D3\\x001\" of device 1 cannot be part of a file name; the board was not touched"},
-      {"s{board-id}.bin", "5231", "", "{board-id}: \"\" of device 1 cannot be part of a file name; the board was not touched"},
-      {"s{device}.bin", "52:1", "D331", "{device}: \"52:1\" of device 1 cannot be part of a file name; the board was not touched"},
-      {"s{device}.bin", "5*31", "D331", "{device}: \"5*31\" of device 1 cannot be part of a file name; the board was not touched"},
+      {"s{device}.bin", "../x", "D331",
+       "{device}: \"../x\" of device 1 cannot be part of a file name; the board was not touched"},
+      {"s{device}.bin", "..", "D331",
+       "{device}: \"..\" of device 1 cannot be part of a file name; the board was not touched"},
+      {"s{device}.bin", "a\\b", "D331",
+       "{device}: \"a\\b\" of device 1 cannot be part of a file name; the board was not touched"},
+      {"s{device}.bin", "52\n1", "D331",
+       "{device}: \"52\\n1\" of device 1 cannot be part of a file name; the board was not touched"},
+      {"s{board-id}.bin", "5231", "\x1b[2J",
+       "{board-id}: \"\\x1B[2J\" of device 1 cannot be part of a file name; the board was not touched"},
+      {"s{board-id}.bin", "5231",
+       std::string("D3\0"
+                   "1",
+                   4),
+       "{board-id}: \"D3\\x001\" of device 1 cannot be part of a file name; the board was not touched"},
+      {"s{board-id}.bin", "5231", "",
+       "{board-id}: \"\" of device 1 cannot be part of a file name; the board was not touched"},
+      {"s{device}.bin", "52:1", "D331",
+       "{device}: \"52:1\" of device 1 cannot be part of a file name; the board was not touched"},
+      {"s{device}.bin", "5*31", "D331",
+       "{device}: \"5*31\" of device 1 cannot be part of a file name; the board was not touched"},
       // Only a value that the name uses is looked at.
       {"s{index}.bin", "../x", "\n", nullptr},
       {"s{device}-{board-id}.bin", "5231", "D331", nullptr},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Several boards in one run (--device=LIST) and the JSON report, through
 // the real program on a folder bench and, for the requests each board
 // gets, in this process on a bench with a log.
@@ -48,12 +49,12 @@ TEST_F(ParallelBoards, EachBoardSavesItsOwnFileAndAFailureStopsOnlyItsBoard) {
             Sorted({"[0] Reading from Board-EEPROM...", "[0] Board EEPROM content successfully stored to file!",
                     "[1] Reading from Board-EEPROM...", "[1] Reading out Board EEPROM content failed!!!",
                     "[2] Reading from Board-EEPROM...", "[2] Board EEPROM content successfully stored to file!"}));
-  EXPECT_EQ(Lines(out.begin() + 6, out.end()),
-            (Lines{"[0] 5231: succeeded (exit 0), " + folder.Path("b0-5231.bin"),
-                   "[1] 5208: failed (exit 1), " + folder.Path("b1-5208.bin"),
-                   "[2] 4146: succeeded (exit 0), " + folder.Path("b2-4146.bin")}));
-  EXPECT_EQ(BatchRig::Lines(r.err), Lines{"[1] quillon: ReadBoardEEPROM: Access-read to Board-EEPROM failed HRESULT 0x80004005: " +
-                                          SystemTextOf(E_FAIL)});
+  EXPECT_EQ(Lines(out.begin() + 6, out.end()), (Lines{"[0] 5231: succeeded (exit 0), " + folder.Path("b0-5231.bin"),
+                                                      "[1] 5208: failed (exit 1), " + folder.Path("b1-5208.bin"),
+                                                      "[2] 4146: succeeded (exit 0), " + folder.Path("b2-4146.bin")}));
+  EXPECT_EQ(BatchRig::Lines(r.err),
+            Lines{"[1] quillon: ReadBoardEEPROM: Access-read to Board-EEPROM failed HRESULT 0x80004005: " +
+                  SystemTextOf(E_FAIL)});
 }
 
 // Two boards of one kind: a name from {device} is the same for both, and
@@ -104,8 +105,7 @@ TEST_F(ParallelBoards, AFileFaultIsTheLineOfItsBoard) {
   const ProgramResult lines =
       folder.Batch({"--device=0,2", "--size=256", "--save=" + folder.Path("m{index}") + "/a.bin"});
   EXPECT_EQ(lines.status, 1);
-  EXPECT_NE(lines.err.find("[0] " + reason + "\n[0] quillon: File can't be created\n"), std::string::npos)
-      << lines.err;
+  EXPECT_NE(lines.err.find("[0] " + reason + "\n[0] quillon: File can't be created\n"), std::string::npos) << lines.err;
 
   const ProgramResult json = folder.Batch({"--json", "--size=256", "--save=" + folder.Path("m0") + "/a.bin"});
   EXPECT_EQ(json.status, 1);
@@ -140,8 +140,8 @@ TEST_F(ParallelBoards, JsonLinesParseBackWithTheirKeys) {
   EXPECT_EQ(differs["file"], folder.Path("image.bin"));
   EXPECT_EQ(differs["statusLines"], nlohmann::json::array({"Comparing the Board-EEPROM with the file...",
                                                            "Board-EEPROM content differs from the file!"}));
-  EXPECT_EQ(differs["mismatch"], (nlohmann::json{{"address", 200}, {"expected", image[200]},
-                                                 {"found", image[200] ^ 0x0F}, {"count", 1}}));
+  EXPECT_EQ(differs["mismatch"],
+            (nlohmann::json{{"address", 200}, {"expected", image[200]}, {"found", image[200] ^ 0x0F}, {"count", 1}}));
   EXPECT_GE(differs["durationMs"].get<int>(), 0);
   for (const char* key : {"index", "deviceId", "operation", "outcome", "status", "bytes", "file", "statusLines",
                           "output", "messages", "mismatch", "durationMs"})
@@ -178,7 +178,8 @@ TEST_F(ParallelBoards, JsonLinesParseBackWithTheirKeys) {
 
 TEST(ParallelBoardsRequests, EachRunTalksToItsOwnBoardOnly) {
   BatchRig rig(DefaultBoards());
-  for (std::size_t i = 0; i < 3; ++i) rig.files.files["/image" + std::to_string(i) + ".bin"] = Head(rig.bench.GetBoard(i).BoardEeprom(), 256);
+  for (std::size_t i = 0; i < 3; ++i)
+    rig.files.files["/image" + std::to_string(i) + ".bin"] = Head(rig.bench.GetBoard(i).BoardEeprom(), 256);
   EXPECT_EQ(rig.Run({"--device=1,2", "--size=256", "--program=/image{index}.bin"}), kBatchSucceeded) << rig.err.str();
   std::set<int> boards;
   for (const sim::LogEntry& entry : rig.bench.GetLog().Requests()) boards.insert(entry.board);
@@ -194,7 +195,8 @@ TEST(ParallelBoardsRequests, EachRunTalksToItsOwnBoardOnly) {
 TEST(ParallelBoardsRequests, AListBeyondTheBenchIsAUsageErrorBeforeAnyWork) {
   BatchRig rig(DefaultBoards());
   EXPECT_EQ(rig.Run({"--device=1-3", "--size=256", "--save=/b{index}.bin"}), kBatchUsageError);
-  EXPECT_EQ(rig.ErrLines().front(), "quillon: --device=1-3: device 3 is not in the list, which holds 3 devices, indexes 0 to 2");
+  EXPECT_EQ(rig.ErrLines().front(),
+            "quillon: --device=1-3: device 3 is not in the list, which holds 3 devices, indexes 0 to 2");
   EXPECT_TRUE(rig.files.files.empty());
 
   BatchRig many(std::vector<sim::BoardConfig>(13, DefaultBoards()[2]));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program in batch mode on a persistent simulated bench, as a
 // script runs it. Standard error is always a pipe here, so no progress line
 // may appear on it.
@@ -93,28 +94,30 @@ TEST_F(BatchProgram, UsageErrorsSayWhyAndHowToCallIt) {
     std::string why;
   };
   const Case cases[] = {
-      {{"--list", "--bogus"}, "quillon: unknown option --bogus"},
-      {{"--save"}, "quillon: --save needs a value: --save=..."},
-      {{"--list", "--read-ids"}, "quillon: one operation per run: --read-ids is a second"},
-      {{"--list", "--device=3", folder.SimOption()}, "quillon: --device=3: device 3 is not in the list, which holds 3 devices, indexes 0 to 2"},
-      {{"--list", "--backend=i2c", folder.SimOption()}, "quillon: --sim= is for the simulated bench, not --backend=i2c"},
-      {{"--list", "--backend=usb"}, "quillon: --backend=usb: the backend is ks, i2c or sim"},
-      {{"--list", "--sim="}, "quillon: --sim= names no folder"},
+    {{"--list", "--bogus"}, "quillon: unknown option --bogus"},
+    {{"--save"}, "quillon: --save needs a value: --save=..."},
+    {{"--list", "--read-ids"}, "quillon: one operation per run: --read-ids is a second"},
+    {{"--list", "--device=3", folder.SimOption()},
+     "quillon: --device=3: device 3 is not in the list, which holds 3 devices, indexes 0 to 2"},
+    {{"--list", "--backend=i2c", folder.SimOption()}, "quillon: --sim= is for the simulated bench, not --backend=i2c"},
+    {{"--list", "--backend=usb"}, "quillon: --backend=usb: the backend is ks, i2c or sim"},
+    {{"--list", "--sim="}, "quillon: --sim= names no folder"},
 #if QUILLON_WITH_I2CDEV
-      {{"--list", "--backend=i2c", "--i2c-page=48"},
-       "quillon: --i2c-page=48: the page is 1, 2, 4, 8, 16, 32, 64, 128 or 256 bytes"},
-      {{"--list", "--backend=i2c", "--i2c-page=x"}, "quillon: --i2c-page=x: the page is 1, 2, 4, 8, 16, 32, 64, 128 or 256 bytes"},
+    {{"--list", "--backend=i2c", "--i2c-page=48"},
+     "quillon: --i2c-page=48: the page is 1, 2, 4, 8, 16, 32, 64, 128 or 256 bytes"},
+    {{"--list", "--backend=i2c", "--i2c-page=x"},
+     "quillon: --i2c-page=x: the page is 1, 2, 4, 8, 16, 32, 64, 128 or 256 bytes"},
 #endif
-      {{"--list", "--backend=sim", "--i2c-page=32"}, "quillon: --i2c-page= is for --backend=i2c"},
-      {{"--list", "--backend=sim", "--i2c-bus=3"}, "quillon: --i2c-bus= is for --backend=i2c"},
-      {{"--list", "--backend=i2c", "--i2c-bus="}, "quillon: --i2c-bus= names no adapter"},
-      {{"--list", "--backend=i2c", "--board=5231"}, "quillon: --board= is for the adapter --i2c-bus= names"},
-      {{"--list", "--backend=i2c", "--i2c-bus=0", "--board=1234"},
-       "quillon: --board=1234: the board is 5208, 5213, 5227, 5231, 4102, 4117, 4125, 4139 or 4146"},
-      {{"--list", "--backend=i2c", "--i2c-bus=0", "--board=05231"},
-       "quillon: --board=05231: the board is 5208, 5213, 5227, 5231, 4102, 4117, 4125, 4139 or 4146"},
-      {{"--list", "--backend=i2c", "--i2c-bus", "0"},
-       "quillon: --i2c-bus takes its value in the same token: --i2c-bus=N"},
+    {{"--list", "--backend=sim", "--i2c-page=32"}, "quillon: --i2c-page= is for --backend=i2c"},
+    {{"--list", "--backend=sim", "--i2c-bus=3"}, "quillon: --i2c-bus= is for --backend=i2c"},
+    {{"--list", "--backend=i2c", "--i2c-bus="}, "quillon: --i2c-bus= names no adapter"},
+    {{"--list", "--backend=i2c", "--board=5231"}, "quillon: --board= is for the adapter --i2c-bus= names"},
+    {{"--list", "--backend=i2c", "--i2c-bus=0", "--board=1234"},
+     "quillon: --board=1234: the board is 5208, 5213, 5227, 5231, 4102, 4117, 4125, 4139 or 4146"},
+    {{"--list", "--backend=i2c", "--i2c-bus=0", "--board=05231"},
+     "quillon: --board=05231: the board is 5208, 5213, 5227, 5231, 4102, 4117, 4125, 4139 or 4146"},
+    {{"--list", "--backend=i2c", "--i2c-bus", "0"},
+     "quillon: --i2c-bus takes its value in the same token: --i2c-bus=N"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -144,7 +147,8 @@ TEST_F(BatchProgram, ASecondProcessOnTheBenchIsRefusedAndTheFirstKeepsItsChange)
   std::unique_ptr<sim::Bench> first = sim::Bench::OpenDir(folder.Bench(), &error);
   ASSERT_TRUE(first) << error;
   ComPtr<IKsControl> control;
-  ASSERT_EQ(FirstFilter(first->Com(), CLSID_DeviceControlCategory)->QueryInterface(IID_IKsControl, control.OutVoid()), S_OK);
+  ASSERT_EQ(FirstFilter(first->Com(), CLSID_DeviceControlCategory)->QueryInterface(IID_IKsControl, control.OutVoid()),
+            S_OK);
   const auto address = req::BoardAddressBytes(0x300);
   Bytes change = {0x12, 0x34};
   ASSERT_EQ(req::SendBoardWrite(*control.Get(), address.data(), 4, change.data(), 2), S_OK);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <gtest/gtest.h>
 
@@ -55,8 +56,8 @@ class BenchFolder {
     return bytes;
   }
   void Write(const std::string& path, const std::vector<std::uint8_t>& bytes) const {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   // The board EEPROM image of board `index` on the bench.
   std::vector<std::uint8_t> BoardImage(std::size_t index) const {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The progress line and where the front end's lines go.
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ TEST(BatchProgress, TextGivesBytesShareAndTimeLeft) {
       {0, 1024, 0, "0/1024 bytes (0%), time left unknown"},
       {0, 1024, 5000, "0/1024 bytes (0%), time left unknown"},
       {256, 1024, 1000, "256/1024 bytes (25%), 0:03 left"},
-      {1, 3, 1, "1/3 bytes (33%), 0:01 left"},            // 2 ms left: rounded up, never "0:00" too early
+      {1, 3, 1, "1/3 bytes (33%), 0:01 left"},  // 2 ms left: rounded up, never "0:00" too early
       {1024, 1024, 10240, "1024/1024 bytes (100%), 0:00 left"},
       {1023, 1024, 10230, "1023/1024 bytes (99%), 0:01 left"},
       {600, 4194304, 6000, "600/4194304 bytes (0%), 11:38:58 left"},  // hours once there are any

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a run says, through the real program: names from the boards and
 // their driver stay out of file names and off the terminal as commands,
 // and with --json every way a run can end gives its object.
@@ -45,7 +46,8 @@ TEST_F(BatchProgram, ADriversNameCanNeitherForgeALineNorReachTheTerminalAsAComma
   const ProgramResult json = folder.Batch({"--list", "--json"});
   ASSERT_EQ(Lines(json.out).size(), 1u) << json.out;
   for (unsigned char c : json.out.substr(0, json.out.size() - 1)) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << int(c);
-  EXPECT_EQ(nlohmann::json::parse(json.out)["output"][2], "2: " + name + ", device 4146, chip class 2, firmware -, simulated");
+  EXPECT_EQ(nlohmann::json::parse(json.out)["output"][2],
+            "2: " + name + ", device 4146, chip class 2, firmware -, simulated");
 }
 
 TEST_F(BatchProgram, ADeviceIdThatIsNoNamePartLeavesItsBoardAloneAndTheOthersWork) {
@@ -53,7 +55,8 @@ TEST_F(BatchProgram, ADeviceIdThatIsNoNamePartLeavesItsBoardAloneAndTheOthersWor
     std::string deviceId;  // four characters, as a device path gives them
     std::string shown;
   };
-  const Case cases[] = {{"../.", "../."}, {"a/b.", "a/b."}, {"..\\a", "..\\a"}, {"4\x1b[J", "4\\x1B[J"}, {"4:1?", "4:1?"}};
+  const Case cases[] = {
+      {"../.", "../."}, {"a/b.", "a/b."}, {"..\\a", "..\\a"}, {"4\x1b[J", "4\\x1B[J"}, {"4:1?", "4:1?"}};
   const nlohmann::json description = folder.Description();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
@@ -69,8 +72,7 @@ TEST_F(BatchProgram, ADeviceIdThatIsNoNamePartLeavesItsBoardAloneAndTheOthersWor
     EXPECT_EQ(folder.BoardImage(2), image);
     // Nothing but the good board's file, in the folder or beside it.
     std::size_t files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.Path("")))
-      files += entry.is_regular_file();
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path(""))) files += entry.is_regular_file();
     EXPECT_EQ(files, 1u);
     std::filesystem::remove(folder.Path("s5208.bin"));
   }
@@ -89,22 +91,40 @@ TEST_F(BatchProgram, WithJsonEveryWayARunEndsIsOneObjectWithItsStatus) {
   const std::string saves = "--save=" + folder.Path("b{index}.bin");
   const Case cases[] = {
       {"unknown option", {"--list", "--bogus"}, nullptr, 2, "quillon: unknown option --bogus"},
-      {"the program's own option", {"--list", "--backend=usb"}, nullptr, 2,
+      {"the program's own option",
+       {"--list", "--backend=usb"},
+       nullptr,
+       2,
        "quillon: --backend=usb: the backend is ks, i2c or sim"},
-      {"more than 12 boards", {saves, "--device=0-12", sim}, nullptr, 2, "quillon: --device=0-12: more than 12 devices"},
-      {"a list past the bench", {saves, "--device=0-11", sim}, nullptr, 2,
+      {"more than 12 boards",
+       {saves, "--device=0-12", sim},
+       nullptr,
+       2,
+       "quillon: --device=0-12: more than 12 devices"},
+      {"a list past the bench",
+       {saves, "--device=0-11", sim},
+       nullptr,
+       2,
        "quillon: --device=0-11: device 3 is not in the list, which holds 3 devices, indexes 0 to 2"},
-      {"one board past the bench", {"--read-ids", "--device=7", sim}, nullptr, 2,
+      {"one board past the bench",
+       {"--read-ids", "--device=7", sim},
+       nullptr,
+       2,
        "quillon: --device=7: device 7 is not in the list, which holds 3 devices, indexes 0 to 2"},
-      {"a bench in use", {"--list", sim},
+      {"a bench in use",
+       {"--list", sim},
        [&] {
          std::string error;
          holder = sim::Bench::OpenDir(folder.Bench(), &error);
          ASSERT_TRUE(holder) << error;
        },
-       1, "quillon: " + folder.Bench() + ": the bench is in use by another process"},
-      {"a bench description that is no JSON", {"--list", sim},
-       [&] { folder.Write(folder.Bench() + "/bench.json", {'{'}); }, 1, ""},
+       1,
+       "quillon: " + folder.Bench() + ": the bench is in use by another process"},
+      {"a bench description that is no JSON",
+       {"--list", sim},
+       [&] { folder.Write(folder.Bench() + "/bench.json", {'{'}); },
+       1,
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

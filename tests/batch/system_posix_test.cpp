@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program where it meets the operating system: closed and full
 // streams, other processes, signals, files that are not what they seem.
 #include <gtest/gtest.h>
@@ -154,12 +155,9 @@ TEST_F(BatchProgram, ABackupThatIsTheImageIsAUsageErrorAndTouchesNothing) {
     std::string image, backup;
   };
   const Case cases[] = {
-      {"same", "same.bin"},            // the extension comes after the comparison
-      {"same.bin", "./same.bin"},
-      {"same.bin", "sub/../same.bin"},
-      {"same.bin", "link.bin"},
-      {"same.bin", "hard.bin"},
-      {"gone", "sub/../gone.bin"},     // no file yet: the same place
+      {"same", "same.bin"},  // the extension comes after the comparison
+      {"same.bin", "./same.bin"}, {"same.bin", "sub/../same.bin"}, {"same.bin", "link.bin"},
+      {"same.bin", "hard.bin"},   {"gone", "sub/../gone.bin"},  // no file yet: the same place
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.image + " / " + c.backup);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --trace=FILE: every driver request of a run and its result, as the
 // driver saw it, in this process against the bench's own log and through
 // the real program.
@@ -47,7 +48,8 @@ TEST(RequestTrace, HoldsExactlyTheRequestsTheDriverSawInOrder) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     SCOPED_TRACE(lines[i]);
     const sim::LogEntry& r = requests[i];
-    EXPECT_TRUE(Has(lines[i], std::string(" ms device ") + std::to_string(r.board) + " " + proto::KindName(r.kind) + " {"));
+    EXPECT_TRUE(
+        Has(lines[i], std::string(" ms device ") + std::to_string(r.board) + " " + proto::KindName(r.kind) + " {"));
     EXPECT_TRUE(Has(lines[i], " hr=0x00000000"));
     if (r.kind != sim::RequestKind::BoardRead || r.board != 2) continue;
     // Address sent and byte answered, as the saved file holds it.
@@ -131,21 +133,22 @@ TEST(RequestTraceProgram, ASaveWritesItsRequestsToTheFile) {
   description["boards"] = nlohmann::json::array({description["boards"][2]});
   folder.Describe(description);
   const std::string trace = folder.Path("trace.txt");
-  const ProgramResult r =
-      folder.Batch({"--trace=" + trace, "--size=256", "--save=" + folder.Path("saved.bin")});
+  const ProgramResult r = folder.Batch({"--trace=" + trace, "--size=256", "--save=" + folder.Path("saved.bin")});
   ASSERT_EQ(r.status, 0) << r.err;
   const Bytes saved = folder.Read(folder.Path("saved.bin"));
   const Bytes text = folder.Read(trace);
   const Lines lines = BatchRig::Lines(std::string(text.begin(), text.end()));
   // The enumeration request, then one read a byte, and nothing else.
   ASSERT_EQ(lines.size(), 1u + 256u);
-  EXPECT_TRUE(Has(lines[0], " ms device 0 DeviceEnum {8EE0EBA8-7DA6-4AA9-BD80-87E76B8ADBC8} id=0 flags=1 "
-                            "enumdata=254 count=1 hr=0x00000000"))
+  EXPECT_TRUE(Has(lines[0],
+                  " ms device 0 DeviceEnum {8EE0EBA8-7DA6-4AA9-BD80-87E76B8ADBC8} id=0 flags=1 "
+                  "enumdata=254 count=1 hr=0x00000000"))
       << lines[0];
   for (std::size_t a = 0; a < 256; ++a)
-    EXPECT_TRUE(Has(lines[1 + a], " ms device 0 BoardRead {8EE0EBA8-7DA6-4AA9-BD80-87E76B8ADBC8} id=1 flags=1 address=[" +
-                                      Hex({static_cast<std::uint8_t>(a), 0}) + "] read=1 data=[" + Hex({saved[a]}) +
-                                      "] hr=0x00000000"))
+    EXPECT_TRUE(
+        Has(lines[1 + a], " ms device 0 BoardRead {8EE0EBA8-7DA6-4AA9-BD80-87E76B8ADBC8} id=1 flags=1 address=[" +
+                              Hex({static_cast<std::uint8_t>(a), 0}) + "] read=1 data=[" + Hex({saved[a]}) +
+                              "] hr=0x00000000"))
         << lines[1 + a];
 
   const ProgramResult nowhere = folder.Batch({"--trace=" + folder.Path("none/trace.txt"), "--list"});

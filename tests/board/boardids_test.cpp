@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "board/boardids.h"
 
 #include <cstring>
@@ -114,8 +115,8 @@ TEST(ReadBoardIds, UnknownChipClass) {
   Rig rig("4146");
   rig.settings.chipClass = kNoChipClass;
   const IdReadout r = ReadBoardIds(rig.Board());
-  EXPECT_EQ(rig.Messages(), Boxes({ErrorBox("Unknown device ID!"),
-                                   ErrorBox("Device ID not found, update Boot Script!")}));
+  EXPECT_EQ(rig.Messages(),
+            Boxes({ErrorBox("Unknown device ID!"), ErrorBox("Device ID not found, update Boot Script!")}));
   EXPECT_TRUE(r.read);
   EXPECT_EQ(r.vendor, "");
   EXPECT_EQ(r.board, "");
@@ -219,8 +220,8 @@ TEST(WriteBoardIds, NothingWritten) {
   const Case cases[] = {
       {"class 2 over I2C without override", "4146", kChipClassCorvel, true, false, 0, protectedSpace},
       {"class 1 over I2C without override", "5231", kChipClassDravin5231, true, false, 0, protectedSpace},
-      {"class 0 over I2C without override, block across address 16", "5208", kChipClassDravin5208, true,
-       false, 12, protectedSpace},
+      {"class 0 over I2C without override, block across address 16", "5208", kChipClassDravin5208, true, false, 12,
+       protectedSpace},
       {"class 0 with no ID entry found", "5208", kChipClassDravin5208, false, true, 0,
        ErrorBox("Could not update device ID: no ID entry was found in the Boot Script!")},
       {"unknown chip class", "4146", kNoChipClass, false, true, 68, ErrorBox("Unknown device ID!")},
@@ -277,10 +278,11 @@ TEST(WriteBoardIds, Failures) {
   const std::string couldNot = ErrorBox("Could not update device ID!");
   const Case cases[] = {
       {"class 2 write fails", "4146", 2, {ErrorBox("WriteEEPROM failed (0)"), couldNot}, false},
-      {"class 0 write fails", "5208", 1,
-       {ErrorBox("WriteEEPROM: Device Enum-read to driver failed"), couldNot}, false},
+      {"class 0 write fails", "5208", 1, {ErrorBox("WriteEEPROM: Device Enum-read to driver failed"), couldNot}, false},
       {"class 1 IDs fail", "5231", 2, {ErrorBox("WriteEEPROM failed (0)"), couldNot}, false},
-      {"class 1 read-back fails", "5231", 4,
+      {"class 1 read-back fails",
+       "5231",
+       4,
        {ErrorBox("ReadBoardEEPROM: Access-read to Board-EEPROM failed"), ErrorBox("Could not read board image!")},
        true},
       {"class 1 head write fails", "5231", 6, {ErrorBox("WriteEEPROM failed (0)"), couldNot}, true},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "board/boardsize.h"
 
 #include "tests/support/simrig.h"
@@ -9,8 +10,8 @@ TEST(AllocateBuffer, MemoryThatCannotBeHadIsSaidNotThrown) {
   const std::size_t tooMany = buffer.max_size() + 1;
   EXPECT_FALSE(AllocateBuffer(rig.feedback, &buffer, tooMany));
   EXPECT_TRUE(buffer.empty());
-  EXPECT_EQ(rig.Messages(),
-            std::vector<std::string>{ErrorBox("Not enough memory for a buffer of " + std::to_string(tooMany) + " bytes!")});
+  EXPECT_EQ(rig.Messages(), std::vector<std::string>{
+                                ErrorBox("Not enough memory for a buffer of " + std::to_string(tooMany) + " bytes!")});
   ASSERT_TRUE(AllocateBuffer(rig.feedback, &buffer, 5));
   EXPECT_EQ(buffer, std::vector<std::uint8_t>(5, 0));
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "board/erase.h"
 
 #include <algorithm>
@@ -35,7 +36,8 @@ TEST(EraseBoardEEPROM, FillsFrom65535OverTheSize) {
                             [](std::uint8_t b) { return b == 0xFF; }));
     EXPECT_EQ(rig.Eeprom()[65534], Rig::Pattern(65534));
     EXPECT_EQ(rig.Eeprom()[end], Rig::Pattern(end));
-    EXPECT_EQ(rig.Messages(), Boxes({Box("Finished erasing EEPROM (Size " + std::to_string(c.size) + ")!", "", MessageKind::Warning)}));
+    EXPECT_EQ(rig.Messages(),
+              Boxes({Box("Finished erasing EEPROM (Size " + std::to_string(c.size) + ")!", "", MessageKind::Warning)}));
     EXPECT_TRUE(rig.feedback.statusHistory.empty());
     EXPECT_EQ(rig.feedback.transferButtonHistory, (std::vector<bool>{false, true}));
     EXPECT_EQ(rig.feedback.progressUpper, c.size);
@@ -73,7 +75,8 @@ TEST(EraseBoardEEPROM, FirstWriteFailing) {
     rig.bench.FailRequestNumber(2);
     const std::vector<std::uint8_t> before = rig.Eeprom();
     EraseBoardEEPROM(rig.Board());
-    EXPECT_EQ(rig.Messages(), Boxes({c.primitiveMessage, Box("Erasing EEPROM failed! (Size 65535)!", "", MessageKind::Warning)}));
+    EXPECT_EQ(rig.Messages(),
+              Boxes({c.primitiveMessage, Box("Erasing EEPROM failed! (Size 65535)!", "", MessageKind::Warning)}));
     EXPECT_EQ(rig.feedback.statusHistory, std::vector<std::string>{"Erasing EEPROM failed!"});
     EXPECT_TRUE(rig.Eeprom() == before);
     EXPECT_EQ(rig.feedback.transferButtonHistory, (std::vector<bool>{false, true}));
@@ -89,8 +92,8 @@ TEST(EraseBoardEEPROM, BoardsWhoseAddressesEndAt0xFFFFAreRefused) {
     int size;
     const char* end;
   };
-  for (const Case& c : {Case{"5227", false, 1024, "0xFFFF"}, Case{"5231", true, 1024, "0xFFFF"},
-                        Case{"5231", true, 256, "0xFF"}}) {
+  for (const Case& c :
+       {Case{"5227", false, 1024, "0xFFFF"}, Case{"5231", true, 1024, "0xFFFF"}, Case{"5231", true, 256, "0xFF"}}) {
     SCOPED_TRACE(std::string(c.deviceId) + (c.i2c ? " I2C " : " ") + std::to_string(c.size));
     Rig rig(c.deviceId, 70000);
     rig.settings.i2c = c.i2c;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <array>
 #include <cstring>
 
@@ -35,19 +36,16 @@ TEST(BootScript, Walk) {
     std::uint8_t position;
   };
   const Case cases[] = {
-      {"ID entry at 64, end after it", Script({{64, kIdEntryWord, 0xFEDCABCD}, {96, 6, 0}}), true, true,
-       0xABCD, 0xFEDC, 68},
-      {"ID entry without an end entry", Script({{64, kIdEntryWord, 0x22221111}}), true, false, 0x1111,
-       0x2222, 68},
-      {"end entry only before the ID entry", Script({{8, 6, 0}, {16, kIdEntryWord, 0x00020001}}), true,
-       false, 1, 2, 20},
+      {"ID entry at 64, end after it", Script({{64, kIdEntryWord, 0xFEDCABCD}, {96, 6, 0}}), true, true, 0xABCD, 0xFEDC,
+       68},
+      {"ID entry without an end entry", Script({{64, kIdEntryWord, 0x22221111}}), true, false, 0x1111, 0x2222, 68},
+      {"end entry only before the ID entry", Script({{8, 6, 0}, {16, kIdEntryWord, 0x00020001}}), true, false, 1, 2,
+       20},
       {"only ID entry at 248", Script({{248, kIdEntryWord, 0x00040003}}), true, false, 3, 4, 252},
-      {"ID entry met after the end entry counts last", Script({{0, kIdEntryWord, 0x00020001}, {8, 6, 0},
-                                                                {16, kIdEntryWord, 0x00040003}}),
-       true, true, 3, 4, 20},
-      {"ID entry skipped while looking for the end", Script({{0, kIdEntryWord, 0x00020001},
-                                                              {8, kIdEntryWord, 0x00040003}, {16, 6, 0}}),
-       true, true, 1, 2, 4},
+      {"ID entry met after the end entry counts last",
+       Script({{0, kIdEntryWord, 0x00020001}, {8, 6, 0}, {16, kIdEntryWord, 0x00040003}}), true, true, 3, 4, 20},
+      {"ID entry skipped while looking for the end",
+       Script({{0, kIdEntryWord, 0x00020001}, {8, kIdEntryWord, 0x00040003}, {16, 6, 0}}), true, true, 1, 2, 4},
       {"no ID entry", Script({{0, 6, 0}}), false, false, 0, 0, 0},
   };
   for (const Case& c : cases) {
@@ -67,7 +65,7 @@ TEST(BootScript, IdEntryWordAtAlignedOffsets) {
     std::size_t length;
     bool found;
   };
-  const Case cases[] = {{0, 100, true}, {4, 100, true}, {96, 100, true}, {2, 100, false},
+  const Case cases[] = {{0, 100, true},   {4, 100, true},   {96, 100, true},  {2, 100, false},
                         {97, 101, false}, {100, 104, true}, {100, 103, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.at);

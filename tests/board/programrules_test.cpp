@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "board/programrules.h"
 
 #include <cstring>
@@ -37,9 +38,20 @@ TEST(ChooseImageStart, Class0) {
   const Case cases[] = {
       {"file carries a script (word at 4)", 4, -1, false, Outcome::Succeeded, {0, false}, {}, false},
       {"config only, chip has a script", -1, 96, false, Outcome::Succeeded, {192, true}, {}, true},
-      {"config only, chip word beyond its first 100 bytes", -1, 100, false, Outcome::Failed, {},
-       {ErrorBox("No valid boot script found on chip and file\nDownload canceled!")}, true},
-      {"config only, chip read fails", -1, 0, true, Outcome::Failed, {},
+      {"config only, chip word beyond its first 100 bytes",
+       -1,
+       100,
+       false,
+       Outcome::Failed,
+       {},
+       {ErrorBox("No valid boot script found on chip and file\nDownload canceled!")},
+       true},
+      {"config only, chip read fails",
+       -1,
+       0,
+       true,
+       Outcome::Failed,
+       {},
        {ErrorBox("ReadBoardEEPROM: Access-read to Board-EEPROM failed"), ErrorBox("Could not read EEPROM!")},
        true},
   };
@@ -91,15 +103,14 @@ TEST(ChooseImageStart, Class1) {
     std::string refusal;
   };
   const std::string notBsl = Box("This is not a valid BSL file, flashing canceled!", "Error", MessageKind::Error);
-  const std::string unknown = Box(
-      "The position of the chip's START block is not known: read the IDs first, flashing canceled!", "Error", MessageKind::Error);
+  const std::string unknown =
+      Box("The position of the chip's START block is not known: read the IDs first, flashing canceled!", "Error",
+          MessageKind::Error);
   const std::string noHeader = Box(kStartBlockNoHeaderText, "Error", MessageKind::Error);
   for (const Case& c : {Case{0, 77, true, 77, ""}, Case{1, 77, true, 0, ""}, Case{250, 77, true, 0, ""},
                         Case{251, 77, false, 0, notBsl}, Case{-1, 77, false, 0, notBsl},
-                        Case{0, kStartBlockUnknown, false, 0, unknown},
-                        Case{1, kStartBlockUnknown, true, 0, ""},
-                        Case{0, kStartBlockNoHeader, false, 0, noHeader},
-                        Case{1, kStartBlockNoHeader, true, 0, ""}}) {
+                        Case{0, kStartBlockUnknown, false, 0, unknown}, Case{1, kStartBlockUnknown, true, 0, ""},
+                        Case{0, kStartBlockNoHeader, false, 0, noHeader}, Case{1, kStartBlockNoHeader, true, 0, ""}}) {
     SCOPED_TRACE(std::to_string(c.at) + " " + std::to_string(c.startOffset));
     Rig rig("5231");
     rig.settings.ids.startOffset = c.startOffset;

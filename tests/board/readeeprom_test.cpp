@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include "board/readeeprom.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "tests/support/simrig.h"
 #include "tests/support/memoryfiles.h"
+#include "tests/support/simrig.h"
 
 namespace {
 
@@ -78,9 +79,9 @@ TEST(ReadBoardEEPROM, AddressBytesAsSent) {
     std::vector<std::uint8_t> address;
   };
   const Case cases[] = {
-      {"5208", false, 1024, 1 + 0x123, {0x23, 0x01}},         // low byte first
-      {"5231", false, 1024, 1 + 4, {0xC4, 0x03, 0x00, 0x00}}, // 964
-      {"4146", true, 1024, 0x123, {0x01, 0x23}},              // high byte first
+      {"5208", false, 1024, 1 + 0x123, {0x23, 0x01}},          // low byte first
+      {"5231", false, 1024, 1 + 4, {0xC4, 0x03, 0x00, 0x00}},  // 964
+      {"4146", true, 1024, 0x123, {0x01, 0x23}},               // high byte first
       {"4146", true, 256, 255, {0xFF}},
       {"4146", true, 257, 256, {0x01, 0x00}},
   };
@@ -194,15 +195,39 @@ TEST(ReadBoardEEPROM, Failures) {
   const std::string accessRead = ErrorBox("ReadBoardEEPROM: Access-read to Board-EEPROM failed");
   const std::string zeroDevices = ErrorBox("ReadBoardEEPROM: Device Enum-read request returned 0 devices");
   const Case cases[] = {
-      {"enumeration fails", "5208", false, 0, false, true, E_FAIL,
-       {ErrorBox("ReadBoardEEPROM: Device Enum-read to driver failed")}, 1, 0},
+      {"enumeration fails",
+       "5208",
+       false,
+       0,
+       false,
+       true,
+       E_FAIL,
+       {ErrorBox("ReadBoardEEPROM: Device Enum-read to driver failed")},
+       1,
+       0},
       {"0 devices: the read goes on", "5231", false, 0, true, false, E_FAIL, {zeroDevices}, 1 + 3, 500},
-      {"0 devices, then the second chunk fails", "5231", false, 3, true, false, E_FAIL,
-       {zeroDevices, accessRead}, 3, 241},
+      {"0 devices, then the second chunk fails",
+       "5231",
+       false,
+       3,
+       true,
+       false,
+       E_FAIL,
+       {zeroDevices, accessRead},
+       3,
+       241},
       {"third byte fails", "5208", false, 4, false, false, E_FAIL, {accessRead}, 4, 2},
       {"S_FALSE is a failure", "5231", false, 2, false, false, S_FALSE, {accessRead}, 2, 0},
-      {"I2C: fifth byte fails", "4146", true, 5, false, false, E_FAIL,
-       {ErrorBox("ReadEEPROM: I2C-read to Board EEPROM failed")}, 5, 4},
+      {"I2C: fifth byte fails",
+       "4146",
+       true,
+       5,
+       false,
+       false,
+       E_FAIL,
+       {ErrorBox("ReadEEPROM: I2C-read to Board EEPROM failed")},
+       5,
+       4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -242,8 +267,11 @@ TEST(ReadBoardEEPROM, IntoAFile) {
     bool i2c;
     bool withDestination;
   };
-  const Case cases[] = {{"5231", false, false}, {"5208", false, false}, {"5231", false, true},
-                        {"4146", true, true},   {"4146", true, false}};
+  const Case cases[] = {{"5231", false, false},
+                        {"5208", false, false},
+                        {"5231", false, true},
+                        {"4146", true, true},
+                        {"4146", true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.deviceId) + (c.withDestination ? " with destination" : " file only"));
     Rig rig(c.deviceId);

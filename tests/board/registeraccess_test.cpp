@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "driver/registeraccess.h"
 
 #include "tests/support/simrig.h"
@@ -90,18 +91,54 @@ TEST(CI2CRegisterAccess, Failures) {
     std::size_t requestsSent;
   };
   const Case cases[] = {
-      {"read: enumeration fails", false, true, false, 0, false,
-       {ErrorBox("ReadBoardEEPROM: Device Enum-read to driver failed")}, 1},
-      {"read: 0 devices, the read goes on", false, false, true, 0, true,
-       {ErrorBox("ReadBoardEEPROM: Device Enum-read request returned 0 devices")}, 3},
-      {"read: second chunk fails", false, false, false, 3, false,
-       {ErrorBox("ReadBoardEEPROM: Access-read to Board-EEPROM failed")}, 3},
-      {"write: enumeration fails", true, true, false, 0, false,
-       {ErrorBox("WriteEEPROM: Device Enum-read to driver failed")}, 1},
-      {"write: 0 devices stops it", true, false, true, 0, false,
-       {ErrorBox("WriteEEPROM: Device Enum-read returned 0 devices")}, 1},
-      {"write: first chunk fails", true, false, false, 2, false,
-       {ErrorBox("WriteEEPROM: Access-write to Board-EEPROM failed")}, 2},
+      {"read: enumeration fails",
+       false,
+       true,
+       false,
+       0,
+       false,
+       {ErrorBox("ReadBoardEEPROM: Device Enum-read to driver failed")},
+       1},
+      {"read: 0 devices, the read goes on",
+       false,
+       false,
+       true,
+       0,
+       true,
+       {ErrorBox("ReadBoardEEPROM: Device Enum-read request returned 0 devices")},
+       3},
+      {"read: second chunk fails",
+       false,
+       false,
+       false,
+       3,
+       false,
+       {ErrorBox("ReadBoardEEPROM: Access-read to Board-EEPROM failed")},
+       3},
+      {"write: enumeration fails",
+       true,
+       true,
+       false,
+       0,
+       false,
+       {ErrorBox("WriteEEPROM: Device Enum-read to driver failed")},
+       1},
+      {"write: 0 devices stops it",
+       true,
+       false,
+       true,
+       0,
+       false,
+       {ErrorBox("WriteEEPROM: Device Enum-read returned 0 devices")},
+       1},
+      {"write: first chunk fails",
+       true,
+       false,
+       false,
+       2,
+       false,
+       {ErrorBox("WriteEEPROM: Access-write to Board-EEPROM failed")},
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -113,8 +150,8 @@ TEST(CI2CRegisterAccess, Failures) {
     const std::uint8_t address[] = {0, 0};
     std::vector<std::uint8_t> buffer(256);
 
-    const std::int32_t result = c.write ? access.Write(address, 2, buffer.data(), 256, 0)
-                                        : access.Read(address, 2, buffer.data(), 256, 0);
+    const std::int32_t result =
+        c.write ? access.Write(address, 2, buffer.data(), 256, 0) : access.Read(address, 2, buffer.data(), 256, 0);
     EXPECT_EQ(result == 0, c.succeeds);
     EXPECT_EQ(rig.Messages(), c.messages);
     EXPECT_EQ(rig.RequestCount(), c.requestsSent);
@@ -128,8 +165,8 @@ TEST(CI2CRegisterAccess, NoFilterSendsNothing) {
   std::uint8_t byte = 0;
   EXPECT_NE(access.Read(address, 2, &byte, 1, 0), 0);
   EXPECT_NE(access.Write(address, 2, &byte, 1, 0), 0);
-  EXPECT_EQ(rig.Messages(), Boxes({ErrorBox("Couldn't get interface handle!"),
-                                   ErrorBox("Couldn't get interface handle!")}));
+  EXPECT_EQ(rig.Messages(),
+            Boxes({ErrorBox("Couldn't get interface handle!"), ErrorBox("Couldn't get interface handle!")}));
   EXPECT_EQ(rig.RequestCount(), 0u);
 }
 

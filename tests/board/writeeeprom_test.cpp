@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "board/writeeeprom.h"
 
 #include <algorithm>
@@ -34,8 +35,8 @@ TEST(WriteBoardEEPROM, RequestSequencesOfEachPath) {
       {"I2C 1 KiB, override checked", "4146", true, true, 1024, 1024, 0, RequestKind::I2CWrite, 1, 2, 0},
       {"I2C from 8, override unchecked: addresses 8..15 left out", "4146", true, false, 1024, 40, 8,
        RequestKind::I2CWrite, 1, 2, 8},
-      {"I2C from 16, override unchecked: nothing left out", "4146", true, false, 1024, 40, 16,
-       RequestKind::I2CWrite, 1, 2, 0},
+      {"I2C from 16, override unchecked: nothing left out", "4146", true, false, 1024, 40, 16, RequestKind::I2CWrite, 1,
+       2, 0},
       {"I2C at 0xC0, override unchecked", "4146", true, false, 1024, 24, 0xC0, RequestKind::I2CWrite, 1, 2, 0},
       {"I2C 1-byte addresses", "4146", true, true, 256, 56, 200, RequestKind::I2CWrite, 1, 1, 0},
       {"device access ignores the override", "5208", false, false, 1024, 48, 100, RequestKind::BoardWrite, 1, 2, 0},
@@ -129,7 +130,8 @@ TEST(WriteBoardEEPROM, RefusedBeforeAnythingIsSent) {
     std::string message;
   };
   const std::string fourMiB = Box("Writting more than 4MB is not suported", "Error", MessageKind::Error);
-  const std::string past64K = Box("Writing beyond address 0xFFFF is not supported with 2-byte addresses", "Error", MessageKind::Error);
+  const std::string past64K =
+      Box("Writing beyond address 0xFFFF is not supported with 2-byte addresses", "Error", MessageKind::Error);
   const Case cases[] = {
       {"one byte above 4 MiB", "5231", false, 1024, 1, 4194304, fourMiB},
       {"count and start above 4 MiB", "5231", false, 1024, 241, 4194106, fourMiB},
@@ -191,15 +193,47 @@ TEST(WriteBoardEEPROM, Failures) {
     std::size_t bytesWritten;
   };
   const Case cases[] = {
-      {"enumeration fails", "5231", false, 0, 0, false, true,
-       {ErrorBox("WriteEEPROM: Device Enum-read to driver failed")}, 1, 0},
-      {"0 devices: the write stops", "5231", false, 0, 0, true, false,
-       {ErrorBox("WriteEEPROM: Device Enum-read returned 0 devices")}, 1, 0},
-      {"third wide chunk: the source offset, whatever the start", "5231", false, 100, 4, false, false,
-       {ErrorBox("WriteEEPROM failed (482)")}, 4, 482},
+      {"enumeration fails",
+       "5231",
+       false,
+       0,
+       0,
+       false,
+       true,
+       {ErrorBox("WriteEEPROM: Device Enum-read to driver failed")},
+       1,
+       0},
+      {"0 devices: the write stops",
+       "5231",
+       false,
+       0,
+       0,
+       true,
+       false,
+       {ErrorBox("WriteEEPROM: Device Enum-read returned 0 devices")},
+       1,
+       0},
+      {"third wide chunk: the source offset, whatever the start",
+       "5231",
+       false,
+       100,
+       4,
+       false,
+       false,
+       {ErrorBox("WriteEEPROM failed (482)")},
+       4,
+       482},
       {"fifth byte", "5208", false, 7, 6, false, false, {ErrorBox("WriteEEPROM failed (4)")}, 6, 4},
-      {"I2C: third byte", "4146", true, 0, 3, false, false,
-       {ErrorBox("WriteEEPROM: I2C-write to Board-EEPROM failed")}, 3, 2},
+      {"I2C: third byte",
+       "4146",
+       true,
+       0,
+       3,
+       false,
+       false,
+       {ErrorBox("WriteEEPROM: I2C-write to Board-EEPROM failed")},
+       3,
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

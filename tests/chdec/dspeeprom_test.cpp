@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chdec/dspeeprom.h"
 
 #include <gtest/gtest.h>
@@ -108,7 +109,8 @@ TEST(DspEeprom, AFailedPageNamesItsNumberFrom0AndRestores) {
     ChDecRig rig;
     rig.Faults().failRequest = 3 + 1 + 3;  // preparation, probe, pages 0, 1 and 2
     auto out = rig.NewFile();
-    EXPECT_EQ(c.write ? WriteDspEeprom(rig.Link(), Counting(32768)) : ReadDspEeprom(rig.Link(), *out), DspTransfer::Failed);
+    EXPECT_EQ(c.write ? WriteDspEeprom(rig.Link(), Counting(32768)) : ReadDspEeprom(rig.Link(), *out),
+              DspTransfer::Failed);
     EXPECT_EQ(rig.Messages(), std::vector<std::string>{ErrorBox(c.message)});
     const char kind = c.write ? 'W' : 'R';
     std::vector<std::string> failedPage = Pages(kind, 2, 1);
@@ -131,8 +133,9 @@ TEST(DspEeprom, ASilentProbeSwitchesAgainWithMode0AndGoesOnWithoutASecondProbe) 
     EXPECT_EQ(write ? WriteDspEeprom(rig.Link(), Counting(128)) : ReadDspEeprom(rig.Link(), *out), DspTransfer::Done);
     const std::vector<std::string> prepareMode0 = {"R 10 3C 6", "W 10 3C 3F F7 12 34 00 C0", "W 10 07 02"};
     const char kind = write ? 'W' : 'R';
-    EXPECT_EQ(Lines(rig.Requests()), Concat({kPrepareMode1, {"R A2 0000 64 !"}, kRestore, prepareMode0,
-                                             Pages(kind, 0, write ? 2 : 512), kRestore}));
+    EXPECT_EQ(
+        Lines(rig.Requests()),
+        Concat({kPrepareMode1, {"R A2 0000 64 !"}, kRestore, prepareMode0, Pages(kind, 0, write ? 2 : 512), kRestore}));
     EXPECT_TRUE(rig.feedback.messages.empty());
     EXPECT_EQ(rig.board->Config().chdecGpio, ChDecRig::kSaved);  // saved afresh after the first restore
   }
@@ -150,9 +153,13 @@ TEST(DspEeprom, AFailedRestoreBeforeMode0LosesNoRegister) {
     EXPECT_EQ(write ? WriteDspEeprom(rig.Link(), Counting(128)) : ReadDspEeprom(rig.Link(), *out), DspTransfer::Done);
     const std::vector<std::string> prepareMode0 = {"R 10 3C 6", "W 10 3C 3F F7 12 34 00 C0", "W 10 07 02"};
     const char kind = write ? 'W' : 'R';
-    EXPECT_EQ(Lines(rig.Requests()), Concat({kPrepareMode1, {"R A2 0000 64 !", "W 10 07 00 !"}, prepareMode0,
-                                             Pages(kind, 0, write ? 2 : 512), kRestore}));
-    EXPECT_EQ(rig.Messages(), std::vector<std::string>{ErrorBox("RestoreChDecSettings: I2C-write to channel decoder failed!")});
+    EXPECT_EQ(Lines(rig.Requests()), Concat({kPrepareMode1,
+                                             {"R A2 0000 64 !", "W 10 07 00 !"},
+                                             prepareMode0,
+                                             Pages(kind, 0, write ? 2 : 512),
+                                             kRestore}));
+    EXPECT_EQ(rig.Messages(),
+              std::vector<std::string>{ErrorBox("RestoreChDecSettings: I2C-write to channel decoder failed!")});
     EXPECT_EQ(rig.board->Config().chdecGpio, ChDecRig::kSaved);
     EXPECT_EQ(rig.board->Config().chdecControl, 0);
   }
@@ -169,20 +176,30 @@ TEST(DspEeprom, RestoresOnceAfterEverySuccessfulPreparation) {
   const Case cases[] = {
       {"success", [](ChDecRig&) {}, DspTransfer::Done, 1, {}},
       {"probe fails, mode 0 works", [](ChDecRig& r) { r.Faults().dspNeedsMode0 = true; }, DspTransfer::Done, 2, {}},
-      {"mode-1 preparation fails", [](ChDecRig& r) { r.Faults().failRequest = 1; }, DspTransfer::Failed, 0,
+      {"mode-1 preparation fails",
+       [](ChDecRig& r) { r.Faults().failRequest = 1; },
+       DspTransfer::Failed,
+       0,
        {ErrorBox("PrepareChDecGPIO3: I2C-read from channel decoder failed!")}},
       // The registers were switched once: they go back even so.
       {"probe fails, mode-0 preparation fails",
        [](ChDecRig& r) {
          r.Faults().dspNeedsMode0 = true;
          r.Faults().failRequest = 4 + 2 + 2;  // the mode-0 six-register write
-       }, DspTransfer::Failed, 2,
+       },
+       DspTransfer::Failed,
+       2,
        {ErrorBox("PrepareChDecGPIO3: I2C-write to channel decoder failed!")}},
-      {"a page fails", [](ChDecRig& r) { r.Faults().failRequest = 5; }, DspTransfer::Failed, 1,
+      {"a page fails",
+       [](ChDecRig& r) { r.Faults().failRequest = 5; },
+       DspTransfer::Failed,
+       1,
        {ErrorBox("ReadEEPROM: I2C-read to DSP EEPROM failed (page 0)!")}},
       // Every page is in the file: the caller keeps it and still fails the run.
-      {"restore fails at the end", [](ChDecRig& r) { r.Faults().failRequest = 4 + 512 + 1; },
-       DspTransfer::NotRestored, 1,
+      {"restore fails at the end",
+       [](ChDecRig& r) { r.Faults().failRequest = 4 + 512 + 1; },
+       DspTransfer::NotRestored,
+       1,
        {ErrorBox("RestoreChDecSettings: I2C-write to channel decoder failed!")}},
   };
   for (const Case& c : cases) {
@@ -212,14 +229,16 @@ TEST(DspEepromRead, AFailedAppendEndsTheReadAsAFailureAndRestores) {
   auto out = rig.NewFile();
   rig.files.failWriteAfter = 2;
   EXPECT_EQ(ReadDspEeprom(rig.Link(), *out), DspTransfer::Failed);
-  EXPECT_EQ(rig.Messages(), std::vector<std::string>{ErrorBox("ReadDspEeprom: Writing to the image file failed (page 2)!")});
+  EXPECT_EQ(rig.Messages(),
+            std::vector<std::string>{ErrorBox("ReadDspEeprom: Writing to the image file failed (page 2)!")});
   EXPECT_EQ(Lines(rig.Requests()), Concat({kPrepareMode1, Pages('R', 0, 1), Pages('R', 0, 3), kRestore}));
 }
 
 TEST(DspEepromWrite, MoreThanTheEepromHoldsIsRefusedBeforeAnythingIsSent) {
   ChDecRig rig;
   EXPECT_EQ(WriteDspEeprom(rig.Link(), Counting(32832)), DspTransfer::Failed);
-  EXPECT_EQ(rig.Messages(), std::vector<std::string>{ErrorBox("WriteDspEeprom: The image is larger than the DSP EEPROM!")});
+  EXPECT_EQ(rig.Messages(),
+            std::vector<std::string>{ErrorBox("WriteDspEeprom: The image is larger than the DSP EEPROM!")});
   EXPECT_EQ(rig.bench.GetLog().RequestCount(), 0u);
 }
 

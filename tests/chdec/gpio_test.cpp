@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chdec/gpio.h"
 
 #include <gtest/gtest.h>
@@ -64,8 +65,7 @@ TEST_F(Gpio, EachFailedTransferShowsItsMessageAndSendsNothingMore) {
   const Case cases[] = {
       {"register read", false, 1, kPrepareRead, {"R 10 3C 6 !"}},
       {"six-register write", false, 2, kPrepareWrite, {"R 10 3C 6", "W 10 3C 3F F7 12 34 FF C0 !"}},
-      {"register 0x07 write", false, 3, kPrepareWrite,
-       {"R 10 3C 6", "W 10 3C 3F F7 12 34 FF C0", "W 10 07 02 !"}},
+      {"register 0x07 write", false, 3, kPrepareWrite, {"R 10 3C 6", "W 10 3C 3F F7 12 34 FF C0", "W 10 07 02 !"}},
       {"restore of register 0x07", true, 1, kRestoreWrite, {"W 10 07 00 !"}},
       {"restore of the six", true, 2, kRestoreWrite, {"W 10 07 00", "W 10 3C FF FF 12 34 56 00 !"}},
   };

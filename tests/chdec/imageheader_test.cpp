@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chdec/imageheader.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +110,8 @@ TEST(ChDecImageHeader, TheImageIsReadWholeInWholePagesOnce) {
     std::size_t pages;
   };
   // The last page holds the file's bytes as far as it reaches, then 0xFF.
-  for (const Case c : {Case{11, 0, 0, 64}, Case{100, 0, 43, 128}, Case{200, 27, 0, 128}, Case{40000, 16000, 378, 32768}}) {
+  for (const Case c :
+       {Case{11, 0, 0, 64}, Case{100, 0, 43, 128}, Case{200, 27, 0, 128}, Case{40000, 16000, 378, 32768}}) {
     SCOPED_TRACE(c.fileLength);
     Bytes file = File(c.n1, c.n2, c.fileLength, 0x5C);
     MemoryFileSystem files;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "driver/devicepath.h"
 
 #include <gtest/gtest.h>
@@ -56,9 +57,9 @@ TEST(DevicePath, ChipClassComesFromTheDecimalDeviceId) {
     int expected;
   };
   const Case cases[] = {
-      {"5231", 1}, {"5227", 1}, {"5208", 0}, {"5213", 0}, {"4102", 2},       {"4117", 2},
-      {"4125", 2}, {"4139", 2}, {"4146", 2}, {"52ab", kBefore}, {"", kBefore}, {"1#p2", kBefore},
-      {"0x14", kBefore}, {"5230", kBefore}, {"4146x", 2},
+      {"5231", 1},   {"5227", 1},       {"5208", 0},       {"5213", 0},       {"4102", 2},
+      {"4117", 2},   {"4125", 2},       {"4139", 2},       {"4146", 2},       {"52ab", kBefore},
+      {"", kBefore}, {"1#p2", kBefore}, {"0x14", kBefore}, {"5230", kBefore}, {"4146x", 2},
   };
   for (const Case& c : cases) EXPECT_EQ(ChipClassFromDeviceId(c.id, kBefore), c.expected) << c.id;
   EXPECT_EQ(ChipClassFromDeviceId("52ab", kNoChipClass), kNoChipClass);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "driver/discovery.h"
 
 #include <gtest/gtest.h>
@@ -81,16 +82,36 @@ TEST_F(Discovery, FaultsOfTheMiddleDeviceOfThree) {
     bool middleHasInfo;
   };
   const Case cases[] = {
-      {"filter cannot be created: skipped without a gap", [](sim::Faults& f) { f.failBindFilter = true; }, true,
-       {"0: A", "1: C"}, true, true},
-      {"property bag cannot be bound: stop, earlier kept", [](sim::Faults& f) { f.failPropertyBag = true; }, false,
-       {"0: A"}, true, true},
-      {"second binding fails: listed without a filter", [](sim::Faults& f) { f.failSecondBind = true; }, true,
-       {"0: A", "1: B", "2: C"}, false, true},
-      {"no IDeviceInfoList: info zero", [](sim::Faults& f) { f.refuseDeviceInfoList = true; }, true,
-       {"0: A", "1: B", "2: C"}, true, false},
-      {"GetEntries fails: info zero", [](sim::Faults& f) { f.failGetEntries = true; }, true,
-       {"0: A", "1: B", "2: C"}, true, false},
+      {"filter cannot be created: skipped without a gap",
+       [](sim::Faults& f) { f.failBindFilter = true; },
+       true,
+       {"0: A", "1: C"},
+       true,
+       true},
+      {"property bag cannot be bound: stop, earlier kept",
+       [](sim::Faults& f) { f.failPropertyBag = true; },
+       false,
+       {"0: A"},
+       true,
+       true},
+      {"second binding fails: listed without a filter",
+       [](sim::Faults& f) { f.failSecondBind = true; },
+       true,
+       {"0: A", "1: B", "2: C"},
+       false,
+       true},
+      {"no IDeviceInfoList: info zero",
+       [](sim::Faults& f) { f.refuseDeviceInfoList = true; },
+       true,
+       {"0: A", "1: B", "2: C"},
+       true,
+       false},
+      {"GetEntries fails: info zero",
+       [](sim::Faults& f) { f.failGetEntries = true; },
+       true,
+       {"0: A", "1: B", "2: C"},
+       true,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "driver/transport.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/com/guid.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saving through a temporary file on the machine's own files: what the user
 // had at the target stays as it was, but for the content.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine's own files on Windows: names beyond the ANSI code page, a
 // temporary file that never takes a name in use, replacing in one step.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/childprocess.h"
 
 #include <sys/wait.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <gtest/gtest.h>
 
@@ -53,7 +54,6 @@ class HookedPause : public IPause {
   std::function<void(int)> m_hook;
   int m_nPauses = 0;
 };
-
 
 // The user's settings of a run, in memory: copied into another rig, they
 // are those a later run finds.
@@ -133,9 +133,9 @@ inline std::vector<sim::BoardConfig> ThreeBoards(const GUID& category = CLSID_De
 
 // The controls that start or parameterise an operation.
 inline const std::vector<int>& OperationControls() {
-  static const std::vector<int> ids = {
-      IDC_SAVE_TO_FILE, IDC_VENDOR_ID,    IDC_WRITE_EEPROM,  IDC_RADIO_CUSTOM_SIZE, IDC_VERIFY,
-      IDC_CAPTURE_FILTER, IDC_RADIO_1KBYTE, IDC_RADIO_4MBYTE, IDC_RADIO_256BYTE,     IDC_RADIO_512BYTE,
-      IDC_EEPROM_KIND,  IDC_BOARD_ID,     IDC_WRITE_IDS,     IDC_READ_IDS};
+  static const std::vector<int> ids = {IDC_SAVE_TO_FILE,  IDC_VENDOR_ID,      IDC_WRITE_EEPROM, IDC_RADIO_CUSTOM_SIZE,
+                                       IDC_VERIFY,        IDC_CAPTURE_FILTER, IDC_RADIO_1KBYTE, IDC_RADIO_4MBYTE,
+                                       IDC_RADIO_256BYTE, IDC_RADIO_512BYTE,  IDC_EEPROM_KIND,  IDC_BOARD_ID,
+                                       IDC_WRITE_IDS,     IDC_READ_IDS};
   return ids;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <algorithm>
 #include <cerrno>
@@ -92,8 +93,8 @@ struct SmbusCall {
   }
   friend std::ostream& operator<<(std::ostream& out, const SmbusCall& c) {
     return out << "{addr 0x" << std::hex << c.addr << (c.readWrite == I2C_SMBUS_READ ? " read" : " write")
-               << " command " << int(c.command) << std::dec << " size " << c.size << " block "
-               << int(c.blockLength) << '}';
+               << " command " << int(c.command) << std::dec << " size " << c.size << " block " << int(c.blockLength)
+               << '}';
   }
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <functional>
 #include <string>
@@ -11,10 +12,14 @@ using MessageRecord = Message;
 
 inline const char* KindName(MessageKind kind) {
   switch (kind) {
-    case MessageKind::Error: return "error";
-    case MessageKind::Warning: return "warning";
-    case MessageKind::Information: return "information";
-    case MessageKind::Question: return "question";
+    case MessageKind::Error:
+      return "error";
+    case MessageKind::Warning:
+      return "warning";
+    case MessageKind::Information:
+      return "information";
+    case MessageKind::Question:
+      return "question";
   }
   return "?";
 }

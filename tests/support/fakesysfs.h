@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <gtest/gtest.h>
 
@@ -47,8 +48,7 @@ class FakeSysfs {
     std::filesystem::create_directories(folder);
     Attribute(folder / "name", name + "\n");
     std::filesystem::create_directory_symlink(parent, folder / "device");
-    const auto list = listing == Listing::Bus ? m_root / "bus" / "i2c" / "devices"
-                                              : m_root / "class" / "i2c-adapter";
+    const auto list = listing == Listing::Bus ? m_root / "bus" / "i2c" / "devices" : m_root / "class" / "i2c-adapter";
     std::filesystem::create_directories(list);
     std::filesystem::create_directory_symlink(folder, list / entry);
     return folder;

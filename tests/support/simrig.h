@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <gtest/gtest.h>
 
@@ -8,11 +9,11 @@
 #include "driver/devicerecord.h"
 #include "platform/bufferhandle.h"
 #include "platform/sim/bench.h"
-#include "workflows/jobsettings.h"
 #include "tests/support/devicepath.h"
 #include "tests/support/fakefeedback.h"
 #include "tests/support/memoryfiles.h"
 #include "tests/support/monikers.h"
+#include "workflows/jobsettings.h"
 
 // A bench with one simulated board, found through the device enumeration
 // as the dialog finds it, settings whose current device it is, a recording

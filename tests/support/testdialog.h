@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <functional>
 #include <string>
@@ -11,18 +12,18 @@ namespace testdialog {
 
 constexpr int kGo = 200;
 constexpr int kStatus = 201;
-constexpr int kKind = 202;      // sorted drop-down list
-constexpr int kRadioA = 210;    // first group: A, B, the edit, C
+constexpr int kKind = 202;    // sorted drop-down list
+constexpr int kRadioA = 210;  // first group: A, B, the edit, C
 constexpr int kRadioB = 211;
 constexpr int kEdit = 212;
 constexpr int kRadioC = 213;
-constexpr int kRadioX = 220;    // second group: X, Y, the check box
+constexpr int kRadioX = 220;  // second group: X, Y, the check box
 constexpr int kRadioY = 221;
 constexpr int kCheck = 230;
 constexpr int kProgress = 240;
 constexpr int kHidden = 250;
 constexpr int kDisabled = 251;
-constexpr int kCombo = 260;     // sorted combo with an edit field
+constexpr int kCombo = 260;  // sorted combo with an edit field
 
 inline ui::DialogTemplate Template(unsigned style = ui::kDialogSystemMenu | ui::kDialogCaption) {
   using ui::ControlKind;
@@ -37,13 +38,23 @@ inline ui::DialogTemplate Template(unsigned style = ui::kDialogSystemMenu | ui::
       {ui::IDOK, ControlKind::DefPushButton, "&Exit", {140, 130, 50, 14}, ui::kStyleTabStop, {}, 0},
       {kGo, ControlKind::PushButton, "Go", {80, 130, 50, 14}, ui::kStyleTabStop, {}, 0},
       {kStatus, ControlKind::Static, "Ready", {5, 115, 190, 9}, ui::kStyleNone, {}, 0},
-      {kKind, ControlKind::DropDownList, "", {5, 5, 80, 50}, ui::kStyleTabStop | ui::kStyleSorted,
-       {"Zeta", "alpha", "Beta"}, 0},
+      {kKind,
+       ControlKind::DropDownList,
+       "",
+       {5, 5, 80, 50},
+       ui::kStyleTabStop | ui::kStyleSorted,
+       {"Zeta", "alpha", "Beta"},
+       0},
       {ui::kNoId, ControlKind::GroupBox, "Size", {100, 20, 90, 60}, ui::kStyleGroup, {}, 0},
       {kRadioA, ControlKind::RadioButton, "A", {105, 30, 40, 10}, ui::kStyleTabStop, {}, 0},
       {kRadioB, ControlKind::RadioButton, "B", {105, 40, 40, 10}, ui::kStyleNone, {}, 0},
-      {kEdit, ControlKind::Edit, "", {150, 50, 35, 12}, ui::kStyleBorder | ui::kStyleAutoHScroll | ui::kStyleTabStop,
-       {}, 0},
+      {kEdit,
+       ControlKind::Edit,
+       "",
+       {150, 50, 35, 12},
+       ui::kStyleBorder | ui::kStyleAutoHScroll | ui::kStyleTabStop,
+       {},
+       0},
       {kRadioC, ControlKind::RadioButton, "C", {105, 50, 40, 10}, ui::kStyleNone, {}, 0},
       {kRadioX, ControlKind::RadioButton, "X", {5, 30, 40, 10}, ui::kStyleGroup | ui::kStyleDisabled, {}, 0},
       {kRadioY, ControlKind::RadioButton, "Y", {5, 40, 40, 10}, ui::kStyleNone, {}, 0},

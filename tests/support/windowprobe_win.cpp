@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/windowprobe_win.h"
 
 #include <windows.h>
@@ -189,9 +190,10 @@ bool PerMonitorDpiAware() {
   using GetContext = HANDLE(WINAPI*)();
   using Awareness = int(WINAPI*)(HANDLE);
   HMODULE user = GetModuleHandleW(L"user32.dll");
-  const auto get = reinterpret_cast<GetContext>(reinterpret_cast<void*>(GetProcAddress(user, "GetThreadDpiAwarenessContext")));
-  const auto awareness = reinterpret_cast<Awareness>(
-      reinterpret_cast<void*>(GetProcAddress(user, "GetAwarenessFromDpiAwarenessContext")));
+  const auto get =
+      reinterpret_cast<GetContext>(reinterpret_cast<void*>(GetProcAddress(user, "GetThreadDpiAwarenessContext")));
+  const auto awareness =
+      reinterpret_cast<Awareness>(reinterpret_cast<void*>(GetProcAddress(user, "GetAwarenessFromDpiAwarenessContext")));
   return get && awareness && awareness(get()) == 2;  // DPI_AWARENESS_PER_MONITOR_AWARE
 }
 
@@ -300,8 +302,8 @@ bool SavePicture(void* window, const std::string& path) {
   HDC dc = CreateCompatibleDC(screen);
   HBITMAP bitmap = CreateCompatibleBitmap(screen, rect.right - rect.left, rect.bottom - rect.top);
   HGDIOBJ before = SelectObject(dc, bitmap);
-  const bool printed = BitBlt(dc, 0, 0, rect.right - rect.left, rect.bottom - rect.top, screen, rect.left,
-                              rect.top, SRCCOPY) != FALSE;
+  const bool printed =
+      BitBlt(dc, 0, 0, rect.right - rect.left, rect.bottom - rect.top, screen, rect.left, rect.top, SRCCOPY) != FALSE;
   SelectObject(dc, before);
   ULONG_PTR token = 0;
   Gdiplus::GdiplusStartupInput input;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "workflows/program.h"
 
 #include <gtest/gtest.h>
@@ -35,8 +36,7 @@ Bytes WithStart(Bytes image, std::size_t at) {
 std::size_t WritesTo(Rig& rig) {
   std::size_t n = 0;
   for (const sim::LogEntry& e : rig.Requests())
-    if (e.kind == sim::RequestKind::BoardWrite ||
-        (e.kind == sim::RequestKind::I2CWrite && e.deviceAddress == 0xA0))
+    if (e.kind == sim::RequestKind::BoardWrite || (e.kind == sim::RequestKind::I2CWrite && e.deviceAddress == 0xA0))
       ++n;
   return n;
 }
@@ -59,55 +59,165 @@ TEST(ProgramEepromFromFile, BoardBranch) {
   };
   const Bytes plain = Image(300);
   const auto chipScript = [](Rig& rig) { bytes::PutU32le(&rig.Eeprom()[8], kIdEntryWord); };
-  const auto answer = [](Reply button) { return [button](Rig& rig) { rig.feedback.answer = [button](const MessageRecord&) { return button; }; }; };
+  const auto answer = [](Reply button) {
+    return [button](Rig& rig) { rig.feedback.answer = [button](const MessageRecord&) { return button; }; };
+  };
   const std::string question = Box("Start writing EEPROM config at address 0xC0!", "", MessageKind::Question);
   const std::vector<std::string> written = {"Programming the Board-EEPROM...", "Verifying written data...", kBoardDone};
   const Case cases[] = {
       {"class 2: any file from 0", "4146", plain, nullptr, Outcome::Succeeded, {kReboot}, written, 0},
-      {"class 0: file with a boot script from 0", "5208", WithWord(plain, 4, kIdEntryWord), nullptr,
-       Outcome::Succeeded, {kReboot}, written, 0},
-      {"class 0: configuration only, OK", "5208", plain, chipScript, Outcome::Succeeded, {question, kReboot}, written, 192},
-      {"class 0: configuration only, Cancel", "5208", plain,
-       [&](Rig& rig) { chipScript(rig); answer(Reply::Cancel)(rig); }, Outcome::Cancelled, {question}, {}, -1},
-      {"class 0: no script anywhere", "5208", plain, nullptr, Outcome::Failed,
-       {ErrorBox("No valid boot script found on chip and file\nDownload canceled!")}, {}, -1},
-      {"class 1: START at 0 goes to the chip's block", "5231", WithStart(plain, 0),
-       [](Rig& rig) { rig.settings.ids.startOffset = 77; }, Outcome::Succeeded, {kReboot}, written, 77},
-      {"class 1: START at 1 is a whole image", "5231", WithStart(plain, 1), nullptr, Outcome::Succeeded, {kReboot}, written, 0},
-      {"class 1: START at 1, chip's block unknown", "5231", WithStart(plain, 1),
-       [](Rig& rig) { rig.settings.ids.startOffset = 0; }, Outcome::Succeeded, {kReboot}, written, 0},
+      {"class 0: file with a boot script from 0",
+       "5208",
+       WithWord(plain, 4, kIdEntryWord),
+       nullptr,
+       Outcome::Succeeded,
+       {kReboot},
+       written,
+       0},
+      {"class 0: configuration only, OK",
+       "5208",
+       plain,
+       chipScript,
+       Outcome::Succeeded,
+       {question, kReboot},
+       written,
+       192},
+      {"class 0: configuration only, Cancel",
+       "5208",
+       plain,
+       [&](Rig& rig) {
+         chipScript(rig);
+         answer(Reply::Cancel)(rig);
+       },
+       Outcome::Cancelled,
+       {question},
+       {},
+       -1},
+      {"class 0: no script anywhere",
+       "5208",
+       plain,
+       nullptr,
+       Outcome::Failed,
+       {ErrorBox("No valid boot script found on chip and file\nDownload canceled!")},
+       {},
+       -1},
+      {"class 1: START at 0 goes to the chip's block",
+       "5231",
+       WithStart(plain, 0),
+       [](Rig& rig) { rig.settings.ids.startOffset = 77; },
+       Outcome::Succeeded,
+       {kReboot},
+       written,
+       77},
+      {"class 1: START at 1 is a whole image",
+       "5231",
+       WithStart(plain, 1),
+       nullptr,
+       Outcome::Succeeded,
+       {kReboot},
+       written,
+       0},
+      {"class 1: START at 1, chip's block unknown",
+       "5231",
+       WithStart(plain, 1),
+       [](Rig& rig) { rig.settings.ids.startOffset = 0; },
+       Outcome::Succeeded,
+       {kReboot},
+       written,
+       0},
       {"class 1: START at 250", "5231", WithStart(plain, 250), nullptr, Outcome::Succeeded, {kReboot}, written, 0},
-      {"class 1: START at 251 is refused", "5231", WithStart(plain, 251), nullptr, Outcome::Failed,
-       {Box("This is not a valid BSL file, flashing canceled!", "Error", MessageKind::Error)}, {}, -1},
-      {"image larger than the EEPROM", "4146", Image(1025), nullptr, Outcome::Failed,
-       {ErrorBox("The image file (1025 bytes) is larger than the selected EEPROM size (1024 bytes)!\nDownload canceled!")}, {}, -1},
+      {"class 1: START at 251 is refused",
+       "5231",
+       WithStart(plain, 251),
+       nullptr,
+       Outcome::Failed,
+       {Box("This is not a valid BSL file, flashing canceled!", "Error", MessageKind::Error)},
+       {},
+       -1},
+      {"image larger than the EEPROM",
+       "4146",
+       Image(1025),
+       nullptr,
+       Outcome::Failed,
+       {ErrorBox(
+           "The image file (1025 bytes) is larger than the selected EEPROM size (1024 bytes)!\nDownload canceled!")},
+       {},
+       -1},
       // Refused before the question: the user never confirms a write that cannot be done.
-      {"image that does not fit at 0xC0", "5208", Image(900),
-       chipScript, Outcome::Failed,
-       {ErrorBox("The image (900 bytes) does not fit into the 1024-byte EEPROM at address 192!\nDownload canceled!")}, {}, -1},
-      {"empty file, device access", "5208", Bytes(), chipScript, Outcome::Failed,
-       {ErrorBox("Nothing to write: the image file is empty!\nDownload canceled!")}, {}, -1},
-      {"class 1: START at 0 while the chip's block is unknown", "5231", WithStart(plain, 0),
-       [](Rig& rig) { rig.settings.ids.startOffset = 0; }, Outcome::Failed,
-       {Box("The position of the chip's START block is not known: read the IDs first, flashing canceled!", "Error", MessageKind::Error)},
-       {}, -1},
-      {"size 0", "4146", plain, [](Rig& rig) { rig.settings.eepromSize = 0; }, Outcome::Failed,
-       {ErrorBox("The EEPROM size 0 is not valid: choose a size or type a number of bytes above 0!")}, {}, -1},
-      {"write fails", "4146", plain, [](Rig& rig) { rig.Faults().failKinds = {sim::RequestKind::BoardWrite}; },
-       Outcome::Failed, {ErrorBox("WriteEEPROM failed (0)")},
-       {"Programming the Board-EEPROM...", "Writing to Board-EEPROM failed!!!"}, -1},
-      {"a write that lies", "4146", plain, [](Rig& rig) { rig.Faults().lieAboutWrites = true; }, Outcome::Failed,
+      {"image that does not fit at 0xC0",
+       "5208",
+       Image(900),
+       chipScript,
+       Outcome::Failed,
+       {ErrorBox("The image (900 bytes) does not fit into the 1024-byte EEPROM at address 192!\nDownload canceled!")},
+       {},
+       -1},
+      {"empty file, device access",
+       "5208",
+       Bytes(),
+       chipScript,
+       Outcome::Failed,
+       {ErrorBox("Nothing to write: the image file is empty!\nDownload canceled!")},
+       {},
+       -1},
+      {"class 1: START at 0 while the chip's block is unknown",
+       "5231",
+       WithStart(plain, 0),
+       [](Rig& rig) { rig.settings.ids.startOffset = 0; },
+       Outcome::Failed,
+       {Box("The position of the chip's START block is not known: read the IDs first, flashing canceled!", "Error",
+            MessageKind::Error)},
+       {},
+       -1},
+      {"size 0",
+       "4146",
+       plain,
+       [](Rig& rig) { rig.settings.eepromSize = 0; },
+       Outcome::Failed,
+       {ErrorBox("The EEPROM size 0 is not valid: choose a size or type a number of bytes above 0!")},
+       {},
+       -1},
+      {"write fails",
+       "4146",
+       plain,
+       [](Rig& rig) { rig.Faults().failKinds = {sim::RequestKind::BoardWrite}; },
+       Outcome::Failed,
+       {ErrorBox("WriteEEPROM failed (0)")},
+       {"Programming the Board-EEPROM...", "Writing to Board-EEPROM failed!!!"},
+       -1},
+      {"a write that lies",
+       "4146",
+       plain,
+       [](Rig& rig) { rig.Faults().lieAboutWrites = true; },
+       Outcome::Failed,
        {ErrorBox("Verifying failed!")},
-       {"Programming the Board-EEPROM...", "Verifying written data...", "Verifying written data failed!"}, -1},
-      {"read-back fails", "4146", plain,
+       {"Programming the Board-EEPROM...", "Verifying written data...", "Verifying written data failed!"},
+       -1},
+      {"read-back fails",
+       "4146",
+       plain,
        // enumeration + 300 writes, then the read's enumeration
-       [](Rig& rig) { rig.bench.FailRequestNumber(302); }, Outcome::Failed,
+       [](Rig& rig) { rig.bench.FailRequestNumber(302); },
+       Outcome::Failed,
        {ErrorBox("ReadBoardEEPROM: Device Enum-read to driver failed")},
-       {"Programming the Board-EEPROM...", "Verifying written data...", "Reading Board-EEPROM failed!!!"}, 0},
-      {"no verification asked", "4146", plain, [](Rig& rig) { rig.settings.verify = false; }, Outcome::Succeeded,
-       {kReboot}, {"Programming the Board-EEPROM...", kBoardDone}, 0},
-      {"a nine-digit size and a small file", "4146", plain, [](Rig& rig) { rig.settings.eepromSize = 999999999; },
-       Outcome::Succeeded, {kReboot}, written, 0},
+       {"Programming the Board-EEPROM...", "Verifying written data...", "Reading Board-EEPROM failed!!!"},
+       0},
+      {"no verification asked",
+       "4146",
+       plain,
+       [](Rig& rig) { rig.settings.verify = false; },
+       Outcome::Succeeded,
+       {kReboot},
+       {"Programming the Board-EEPROM...", kBoardDone},
+       0},
+      {"a nine-digit size and a small file",
+       "4146",
+       plain,
+       [](Rig& rig) { rig.settings.eepromSize = 999999999; },
+       Outcome::Succeeded,
+       {kReboot},
+       written,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -154,7 +264,8 @@ TEST(PlanBoardImage, TheBufferFollowsTheFileNotTheTypedSize) {
     EXPECT_EQ(PlanBoardImage(board, *file, &plan), fits ? Outcome::Succeeded : Outcome::Failed);
     EXPECT_EQ(plan.image.size(), fits ? length : 0u);
     EXPECT_EQ(rig.Messages(), fits ? std::vector<std::string>{}
-                                   : std::vector<std::string>{Box("Writting more than 4MB is not suported", "Error", MessageKind::Error)});
+                                   : std::vector<std::string>{
+                                         Box("Writting more than 4MB is not suported", "Error", MessageKind::Error)});
   }
 }
 
@@ -243,15 +354,29 @@ TEST(ProgramEepromFromFile, ChannelDecoderBranch) {
     std::vector<std::string> statuses;
   };
   const Case cases[] = {
-      {"valid image", image, 0, Outcome::Succeeded,
+      {"valid image",
+       image,
+       0,
+       Outcome::Succeeded,
        {Box("Please reboot the system to feed the new settings into the channel decoder!", "", MessageKind::Warning)},
        {"Programming the EEPROM...", "EEPROM content successfully written to EEPROM!"}},
-      {"a board image", Image(300), 0, Outcome::Failed, {Box("The file format is not valid", "Bad bytes", MessageKind::Information)}, {}},
-      {"page writes fail", image, 5, Outcome::Failed,  // read, write, write, probe, page 0
+      {"a board image",
+       Image(300),
+       0,
+       Outcome::Failed,
+       {Box("The file format is not valid", "Bad bytes", MessageKind::Information)},
+       {}},
+      {"page writes fail",
+       image,
+       5,
+       Outcome::Failed,  // read, write, write, probe, page 0
        {ErrorBox("ReadEEPROM: I2C-write to DSP EEPROM failed (page 0)!")},
        {"Programming the EEPROM...", "Writing to EEPROM failed!!!"}},
       // Every page is written: the run still fails, as the decoder may be left switched.
-      {"the restore after the last page fails", image, 4 + 9 + 1, Outcome::Failed,
+      {"the restore after the last page fails",
+       image,
+       4 + 9 + 1,
+       Outcome::Failed,
        {ErrorBox("RestoreChDecSettings: I2C-write to channel decoder failed!"),
         Box("Please reboot the system to feed the new settings into the channel decoder!", "", MessageKind::Warning)},
        {"Programming the EEPROM...",
@@ -289,7 +414,8 @@ TEST(ProgramEepromFromFile, AChannelDecoderImageIsReadWholeBeforeTheFirstRequest
   };
   const Case cases[] = {
       {"reads after the first fail: none is needed", [](MemoryFileSystem& f) { f.failReadAfter = 1; },
-       Outcome::Succeeded, Box("Please reboot the system to feed the new settings into the channel decoder!", "", MessageKind::Warning)},
+       Outcome::Succeeded,
+       Box("Please reboot the system to feed the new settings into the channel decoder!", "", MessageKind::Warning)},
       {"a file shorter than its length: it shrank while read", [](MemoryFileSystem& f) { f.extraLength = 1; },
        Outcome::Failed, ErrorBox("File can't be read")},
   };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "workflows/save.h"
 
 #include <gtest/gtest.h>
@@ -105,7 +106,8 @@ TEST(SaveEepromToFile, AFailedRestoreAfterTheLastPageKeepsTheFileAndFailsTheSave
   EXPECT_EQ(SaveEepromToFile(rig.settings, rig.Services(), "out.bin"), Outcome::Failed);
   EXPECT_EQ(rig.files.files["out.bin"], rig.Dsp());
   EXPECT_EQ(rig.files.files.size(), 1u);
-  EXPECT_EQ(rig.Messages(), std::vector<std::string>{ErrorBox("RestoreChDecSettings: I2C-write to channel decoder failed!")});
+  EXPECT_EQ(rig.Messages(),
+            std::vector<std::string>{ErrorBox("RestoreChDecSettings: I2C-write to channel decoder failed!")});
   EXPECT_EQ(rig.feedback.Status(),
             "DSP EEPROM content stored to file, but the channel decoder's settings could not be restored!");
 }
@@ -119,9 +121,13 @@ TEST(SaveEepromToFile, FileProblemsAreToldAndTouchNothingElse) {
   };
   const Case cases[] = {
       {"no file can be created", true, 1024, {ErrorBox("File can't be created")}},
-      {"size 0", false, 0,
+      {"size 0",
+       false,
+       0,
        {ErrorBox("The EEPROM size 0 is not valid: choose a size or type a number of bytes above 0!")}},
-      {"negative size", false, -5,
+      {"negative size",
+       false,
+       -5,
        {ErrorBox("The EEPROM size -5 is not valid: choose a size or type a number of bytes above 0!")}},
       // Nine digits: refused before a buffer of that size or a file is made.
       {"above 4 MiB", false, 999999999, {Box("Reading more than 4MB is not supported", "Error", MessageKind::Error)}},

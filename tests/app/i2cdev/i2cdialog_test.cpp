@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialog on the i2c-dev backend that --backend=i2c wires in: a fake
 // sysfs tree with one PCI adapter and a fake bus below it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -66,8 +67,7 @@ Seen FromHeadless(ui::HeadlessWindow& w, const ui::ControlTemplate& c) {
 // control: both are built from the same template and changed by the same
 // initialisation, and the headless state is what the dialog's tests check.
 TEST(QtWindow, HoldsEveryControlOfTheTemplateInItsInitialState) {
-  for (const std::vector<sim::BoardConfig>& boards :
-       {ThreeBoards(), ThreeBoards(KSCATEGORY_VIDEO)}) {
+  for (const std::vector<sim::BoardConfig>& boards : {ThreeBoards(), ThreeBoards(KSCATEGORY_VIDEO)}) {
     QtRig qt(boards);
     ASSERT_TRUE(qt.dlg.Create());
     DialogRig headless(boards);

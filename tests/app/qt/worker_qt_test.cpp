@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The worker against the real Qt window: its calls take effect on the UI
 // thread while that thread keeps serving the window.
 #include <gtest/gtest.h>
@@ -11,8 +12,8 @@
 #include <QtTest/QTest>
 #include <algorithm>
 #include <condition_variable>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 
 #include "app/quillonapp.h"
@@ -126,8 +127,8 @@ TEST(QtWorker, SaveKeepsTheWindowServedAndClosingItOnlyAsksToStop) {
   EXPECT_EQ(rig.dlg.Window()->GetText(IDC_STATUS), "Board EEPROM content successfully stored to file!");
   EXPECT_EQ(rig.files.files["/saved.bin"].size(), 1024u);
   // Declined: the save went on to its end.
-  EXPECT_EQ(answer.texts, std::vector<std::string>{
-                              "Stop saving? The operation ends at the next request and no file is kept."});
+  EXPECT_EQ(answer.texts,
+            std::vector<std::string>{"Stop saving? The operation ends at the next request and no file is kept."});
 }
 
 TEST(QtWorker, EraseKeepsTheWindowServedAndEscapeStopsIt) {
@@ -161,7 +162,8 @@ TEST(QtWorker, EraseKeepsTheWindowServedAndEscapeStopsIt) {
   EXPECT_TRUE(eraseOff);
   // Shown at 975 chunks: 9.75 s for 234975 bytes.
   EXPECT_EQ(progress, "234975/4194304 bytes (5%), 2:45 left");
-  const std::string stopped = "Erasing EEPROM stopped by the user after 241000 of 4194364 bytes, from 0xFFFF to 0x4AD66!";
+  const std::string stopped =
+      "Erasing EEPROM stopped by the user after 241000 of 4194364 bytes, from 0xFFFF to 0x4AD66!";
   EXPECT_EQ(answer.texts, (std::vector<std::string>{
                               "Stop erasing? The EEPROM will be left partly written: the bytes erased so far stay "
                               "erased, the rest keeps its old content.",

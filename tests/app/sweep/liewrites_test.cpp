@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A board that answers every write as done and stores nothing: only the
 // verification can tell, and it must.
 #include <gtest/gtest.h>
@@ -27,8 +28,7 @@ TEST(WriteThatLies, VerificationCatchesItOnEveryPath) {
     EXPECT_TRUE(rig.bench.GetBoard(0).BoardEeprom() == before);
     EXPECT_EQ(rig.bench.LiveControlRefs(), 0);
     EXPECT_EQ(bufferhandle::LiveCount(), 0u);
-    for (int id : OperationControls())
-      EXPECT_EQ(rig.Window().IsEnabled(id), id != IDC_WRITE_IDS) << "control " << id;
+    for (int id : OperationControls()) EXPECT_EQ(rig.Window().IsEnabled(id), id != IDC_WRITE_IDS) << "control " << id;
     EXPECT_TRUE(rig.Window().IsEnabled(IDOK));
   }
 }

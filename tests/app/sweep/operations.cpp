@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/app/sweep/operations.h"
 
 #include <algorithm>
@@ -25,9 +26,7 @@ std::vector<sim::BoardConfig> OneBoard(const std::string& deviceId, const GUID& 
   if (deviceId == "5231") config.boardEeprom.resize(128 * 1024);
   return {config};
 }
-std::vector<sim::BoardConfig> VideoBench(const std::string& deviceId) {
-  return OneBoard(deviceId, KSCATEGORY_VIDEO);
-}
+std::vector<sim::BoardConfig> VideoBench(const std::string& deviceId) { return OneBoard(deviceId, KSCATEGORY_VIDEO); }
 std::vector<sim::BoardConfig> DeviceBench(const std::string& deviceId) {
   return OneBoard(deviceId, CLSID_DeviceControlCategory);
 }
@@ -36,9 +35,7 @@ bool IsBoardWrite(const LogEntry& e) {
   return e.kind == RequestKind::BoardWrite ||
          (e.kind == RequestKind::I2CWrite && e.deviceAddress == kBoardEepromDevice);
 }
-bool IsDataRequest(const LogEntry& e) {
-  return e.kind == RequestKind::BoardRead || e.kind == RequestKind::BoardWrite;
-}
+bool IsDataRequest(const LogEntry& e) { return e.kind == RequestKind::BoardRead || e.kind == RequestKind::BoardWrite; }
 
 Expected Succeeding(std::vector<std::string> messages, std::optional<std::string> status) {
   Expected e;
@@ -59,16 +56,21 @@ Expected Failing(std::vector<std::string> messages, std::optional<std::string> s
 
 std::string BoardReadFailure(const Failure& f) {
   switch (f.Request().kind) {
-    case RequestKind::I2CRead: return "ReadEEPROM: I2C-read to Board EEPROM failed";
-    case RequestKind::DeviceEnum: return "ReadBoardEEPROM: Device Enum-read to driver failed";
-    default: return "ReadBoardEEPROM: Access-read to Board-EEPROM failed";
+    case RequestKind::I2CRead:
+      return "ReadEEPROM: I2C-read to Board EEPROM failed";
+    case RequestKind::DeviceEnum:
+      return "ReadBoardEEPROM: Device Enum-read to driver failed";
+    default:
+      return "ReadBoardEEPROM: Access-read to Board-EEPROM failed";
   }
 }
 
 std::string BoardWriteFailure(const Failure& f) {
   switch (f.Request().kind) {
-    case RequestKind::I2CWrite: return "WriteEEPROM: I2C-write to Board-EEPROM failed";
-    case RequestKind::DeviceEnum: return "WriteEEPROM: Device Enum-read to driver failed";
+    case RequestKind::I2CWrite:
+      return "WriteEEPROM: I2C-write to Board-EEPROM failed";
+    case RequestKind::DeviceEnum:
+      return "WriteEEPROM: Device Enum-read to driver failed";
     default:
       return "WriteEEPROM failed (" + std::to_string(f.Request().addressValue - f.TransferStart()) + ")";
   }
@@ -109,8 +111,8 @@ Expected ConfigRegionProgram(const Failure& f) {
 // fails the run but keeps what was transferred.
 Expected DspTransfer(const Failure& f, bool save) {
   Expected done;
-  done.status = save ? "DSP EEPROM content successfully stored to file!"
-                     : "EEPROM content successfully written to EEPROM!";
+  done.status =
+      save ? "DSP EEPROM content successfully stored to file!" : "EEPROM content successfully written to EEPROM!";
   if (!save) done.messages = {"Please reboot the system to feed the new settings into the channel decoder!"};
   if (!f.k) return done;
   const std::string failed = save ? "Reading out DSP EEPROM content failed!!!" : "Writing to EEPROM failed!!!";
@@ -173,8 +175,7 @@ Expected WriteClass1Ids(const Failure& f) {
 Expected Erase(const Failure& f) {
   if (!f.k) return Succeeding({"Finished erasing EEPROM (Size 1024)!"}, std::nullopt);
   const std::string address = std::to_string(kEraseStart + kEraseChunk * f.Transfer());
-  return Failing({BoardWriteFailure(f), "Erasing EEPROM failed! (Size " + address + ")!"},
-                 "Erasing EEPROM failed!");
+  return Failing({BoardWriteFailure(f), "Erasing EEPROM failed! (Size " + address + ")!"}, "Erasing EEPROM failed!");
 }
 
 // Settings.
@@ -252,7 +253,10 @@ Operation Program(std::string name, std::vector<sim::BoardConfig> boards, bool d
   op.setUp = [dsp, small](DialogRig& rig, std::size_t) {
     if (dsp) SelectDsp(rig);
     if (small) Select256Bytes(rig);
-    if (dsp) DspImage(rig); else BoardImage(rig);
+    if (dsp)
+      DspImage(rig);
+    else
+      BoardImage(rig);
   };
   op.run = ThroughFileDialog(IDC_WRITE_EEPROM, kImagePath);
   op.expect = [dsp](const Failure& f) { return dsp ? DspTransfer(f, false) : BoardProgram(f); };
@@ -264,8 +268,7 @@ Operation Program(std::string name, std::vector<sim::BoardConfig> boards, bool d
 // configuration image at the chip's START block, or a class-0 configuration
 // region at 0xC0. All of it lies above the PCI configuration region, so all
 // of it is written and verified, with the override or without.
-Operation PlacedProgram(std::string name, std::vector<sim::BoardConfig> boards, bool startImage,
-                        bool overridePci) {
+Operation PlacedProgram(std::string name, std::vector<sim::BoardConfig> boards, bool startImage, bool overridePci) {
   std::vector<std::uint8_t> image(64, startImage ? 0x5C : 0x3A);
   if (startImage) std::copy_n("START", 5, image.begin());
   const std::uint32_t at = startImage ? kChipStartBlock : kConfigRegion;
@@ -288,8 +291,8 @@ Operation PlacedProgram(std::string name, std::vector<sim::BoardConfig> boards, 
   return op;
 }
 
-Operation IdRead(std::string name, std::vector<sim::BoardConfig> boards, std::string vendor,
-                 std::string board, std::function<Expected(const Failure&)> expect) {
+Operation IdRead(std::string name, std::vector<sim::BoardConfig> boards, std::string vendor, std::string board,
+                 std::function<Expected(const Failure&)> expect) {
   Operation op;
   op.name = std::move(name);
   op.boards = std::move(boards);
@@ -325,9 +328,9 @@ Operation IdWrite(std::string name, std::vector<sim::BoardConfig> boards,
 
 std::size_t Failure::Transfer() const {
   const auto end = counted->begin() + static_cast<long>(k);
-  return static_cast<std::size_t>(std::count_if(counted->begin(), end, [](const LogEntry& e) {
-           return e.kind == RequestKind::DeviceEnum;
-         })) - 1;
+  return static_cast<std::size_t>(std::count_if(counted->begin(), end,
+                                                [](const LogEntry& e) { return e.kind == RequestKind::DeviceEnum; })) -
+         1;
 }
 
 std::uint32_t Failure::TransferStart() const {
@@ -338,12 +341,11 @@ std::uint32_t Failure::TransferStart() const {
 }
 
 std::size_t Failure::BoardReadsBefore() const {
-  return static_cast<std::size_t>(std::count_if(counted->begin(), counted->begin() + static_cast<long>(k - 1),
-                                                [](const LogEntry& e) {
-                                                  return e.kind == RequestKind::BoardRead ||
-                                                         (e.kind == RequestKind::I2CRead &&
-                                                          e.deviceAddress == kBoardEepromDevice);
-                                                }));
+  return static_cast<std::size_t>(
+      std::count_if(counted->begin(), counted->begin() + static_cast<long>(k - 1), [](const LogEntry& e) {
+        return e.kind == RequestKind::BoardRead ||
+               (e.kind == RequestKind::I2CRead && e.deviceAddress == kBoardEepromDevice);
+      }));
 }
 
 bool Failure::FollowedBy(const std::function<bool(const LogEntry&)>& match) const {
@@ -378,13 +380,13 @@ std::vector<Operation> SweptOperations() {
   ops.push_back(IdWrite("write IDs, class 2 (4146)", DeviceBench("4146"), WriteIds));
   ops.push_back(IdWrite("write IDs, class 2, I2C (4146)", VideoBench("4146"), WriteIds));
   for (bool overridePci : {true, false}) {
-    ops.push_back(PlacedProgram("program START image at the chip's block, I2C (5231)", VideoBench("5231"), true,
-                                overridePci));
+    ops.push_back(
+        PlacedProgram("program START image at the chip's block, I2C (5231)", VideoBench("5231"), true, overridePci));
     ops.push_back(PlacedProgram("program START image at the chip's block, device access wide (5231)",
                                 DeviceBench("5231"), true, overridePci));
     ops.push_back(PlacedProgram("program region at 0xC0, I2C (5208)", VideoBench("5208"), false, overridePci));
-    ops.push_back(PlacedProgram("program region at 0xC0, device access (5208)", DeviceBench("5208"), false,
-                                overridePci));
+    ops.push_back(
+        PlacedProgram("program region at 0xC0, device access (5208)", DeviceBench("5208"), false, overridePci));
   }
   Operation erase;
   erase.name = "erase, class 1 (5231)";

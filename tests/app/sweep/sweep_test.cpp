@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every operation, run once to count its requests and then again with one
 // request failing, k after k: each run must end the way the operation
 // promises for that failure, with nothing held and nothing half-done.
@@ -42,9 +43,7 @@ class SweepTable : public ::testing::Environment {
 };
 ::testing::Environment* const kTable = ::testing::AddGlobalTestEnvironment(new SweepTable);
 
-bool SameRun(const LogEntry& a, const LogEntry& b) {
-  return a.kind == b.kind && a.deviceAddress == b.deviceAddress;
-}
+bool SameRun(const LogEntry& a, const LogEntry& b) { return a.kind == b.kind && a.deviceAddress == b.deviceAddress; }
 
 // All of a short operation; of a long one both ends and, for every run of
 // requests of one kind (to one I2C device), its first and its last.
@@ -69,8 +68,7 @@ void Put(Bytes& memory, std::uint32_t address, const Bytes& bytes) {
 void ApplyWrites(const std::vector<LogEntry>& counted, std::size_t count, Bytes* board, Bytes* dsp) {
   for (std::size_t i = 0; i < count; ++i) {
     const LogEntry& e = counted[i];
-    if (e.kind == RequestKind::BoardWrite ||
-        (e.kind == RequestKind::I2CWrite && e.deviceAddress == 0xA0))
+    if (e.kind == RequestKind::BoardWrite || (e.kind == RequestKind::I2CWrite && e.deviceAddress == 0xA0))
       Put(*board, e.addressValue, e.written);
     else if (e.kind == RequestKind::I2CWrite && e.deviceAddress == 0xA2)
       Put(*dsp, e.addressValue, e.written);
@@ -94,8 +92,8 @@ std::string Describe(const Failure& f) {
   if (!f.k) return "counting run";
   const LogEntry& r = f.Request();
   char text[96];
-  std::snprintf(text, sizeof text, "request %zu fails: %s, device 0x%02X, address 0x%X", f.k,
-                proto::KindName(r.kind), r.deviceAddress, r.addressValue);
+  std::snprintf(text, sizeof text, "request %zu fails: %s, device 0x%02X, address 0x%X", f.k, proto::KindName(r.kind),
+                r.deviceAddress, r.addressValue);
   return text;
 }
 

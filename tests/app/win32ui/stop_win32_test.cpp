@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main dialog in the Win32 window: an erase on the worker leaves the
 // window's loop serving, and Escape asks whether to stop it.
 #include <gtest/gtest.h>
@@ -9,8 +10,8 @@
 #include <thread>
 
 #include "platform/win32ui/windowsystem.h"
-#include "tests/support/windowprobe_win.h"
 #include "tests/support/dialogrig.h"
+#include "tests/support/windowprobe_win.h"
 
 namespace {
 
@@ -129,8 +130,9 @@ TEST(Win32Dialog, EraseKeepsTheLoopServingAndEscapeStopsIt) {
   EXPECT_TRUE(eraseOff);
   EXPECT_NE(progress.find("/4194304 bytes (5%), "), std::string::npos) << progress;
   EXPECT_NE(progress.find(" left"), std::string::npos) << progress;
-  EXPECT_TRUE(Shows(question, "Stop erasing? The EEPROM will be left partly written: the bytes erased so far stay "
-                              "erased, the rest keeps its old content."));
+  EXPECT_TRUE(Shows(question,
+                    "Stop erasing? The EEPROM will be left partly written: the bytes erased so far stay "
+                    "erased, the rest keeps its old content."));
   EXPECT_EQ(question.buttons.size(), 2u);
   const std::string text = "Erasing EEPROM stopped by the user after 241000 of 4194364 bytes, from 0xFFFF to 0x4AD66!";
   EXPECT_TRUE(Shows(stopped, text));

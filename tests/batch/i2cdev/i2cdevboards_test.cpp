@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole operations of the batch front end on the i2c-dev backend, against
 // models of the chips as they sit on a board's bus: the board EEPROM at
 // 0x50, the channel decoder at 0x08 and the DSP EEPROM at 0x51 behind the
@@ -73,44 +74,44 @@ constexpr Adapter kAdapters[] = {{"plain I2C", I2C_FUNC_I2C | I2C_FUNC_SMBUS_EMU
 
 TEST(I2cDevBoards, SaveReadsEveryChipWhole) {
   for (const Adapter& adapter : kAdapters)
-  for (const Chip& chip : kChips) {
-    SCOPED_TRACE(std::string(chip.name) + " on " + adapter.name);
-    ModelBoard board(chip);
-    board.wires->functions = adapter.functions;
-    board.eeprom->memory = Pattern(chip.size, 0x11);
-    ASSERT_EQ(board.Run({SizeArg(chip), "--save=saved.bin"}), 0) << board.Said();
-    EXPECT_EQ(board.files.files["saved.bin"], board.eeprom->memory);
-    EXPECT_TRUE(board.eeprom->pageWrites.empty());
-    EXPECT_EQ(board.errors.str(), "");
-  }
+    for (const Chip& chip : kChips) {
+      SCOPED_TRACE(std::string(chip.name) + " on " + adapter.name);
+      ModelBoard board(chip);
+      board.wires->functions = adapter.functions;
+      board.eeprom->memory = Pattern(chip.size, 0x11);
+      ASSERT_EQ(board.Run({SizeArg(chip), "--save=saved.bin"}), 0) << board.Said();
+      EXPECT_EQ(board.files.files["saved.bin"], board.eeprom->memory);
+      EXPECT_TRUE(board.eeprom->pageWrites.empty());
+      EXPECT_EQ(board.errors.str(), "");
+    }
 }
 
 // The failure this guards against: with two sub-address bytes sent to a
 // chip that takes one, the second lands in memory as data.
 TEST(I2cDevBoards, ProgramWithVerificationStoresEveryByteWhereItBelongs) {
   for (const Adapter& adapter : kAdapters)
-  for (const Chip& chip : kChips) {
-    SCOPED_TRACE(std::string(chip.name) + " on " + adapter.name);
-    ModelBoard board(chip);
-    board.wires->functions = adapter.functions;
-    const Bytes image = Pattern(chip.size, 0x5A);
-    board.files.files["image.bin"] = image;
-    ASSERT_EQ(board.Run({SizeArg(chip), "--program=image.bin", "--verify", "--no-override-pci"}), 0) << board.Said();
-    Bytes expected = image;
-    std::fill(expected.begin(), expected.begin() + 16, 0xFF);  // the PCI configuration space stays
-    EXPECT_EQ(board.eeprom->memory, expected);
-    // Each write stays in its page; a plain I2C adapter writes each page whole (the first from 16 on), an
-    // SMBus one in blocks of at most 32 bytes with the address bytes.
-    const std::uint32_t most = adapter.functions & I2C_FUNC_I2C ? chip.pageBytes : 32 - chip.addressBytes;
-    for (const EepromModel::PageWrite& write : board.eeprom->pageWrites) {
-      EXPECT_LE(write.first % chip.pageBytes + write.length, chip.pageBytes) << write;
-      EXPECT_LE(write.length, most) << write;
+    for (const Chip& chip : kChips) {
+      SCOPED_TRACE(std::string(chip.name) + " on " + adapter.name);
+      ModelBoard board(chip);
+      board.wires->functions = adapter.functions;
+      const Bytes image = Pattern(chip.size, 0x5A);
+      board.files.files["image.bin"] = image;
+      ASSERT_EQ(board.Run({SizeArg(chip), "--program=image.bin", "--verify", "--no-override-pci"}), 0) << board.Said();
+      Bytes expected = image;
+      std::fill(expected.begin(), expected.begin() + 16, 0xFF);  // the PCI configuration space stays
+      EXPECT_EQ(board.eeprom->memory, expected);
+      // Each write stays in its page; a plain I2C adapter writes each page whole (the first from 16 on), an
+      // SMBus one in blocks of at most 32 bytes with the address bytes.
+      const std::uint32_t most = adapter.functions & I2C_FUNC_I2C ? chip.pageBytes : 32 - chip.addressBytes;
+      for (const EepromModel::PageWrite& write : board.eeprom->pageWrites) {
+        EXPECT_LE(write.first % chip.pageBytes + write.length, chip.pageBytes) << write;
+        EXPECT_LE(write.length, most) << write;
+      }
+      if (adapter.functions & I2C_FUNC_I2C) {
+        EXPECT_EQ(board.eeprom->pageWrites.size(), (chip.size - 16 + chip.pageBytes - 1) / chip.pageBytes);
+      }
+      EXPECT_EQ(board.errors.str(), "");
     }
-    if (adapter.functions & I2C_FUNC_I2C) {
-      EXPECT_EQ(board.eeprom->pageWrites.size(), (chip.size - 16 + chip.pageBytes - 1) / chip.pageBytes);
-    }
-    EXPECT_EQ(board.errors.str(), "");
-  }
 }
 
 TEST(I2cDevBoards, IdsAreReadAndUpdatedOnEveryChip) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --trace on the i2c-dev backend: the same request lines as on the
 // simulated bench, since the trace sits above every provider.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/headless/window.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +81,7 @@ TEST_F(HeadlessWindowTest, UnknownIdentifiersDoNothing) {
 }
 
 TEST_F(HeadlessWindowTest, SortedListSortsAddStringOnlyAndKeepsTheSelectedEntry) {
-  m_window->SetCurSel(kKind, 1);  // "Beta"
+  m_window->SetCurSel(kKind, 1);                     // "Beta"
   EXPECT_EQ(m_window->AddString(kKind, "beta"), 2);  // after the entry equal but for case
   EXPECT_EQ(m_window->AddString(kKind, "Aaron"), 0);
   EXPECT_EQ(m_window->InsertString(kKind, 0, "zz"), 0);
@@ -138,7 +139,7 @@ TEST_F(HeadlessWindowTest, RadioClickSelectsWithinItsGroupOnly) {
   EXPECT_EQ(m_window->GetCheck(kRadioB), 1);
   EXPECT_EQ(m_window->GetCheck(kRadioC), 0);
   EXPECT_EQ(m_window->GetCheck(kRadioY), 1);  // the next group is untouched
-  ASSERT_TRUE(m_window->Click(kRadioB));        // a selected radio stays selected
+  ASSERT_TRUE(m_window->Click(kRadioB));      // a selected radio stays selected
   EXPECT_EQ(m_window->GetCheck(kRadioB), 1);
   // A group may show no selection at all.
   m_window->SetCheck(kRadioB, 0);
@@ -160,7 +161,7 @@ TEST_F(HeadlessWindowTest, EditLosesTheFocusBeforeTheClickThatTookIt) {
   };
   ASSERT_TRUE(m_window->TypeText(kEdit, "123abc"));
   ASSERT_TRUE(m_window->TypeText(kEdit, "456"));  // still focused: no loss
-  EXPECT_FALSE(m_window->Click(kDisabled));        // a disabled button takes no focus
+  EXPECT_FALSE(m_window->Click(kDisabled));       // a disabled button takes no focus
   ASSERT_TRUE(m_window->Click(kGo));
   EXPECT_EQ(m_events.seen, (std::vector<std::string>{"KillFocus 212", "Clicked 200"}));
   EXPECT_EQ(textSeenOnKillFocus, "456");
@@ -258,10 +259,10 @@ TEST_F(HeadlessWindowTest, ChangesAreRecordedInOrderAndHeard) {
   m_window->SetCurSel(kCombo, 0);
   m_window->Click(kCheck);
   const std::vector<ControlChange> expected{
-      {300, kStatus, ChangeKind::Text, "Reading..."},    {300, kGo, ChangeKind::Enabled, "", 0},
-      {300, kHidden, ChangeKind::Visible, "", 1},        {300, kProgress, ChangeKind::Range, "", 0, 10},
-      {300, kProgress, ChangeKind::Position, "", 4},     {300, kCombo, ChangeKind::Items, "dev"},
-      {300, kCombo, ChangeKind::Selection, "", 0},       {300, kCombo, ChangeKind::Text, "dev"},
+      {300, kStatus, ChangeKind::Text, "Reading..."}, {300, kGo, ChangeKind::Enabled, "", 0},
+      {300, kHidden, ChangeKind::Visible, "", 1},     {300, kProgress, ChangeKind::Range, "", 0, 10},
+      {300, kProgress, ChangeKind::Position, "", 4},  {300, kCombo, ChangeKind::Items, "dev"},
+      {300, kCombo, ChangeKind::Selection, "", 0},    {300, kCombo, ChangeKind::Text, "dev"},
       {300, kCheck, ChangeKind::Check, "", 1},
   };
   EXPECT_EQ(m_toolkit.Changes(), expected);

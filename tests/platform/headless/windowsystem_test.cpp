@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/headless/windowsystem.h"
 
 #include <gtest/gtest.h>

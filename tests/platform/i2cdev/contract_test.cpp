@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The i2c-dev backend on its fake bus against the backend contract.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -102,8 +103,7 @@ TEST_F(Enumeration, PciAdaptersBecomeVideoDevicesInAdapterOrder) {
     std::string deviceId, subsysId, subsysVendorId, instance;
     int number;
   };
-  const Expected expected[] = {{"4146", "0002", "abcd", "#i2c-2#", 4146},
-                               {"5231", "1234", "5168", "#i2c-10#", 5231}};
+  const Expected expected[] = {{"4146", "0002", "abcd", "#i2c-2#", 4146}, {"5231", "1234", "5168", "#i2c-10#", 5231}};
   for (std::size_t i = 0; i < found.size(); ++i) {
     SCOPED_TRACE(found[i].path);
     EXPECT_EQ(Field(found[i].path, "dev_", 0), expected[i].deviceId);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Board-EEPROM requests against models of the chips: what each chip holds
 // afterwards, and how a write was cut into the chip's pages.
 #include <gtest/gtest.h>

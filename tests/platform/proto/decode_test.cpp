@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/proto/decode.h"
 
 #include <gtest/gtest.h>
@@ -108,9 +109,7 @@ struct MalformedCase {
   std::function<void(Buffers&, Block& property, Block& data)> make;
 };
 
-void PutU32(Block& block, std::size_t offset, std::uint32_t value) {
-  bytes::PutU32le(block.data() + offset, value);
-}
+void PutU32(Block& block, std::size_t offset, std::uint32_t value) { bytes::PutU32le(block.data() + offset, value); }
 
 void I2CRead(Buffers& b, Block& p, Block& d) {
   p = ToBlock(req::BuildI2CRead(0xA0, b.hSub.handle(), 2, b.hRead.handle(), 16));
@@ -139,42 +138,183 @@ void Firmware(Buffers&, Block& p, Block& d) {
 
 TEST(Decode, MalformedBlocksAreRefused) {
   const std::vector<MalformedCase> cases = {
-      {"I2C property one byte short", [](Buffers& b, Block& p, Block& d) { I2CRead(b, p, d); p.pop_back(); }},
-      {"I2C property one byte long", [](Buffers& b, Block& p, Block& d) { I2CRead(b, p, d); p.push_back(0); }},
-      {"I2C data block of 1 byte", [](Buffers& b, Block& p, Block& d) { I2CWrite(b, p, d); d.resize(1); }},
-      {"enum property of 48 bytes", [](Buffers& b, Block& p, Block& d) { DeviceEnum(b, p, d); p.resize(48); }},
-      {"enum data of 8 bytes", [](Buffers& b, Block& p, Block& d) { DeviceEnum(b, p, d); d.resize(8); }},
-      {"board read property of 40 bytes", [](Buffers& b, Block& p, Block& d) { BoardRead(b, p, d); p.resize(40); }},
-      {"firmware property of 48 bytes", [](Buffers& b, Block& p, Block& d) { Firmware(b, p, d); p.resize(48); }},
-      {"firmware data of 4 bytes", [](Buffers& b, Block& p, Block& d) { Firmware(b, p, d); d.resize(4); }},
-      {"property shorter than a header", [](Buffers& b, Block& p, Block& d) { Firmware(b, p, d); p.resize(23); }},
-      {"unknown set", [](Buffers& b, Block& p, Block& d) { I2CRead(b, p, d); p[0] ^= 1; }},
-      {"I2C Id 1", [](Buffers& b, Block& p, Block& d) { I2CRead(b, p, d); PutU32(p, 16, 1); }},
-      {"I2C Flags 3", [](Buffers& b, Block& p, Block& d) { I2CRead(b, p, d); PutU32(p, 20, 3); }},
-      {"I2C Flags 0", [](Buffers& b, Block& p, Block& d) { I2CWrite(b, p, d); PutU32(p, 20, 0); }},
-      {"enum with Flags set", [](Buffers& b, Block& p, Block& d) { DeviceEnum(b, p, d); PutU32(p, 20, 2); }},
-      {"board-access Id 2", [](Buffers& b, Block& p, Block& d) { BoardRead(b, p, d); PutU32(p, 16, 2); }},
-      {"firmware Id 0", [](Buffers& b, Block& p, Block& d) { Firmware(b, p, d); PutU32(p, 16, 0); }},
-      {"firmware Flags set", [](Buffers& b, Block& p, Block& d) { Firmware(b, p, d); PutU32(p, 20, 2); }},
-      {"SelectorA wrong", [](Buffers& b, Block& p, Block& d) { BoardRead(b, p, d); PutU32(p, 24, 0x1001); }},
-      {"SelectorB wrong", [](Buffers& b, Block& p, Block& d) { BoardWrite(b, p, d); p[28] = 1; }},
-      {"SelectorC wrong", [](Buffers& b, Block& p, Block& d) { BoardRead(b, p, d); p[30] = 0; }},
-      {"enum SelectorA wrong", [](Buffers& b, Block& p, Block& d) { DeviceEnum(b, p, d); PutU32(p, 24, 0); }},
-      {"sub-address length 0", [](Buffers& b, Block& p, Block& d) { I2CRead(b, p, d); PutU32(p, 32, 0); }},
-      {"sub-address length 3", [](Buffers& b, Block& p, Block& d) { I2CWrite(b, p, d); PutU32(p, 32, 3); }},
-      {"address length 3", [](Buffers& b, Block& p, Block& d) { BoardRead(b, p, d); PutU32(p, 36, 3); }},
-      {"address length 1", [](Buffers& b, Block& p, Block& d) { BoardWrite(b, p, d); PutU32(p, 36, 1); }},
-      {"I2C read length past its buffer", [](Buffers& b, Block& p, Block& d) { I2CRead(b, p, d); PutU32(p, 40, 17); }},
-      {"board read length past its buffer", [](Buffers& b, Block& p, Block& d) { BoardRead(b, p, d); PutU32(p, 44, 17); }},
-      {"write length past its buffer", [](Buffers& b, Block& p, Block& d) { BoardWrite(b, p, d); PutU32(d, 4, 17); }},
-      {"huge read length", [](Buffers& b, Block& p, Block& d) { I2CRead(b, p, d); PutU32(p, 40, 0xFFFFFFFF); }},
-      {"null sub-address", [](Buffers& b, Block& p, Block& d) { I2CRead(b, p, d); PutU32(p, 28, 0); }},
-      {"null read buffer", [](Buffers& b, Block& p, Block& d) { I2CRead(b, p, d); PutU32(p, 36, 0); }},
-      {"null write buffer", [](Buffers& b, Block& p, Block& d) { I2CWrite(b, p, d); PutU32(d, 0, 0); }},
-      {"null address bytes", [](Buffers& b, Block& p, Block& d) { BoardRead(b, p, d); PutU32(p, 32, 0); }},
-      {"null count byte", [](Buffers& b, Block& p, Block& d) { DeviceEnum(b, p, d); PutU32(p, 32, 0); }},
-      {"unregistered handle", [](Buffers& b, Block& p, Block& d) { BoardWrite(b, p, d); PutU32(d, 0, 0xFFFFFFF0); }},
-      {"address handle of a shorter buffer", [](Buffers& b, Block& p, Block& d) {
+      {"I2C property one byte short",
+       [](Buffers& b, Block& p, Block& d) {
+         I2CRead(b, p, d);
+         p.pop_back();
+       }},
+      {"I2C property one byte long",
+       [](Buffers& b, Block& p, Block& d) {
+         I2CRead(b, p, d);
+         p.push_back(0);
+       }},
+      {"I2C data block of 1 byte",
+       [](Buffers& b, Block& p, Block& d) {
+         I2CWrite(b, p, d);
+         d.resize(1);
+       }},
+      {"enum property of 48 bytes",
+       [](Buffers& b, Block& p, Block& d) {
+         DeviceEnum(b, p, d);
+         p.resize(48);
+       }},
+      {"enum data of 8 bytes",
+       [](Buffers& b, Block& p, Block& d) {
+         DeviceEnum(b, p, d);
+         d.resize(8);
+       }},
+      {"board read property of 40 bytes",
+       [](Buffers& b, Block& p, Block& d) {
+         BoardRead(b, p, d);
+         p.resize(40);
+       }},
+      {"firmware property of 48 bytes",
+       [](Buffers& b, Block& p, Block& d) {
+         Firmware(b, p, d);
+         p.resize(48);
+       }},
+      {"firmware data of 4 bytes",
+       [](Buffers& b, Block& p, Block& d) {
+         Firmware(b, p, d);
+         d.resize(4);
+       }},
+      {"property shorter than a header",
+       [](Buffers& b, Block& p, Block& d) {
+         Firmware(b, p, d);
+         p.resize(23);
+       }},
+      {"unknown set",
+       [](Buffers& b, Block& p, Block& d) {
+         I2CRead(b, p, d);
+         p[0] ^= 1;
+       }},
+      {"I2C Id 1",
+       [](Buffers& b, Block& p, Block& d) {
+         I2CRead(b, p, d);
+         PutU32(p, 16, 1);
+       }},
+      {"I2C Flags 3",
+       [](Buffers& b, Block& p, Block& d) {
+         I2CRead(b, p, d);
+         PutU32(p, 20, 3);
+       }},
+      {"I2C Flags 0",
+       [](Buffers& b, Block& p, Block& d) {
+         I2CWrite(b, p, d);
+         PutU32(p, 20, 0);
+       }},
+      {"enum with Flags set",
+       [](Buffers& b, Block& p, Block& d) {
+         DeviceEnum(b, p, d);
+         PutU32(p, 20, 2);
+       }},
+      {"board-access Id 2",
+       [](Buffers& b, Block& p, Block& d) {
+         BoardRead(b, p, d);
+         PutU32(p, 16, 2);
+       }},
+      {"firmware Id 0",
+       [](Buffers& b, Block& p, Block& d) {
+         Firmware(b, p, d);
+         PutU32(p, 16, 0);
+       }},
+      {"firmware Flags set",
+       [](Buffers& b, Block& p, Block& d) {
+         Firmware(b, p, d);
+         PutU32(p, 20, 2);
+       }},
+      {"SelectorA wrong",
+       [](Buffers& b, Block& p, Block& d) {
+         BoardRead(b, p, d);
+         PutU32(p, 24, 0x1001);
+       }},
+      {"SelectorB wrong",
+       [](Buffers& b, Block& p, Block& d) {
+         BoardWrite(b, p, d);
+         p[28] = 1;
+       }},
+      {"SelectorC wrong",
+       [](Buffers& b, Block& p, Block& d) {
+         BoardRead(b, p, d);
+         p[30] = 0;
+       }},
+      {"enum SelectorA wrong",
+       [](Buffers& b, Block& p, Block& d) {
+         DeviceEnum(b, p, d);
+         PutU32(p, 24, 0);
+       }},
+      {"sub-address length 0",
+       [](Buffers& b, Block& p, Block& d) {
+         I2CRead(b, p, d);
+         PutU32(p, 32, 0);
+       }},
+      {"sub-address length 3",
+       [](Buffers& b, Block& p, Block& d) {
+         I2CWrite(b, p, d);
+         PutU32(p, 32, 3);
+       }},
+      {"address length 3",
+       [](Buffers& b, Block& p, Block& d) {
+         BoardRead(b, p, d);
+         PutU32(p, 36, 3);
+       }},
+      {"address length 1",
+       [](Buffers& b, Block& p, Block& d) {
+         BoardWrite(b, p, d);
+         PutU32(p, 36, 1);
+       }},
+      {"I2C read length past its buffer",
+       [](Buffers& b, Block& p, Block& d) {
+         I2CRead(b, p, d);
+         PutU32(p, 40, 17);
+       }},
+      {"board read length past its buffer",
+       [](Buffers& b, Block& p, Block& d) {
+         BoardRead(b, p, d);
+         PutU32(p, 44, 17);
+       }},
+      {"write length past its buffer",
+       [](Buffers& b, Block& p, Block& d) {
+         BoardWrite(b, p, d);
+         PutU32(d, 4, 17);
+       }},
+      {"huge read length",
+       [](Buffers& b, Block& p, Block& d) {
+         I2CRead(b, p, d);
+         PutU32(p, 40, 0xFFFFFFFF);
+       }},
+      {"null sub-address",
+       [](Buffers& b, Block& p, Block& d) {
+         I2CRead(b, p, d);
+         PutU32(p, 28, 0);
+       }},
+      {"null read buffer",
+       [](Buffers& b, Block& p, Block& d) {
+         I2CRead(b, p, d);
+         PutU32(p, 36, 0);
+       }},
+      {"null write buffer",
+       [](Buffers& b, Block& p, Block& d) {
+         I2CWrite(b, p, d);
+         PutU32(d, 0, 0);
+       }},
+      {"null address bytes",
+       [](Buffers& b, Block& p, Block& d) {
+         BoardRead(b, p, d);
+         PutU32(p, 32, 0);
+       }},
+      {"null count byte",
+       [](Buffers& b, Block& p, Block& d) {
+         DeviceEnum(b, p, d);
+         PutU32(p, 32, 0);
+       }},
+      {"unregistered handle",
+       [](Buffers& b, Block& p, Block& d) {
+         BoardWrite(b, p, d);
+         PutU32(d, 0, 0xFFFFFFF0);
+       }},
+      {"address handle of a shorter buffer",
+       [](Buffers& b, Block& p, Block& d) {
          BoardRead(b, p, d);
          PutU32(p, 32, b.hCount.handle());  // 1 byte registered, 4 claimed
        }},

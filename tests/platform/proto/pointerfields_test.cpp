@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/proto/pointerfields.h"
 
 #include <gtest/gtest.h>
@@ -24,12 +25,12 @@ TEST(PointerFields, HandlesBecomeAddressesForOneCallAndComeBack) {
   Property p = req::BuildBoardRead(a.handle(), sizeof address, r.handle(), sizeof read);
   std::array<std::uint8_t, req::kTransferDataLength> data{};
   const Property before = p;
-  const bool fits = reinterpret_cast<std::uintptr_t>(address) <= UINT32_MAX &&
-                    reinterpret_cast<std::uintptr_t>(read) <= UINT32_MAX;
+  const bool fits =
+      reinterpret_cast<std::uintptr_t>(address) <= UINT32_MAX && reinterpret_cast<std::uintptr_t>(read) <= UINT32_MAX;
   {
     proto::CPointerFields fields;
-    const HRESULT result = fields.ToAddresses(p.data(), req::kTransferPropertyLength, data.data(),
-                                              req::kTransferDataLength);
+    const HRESULT result =
+        fields.ToAddresses(p.data(), req::kTransferPropertyLength, data.data(), req::kTransferDataLength);
     if (fits) {
       ASSERT_EQ(result, S_OK);
       EXPECT_EQ(FieldAt(p, req::off::kCountOrAddress), reinterpret_cast<std::uintptr_t>(address));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/qt/usersettings.h"
 
 #include <gtest/gtest.h>

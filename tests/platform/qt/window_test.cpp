@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: MIT
 #include "platform/qt/window.h"
 
+#include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -13,7 +15,6 @@
 #include <QRadioButton>
 #include <QTest>
 #include <atomic>
-#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,10 +59,10 @@ TEST_F(QtWindowTest, HoldsEveryControlOfTheTemplateInItsInitialState) {
   ASSERT_NE(m_window, nullptr);
   EXPECT_EQ(m_dialog->windowTitle(), "Test dialog");
   const std::vector<std::pair<ui::ControlKind, const char*>> classes{
-      {ui::ControlKind::PushButton, "QPushButton"},     {ui::ControlKind::DefPushButton, "QPushButton"},
-      {ui::ControlKind::CheckBox, "QCheckBox"},         {ui::ControlKind::RadioButton, "QRadioButton"},
-      {ui::ControlKind::Static, "QLabel"},              {ui::ControlKind::Edit, "QLineEdit"},
-      {ui::ControlKind::DropDownList, "QComboBox"},     {ui::ControlKind::DropDownCombo, "QComboBox"},
+      {ui::ControlKind::PushButton, "QPushButton"}, {ui::ControlKind::DefPushButton, "QPushButton"},
+      {ui::ControlKind::CheckBox, "QCheckBox"},     {ui::ControlKind::RadioButton, "QRadioButton"},
+      {ui::ControlKind::Static, "QLabel"},          {ui::ControlKind::Edit, "QLineEdit"},
+      {ui::ControlKind::DropDownList, "QComboBox"}, {ui::ControlKind::DropDownCombo, "QComboBox"},
       {ui::ControlKind::Progress, "QProgressBar"},
   };
   for (const ui::ControlTemplate& source : m_template.controls) {

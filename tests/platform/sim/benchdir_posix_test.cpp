@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -51,11 +52,13 @@ TEST_F(BenchDir, AReadTheFileCannotGiveFailsTheRequest) {
 }
 
 TEST_F(BenchDir, OnlyRegularFilesAreUsed) {
-  ExpectOnlyRegularFiles(*this, {
-      {"FIFO", [](const std::string& t) { mkfifo(t.c_str(), 0644); }, "is a FIFO, not a regular file"},
-      {"folder", [](const std::string& t) { fs::create_directory(t); }, "is a folder, not a file"},
-      {"device", [](const std::string& t) { fs::create_symlink("/dev/zero", t); }, "is a device, not a regular file"},
-  });
+  ExpectOnlyRegularFiles(
+      *this, {
+                 {"FIFO", [](const std::string& t) { mkfifo(t.c_str(), 0644); }, "is a FIFO, not a regular file"},
+                 {"folder", [](const std::string& t) { fs::create_directory(t); }, "is a folder, not a file"},
+                 {"device", [](const std::string& t) { fs::create_symlink("/dev/zero", t); },
+                  "is a device, not a regular file"},
+             });
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -164,8 +165,9 @@ TEST_F(BenchDir, ANewBenchIsMadeOnlyInAnEmptyFolder) {
   WriteText("notes.txt", "mine");
   WriteText("board0-5231.bin", "also mine");
   EXPECT_FALSE(Open());
-  EXPECT_EQ(error, dir + ": holds board0-5231.bin, notes.txt but no bench.json; a new bench is made only in an "
-                         "empty folder");
+  EXPECT_EQ(error, dir +
+                       ": holds board0-5231.bin, notes.txt but no bench.json; a new bench is made only in an "
+                       "empty folder");
   EXPECT_EQ(ReadBytes("notes.txt"), Bytes({'m', 'i', 'n', 'e'}));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2) << "no lock file left";
   EXPECT_FALSE(fs::exists(Path("bench.json")));
@@ -194,8 +196,8 @@ TEST_F(BenchDir, DescriptionSetsCategoriesCountsAndFaults) {
   d["boards"][0]["category"] = "video";
   d["boards"][1]["category"] = "{11111111-2222-3333-4444-555555555555}";
   d["boards"][1]["deviceCount"] = 0;
-  d["boards"][2]["faults"] = {{"failKinds", {"BoardWrite"}}, {"failureCode", 1}, {"failRequest", 4},
-                              {"refuseDeviceInfoList", true}};
+  d["boards"][2]["faults"] = {
+      {"failKinds", {"BoardWrite"}}, {"failureCode", 1}, {"failRequest", 4}, {"refuseDeviceInfoList", true}};
   WriteText("bench.json", d.dump());
   auto bench = Open();
   ASSERT_TRUE(bench) << error;
@@ -238,32 +240,62 @@ TEST_F(BenchDir, DamagedDescriptionsAreRefusedWithTheirFault) {
       {"unknown top-level key", [](BenchDir&, json& d) { d["extra"] = 1; }, ": extra: unknown key"},
       {"boards not a list", [](BenchDir&, json& d) { d["boards"] = 3; }, ": boards: must be a list"},
       {"missing name", [](BenchDir&, json& d) { d["boards"][1].erase("name"); }, ": boards[1].name: missing"},
-      {"unknown board key", [](BenchDir&, json& d) { d["boards"][0]["colour"] = "red"; }, ": boards[0].colour: unknown key"},
-      {"count as text", [](BenchDir&, json& d) { d["boards"][0]["deviceCount"] = "1"; }, ": boards[0].deviceCount: must be a whole number"},
-      {"count too big", [](BenchDir&, json& d) { d["boards"][0]["deviceCount"] = 256; }, ": boards[0].deviceCount: must be a whole number from 0 to 255"},
-      {"negative version", [](BenchDir&, json& d) { d["boards"][0]["firmwareVersion"] = -1; }, ": boards[0].firmwareVersion:"},
-      {"flag as number", [](BenchDir&, json& d) { d["boards"][0]["hasFirmware"] = 1; }, ": boards[0].hasFirmware: must be true or false"},
-      {"unknown category", [](BenchDir&, json& d) { d["boards"][2]["category"] = "audio"; }, ": boards[2].category: must be"},
-      {"bad GUID", [](BenchDir&, json& d) { d["boards"][2]["category"] = "{1234-5678}"; }, ": boards[2].category: must be"},
-      {"five registers", [](BenchDir&, json& d) { d["boards"][0]["chdecGpio"] = {1, 2, 3, 4, 5}; }, ": boards[0].chdecGpio: must be a list of 6"},
-      {"register too big", [](BenchDir&, json& d) { d["boards"][0]["chdecGpio"][3] = 300; }, ": boards[0].chdecGpio[3]: must be"},
-      {"name going up", [](BenchDir&, json& d) { d["boards"][1]["boardImage"] = "../board.bin"; }, ": boards[1].boardImage: must be a file name inside the bench folder"},
-      {"absolute name", [](BenchDir&, json& d) { d["boards"][1]["boardImage"] = "/etc/hosts"; }, ": boards[1].boardImage: must be a file name inside the bench folder"},
-      {"name in a subfolder", [](BenchDir&, json& d) { d["boards"][0]["dspImage"] = "sub/dsp.bin"; }, ": boards[0].dspImage: must be a file name inside"},
-      {"parent folder itself", [](BenchDir&, json& d) { d["boards"][0]["dspImage"] = ".."; }, ": boards[0].dspImage: must be a file name inside"},
-      {"the description as image", [](BenchDir&, json& d) { d["boards"][0]["dspImage"] = "bench.json"; }, ": boards[0].dspImage: must be a file name inside"},
-      {"one file twice", [](BenchDir&, json& d) { d["boards"][2]["dspImage"] = d["boards"][0]["boardImage"]; }, ": boards[2].dspImage: names the same file as boards[0].boardImage"},
-      {"missing image", [](BenchDir&, json& d) { d["boards"][1]["boardImage"] = "gone.bin"; }, ": boards[1].boardImage: "},
-      {"the lock as image", [](BenchDir&, json& d) { d["boards"][1]["boardImage"] = "bench.lock"; }, ": boards[1].boardImage: must be a file name inside"},
-      {"board image over 4 MiB", [](BenchDir& t, json& d) { t.WriteText(d["boards"][2]["boardImage"], std::string(4 * 1024 * 1024 + 1, 'x')); }, ": boards[2].boardImage: "},
-      {"short DSP image", [](BenchDir& t, json& d) { t.WriteText(d["boards"][0]["dspImage"], std::string(100, 'x')); }, ": boards[0].dspImage: "},
-      {"empty board image", [](BenchDir& t, json& d) { t.WriteText(d["boards"][2]["boardImage"], ""); }, ": boards[2].boardImage: "},
-      {"unknown fault", [](BenchDir&, json& d) { d["boards"][0]["faults"]["explode"] = true; }, ": boards[0].faults.explode: unknown key"},
-      {"unknown kind", [](BenchDir&, json& d) { d["boards"][0]["faults"]["failKinds"] = {"BoardErase"}; }, ": boards[0].faults.failKinds[0]: must be one of"},
-      {"kinds not a list", [](BenchDir&, json& d) { d["boards"][0]["faults"]["failKinds"] = "BoardRead"; }, ": boards[0].faults.failKinds: must be a list"},
-      {"bad result code", [](BenchDir&, json& d) { d["boards"][0]["faults"]["failureCode"] = "0xZZ"; }, ": boards[0].faults.failureCode: must be"},
-      {"signed result code", [](BenchDir&, json& d) { d["boards"][0]["faults"]["failureCode"] = "0x-1"; }, ": boards[0].faults.failureCode: must be"},
-      {"result code after a space", [](BenchDir&, json& d) { d["boards"][0]["faults"]["failureCode"] = "0x 1"; }, ": boards[0].faults.failureCode: must be"},
+      {"unknown board key", [](BenchDir&, json& d) { d["boards"][0]["colour"] = "red"; },
+       ": boards[0].colour: unknown key"},
+      {"count as text", [](BenchDir&, json& d) { d["boards"][0]["deviceCount"] = "1"; },
+       ": boards[0].deviceCount: must be a whole number"},
+      {"count too big", [](BenchDir&, json& d) { d["boards"][0]["deviceCount"] = 256; },
+       ": boards[0].deviceCount: must be a whole number from 0 to 255"},
+      {"negative version", [](BenchDir&, json& d) { d["boards"][0]["firmwareVersion"] = -1; },
+       ": boards[0].firmwareVersion:"},
+      {"flag as number", [](BenchDir&, json& d) { d["boards"][0]["hasFirmware"] = 1; },
+       ": boards[0].hasFirmware: must be true or false"},
+      {"unknown category", [](BenchDir&, json& d) { d["boards"][2]["category"] = "audio"; },
+       ": boards[2].category: must be"},
+      {"bad GUID", [](BenchDir&, json& d) { d["boards"][2]["category"] = "{1234-5678}"; },
+       ": boards[2].category: must be"},
+      {"five registers",
+       [](BenchDir&, json& d) {
+         d["boards"][0]["chdecGpio"] = {1, 2, 3, 4, 5};
+       },
+       ": boards[0].chdecGpio: must be a list of 6"},
+      {"register too big", [](BenchDir&, json& d) { d["boards"][0]["chdecGpio"][3] = 300; },
+       ": boards[0].chdecGpio[3]: must be"},
+      {"name going up", [](BenchDir&, json& d) { d["boards"][1]["boardImage"] = "../board.bin"; },
+       ": boards[1].boardImage: must be a file name inside the bench folder"},
+      {"absolute name", [](BenchDir&, json& d) { d["boards"][1]["boardImage"] = "/etc/hosts"; },
+       ": boards[1].boardImage: must be a file name inside the bench folder"},
+      {"name in a subfolder", [](BenchDir&, json& d) { d["boards"][0]["dspImage"] = "sub/dsp.bin"; },
+       ": boards[0].dspImage: must be a file name inside"},
+      {"parent folder itself", [](BenchDir&, json& d) { d["boards"][0]["dspImage"] = ".."; },
+       ": boards[0].dspImage: must be a file name inside"},
+      {"the description as image", [](BenchDir&, json& d) { d["boards"][0]["dspImage"] = "bench.json"; },
+       ": boards[0].dspImage: must be a file name inside"},
+      {"one file twice", [](BenchDir&, json& d) { d["boards"][2]["dspImage"] = d["boards"][0]["boardImage"]; },
+       ": boards[2].dspImage: names the same file as boards[0].boardImage"},
+      {"missing image", [](BenchDir&, json& d) { d["boards"][1]["boardImage"] = "gone.bin"; },
+       ": boards[1].boardImage: "},
+      {"the lock as image", [](BenchDir&, json& d) { d["boards"][1]["boardImage"] = "bench.lock"; },
+       ": boards[1].boardImage: must be a file name inside"},
+      {"board image over 4 MiB",
+       [](BenchDir& t, json& d) { t.WriteText(d["boards"][2]["boardImage"], std::string(4 * 1024 * 1024 + 1, 'x')); },
+       ": boards[2].boardImage: "},
+      {"short DSP image", [](BenchDir& t, json& d) { t.WriteText(d["boards"][0]["dspImage"], std::string(100, 'x')); },
+       ": boards[0].dspImage: "},
+      {"empty board image", [](BenchDir& t, json& d) { t.WriteText(d["boards"][2]["boardImage"], ""); },
+       ": boards[2].boardImage: "},
+      {"unknown fault", [](BenchDir&, json& d) { d["boards"][0]["faults"]["explode"] = true; },
+       ": boards[0].faults.explode: unknown key"},
+      {"unknown kind", [](BenchDir&, json& d) { d["boards"][0]["faults"]["failKinds"] = {"BoardErase"}; },
+       ": boards[0].faults.failKinds[0]: must be one of"},
+      {"kinds not a list", [](BenchDir&, json& d) { d["boards"][0]["faults"]["failKinds"] = "BoardRead"; },
+       ": boards[0].faults.failKinds: must be a list"},
+      {"bad result code", [](BenchDir&, json& d) { d["boards"][0]["faults"]["failureCode"] = "0xZZ"; },
+       ": boards[0].faults.failureCode: must be"},
+      {"signed result code", [](BenchDir&, json& d) { d["boards"][0]["faults"]["failureCode"] = "0x-1"; },
+       ": boards[0].faults.failureCode: must be"},
+      {"result code after a space", [](BenchDir&, json& d) { d["boards"][0]["faults"]["failureCode"] = "0x 1"; },
+       ": boards[0].faults.failureCode: must be"},
       {"unknown clock", [](BenchDir&, json& d) { d["clock"] = "fast"; }, ": clock: must be \"real\" or \"virtual\""},
       {"clock as flag", [](BenchDir&, json& d) { d["clock"] = true; }, ": clock: must be a text"},
   };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated benches against the backend contract: the built-in one and
 // a folder bench.
 #include <gtest/gtest.h>

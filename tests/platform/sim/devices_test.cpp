@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include "simhelpers.h"
@@ -47,8 +48,8 @@ TEST_F(Devices, I2CTransfersOutsideADeviceAreNotAnswered) {
       {"DSP EEPROM not switched in", kDsp, {0x00, 0x00}, false, 64},
   };
   for (const auto& k : cases) {
-    const HRESULT hr = k.write ? I2CWrite(c, k.device, k.sub, Bytes(k.length, 0x11))
-                               : I2CRead(c, k.device, k.sub, &got, k.length);
+    const HRESULT hr =
+        k.write ? I2CWrite(c, k.device, k.sub, Bytes(k.length, 0x11)) : I2CRead(c, k.device, k.sub, &got, k.length);
     EXPECT_EQ(hr, E_DEVICE_NOT_RESPONDING) << k.name;
   }
   EXPECT_EQ(board.BoardEeprom(), before);

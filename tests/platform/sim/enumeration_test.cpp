@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include "simhelpers.h"
@@ -126,7 +127,8 @@ TEST(Filter, BindingFaultsRefuseExactlyTheirStep) {
       {"failBindFilter", [](sim::Faults& f) { f.failBindFilter = true; }, true, false, false, false, false, false},
       {"failSecondBind", [](sim::Faults& f) { f.failSecondBind = true; }, true, true, false, true, true, true},
       {"refuseKsControl", [](sim::Faults& f) { f.refuseKsControl = true; }, true, true, true, false, true, true},
-      {"refuseDeviceInfoList", [](sim::Faults& f) { f.refuseDeviceInfoList = true; }, true, true, true, true, false, false},
+      {"refuseDeviceInfoList", [](sim::Faults& f) { f.refuseDeviceInfoList = true; }, true, true, true, true, false,
+       false},
       {"failGetEntries", [](sim::Faults& f) { f.failGetEntries = true; }, true, true, true, true, true, false},
   };
   for (const auto& c : cases) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <gtest/gtest.h>
 
@@ -8,8 +9,7 @@
 #include "platform/sim/bench.h"
 #include "tests/support/monikers.h"
 
-inline std::vector<ComPtr<IMoniker>> Monikers(sim::Bench& bench,
-                                             const GUID& category = CLSID_DeviceControlCategory) {
+inline std::vector<ComPtr<IMoniker>> Monikers(sim::Bench& bench, const GUID& category = CLSID_DeviceControlCategory) {
   return Monikers(bench.Com(), category);
 }
 inline ComPtr<IBaseFilter> FilterOf(sim::Bench& bench, std::size_t index) {
@@ -50,8 +50,8 @@ inline void SwitchDsp(IKsControl& c, std::uint8_t mode40) {
   Bytes saved;
   ASSERT_EQ(I2CRead(c, 0x10, {0x3C}, &saved, 6), S_OK);
   ASSERT_EQ(I2CWrite(c, 0x10, {0x3C},
-                     {static_cast<std::uint8_t>(saved[0] & 0x3F), static_cast<std::uint8_t>(saved[1] & 0xF7),
-                      saved[2], saved[3], mode40, static_cast<std::uint8_t>(saved[5] | 0xC0)}),
+                     {static_cast<std::uint8_t>(saved[0] & 0x3F), static_cast<std::uint8_t>(saved[1] & 0xF7), saved[2],
+                      saved[3], mode40, static_cast<std::uint8_t>(saved[5] | 0xC0)}),
             S_OK);
   ASSERT_EQ(I2CWrite(c, 0x10, {0x07}, {0x02}), S_OK);
 }

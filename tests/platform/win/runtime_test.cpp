@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/win/runtime.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/win32ui/window.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,8 @@
 
 #include "platform/win32ui/toolkit.h"
 #include "platform/win32ui/windowsystem.h"
-#include "tests/support/windowprobe_win.h"
 #include "tests/support/testdialog.h"
+#include "tests/support/windowprobe_win.h"
 
 using namespace testdialog;
 

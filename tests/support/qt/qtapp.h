@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 #pragma once
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
-#include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Nothing of the main window is cut off at the scales of common screens:
 // the font, and with it the dialog units and the style's indicators, grow
 // with the screen's DPI.
@@ -35,19 +36,19 @@ QSize Needed(QWidget* w) {
   if (auto* button = qobject_cast<QAbstractButton*>(w)) {
     const bool radio = qobject_cast<QRadioButton*>(w) != nullptr;
     if (radio || qobject_cast<QCheckBox*>(w)) {
-      const int indicator = style->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth,
-                                               nullptr, w);
-      const int text = button->text().isEmpty()
-                           ? 0
-                           : style->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing
-                                                      : QStyle::PM_CheckBoxLabelSpacing,
-                                                nullptr, w) +
-                                 metrics.horizontalAdvance(button->text().remove('&'));
+      const int indicator =
+          style->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth, nullptr, w);
+      const int text = button->text().isEmpty() ? 0
+                                                : style->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing
+                                                                           : QStyle::PM_CheckBoxLabelSpacing,
+                                                                     nullptr, w) +
+                                                      metrics.horizontalAdvance(button->text().remove('&'));
       return {indicator + text, std::max(indicator, button->text().isEmpty() ? 0 : metrics.ascent())};
     }
     return {metrics.horizontalAdvance(button->text().remove('&')) + 4, metrics.ascent()};
   }
-  if (auto* label = qobject_cast<QLabel*>(w)) return {metrics.horizontalAdvance(label->text().trimmed()), metrics.ascent()};
+  if (auto* label = qobject_cast<QLabel*>(w))
+    return {metrics.horizontalAdvance(label->text().trimmed()), metrics.ascent()};
   return {0, 0};
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real Windows path under Wine, on the stand-in driver registered in
 // this prefix: the system's device enumerator, its property bags and
 // monikers, and every request through IKsControl with real addresses.
@@ -105,8 +106,8 @@ TEST_F(StandIn, ARequestCarriesAddressesToTheDriverAndHandlesBack) {
   const std::uint8_t address[2] = {0x10, 0x00};
   std::uint8_t read[4] = {};
   bufferhandle::Scoped addressBuffer(address, sizeof address), readBuffer(read, sizeof read);
-  req::TransferProperty property = req::BuildBoardRead(addressBuffer.handle(), sizeof address, readBuffer.handle(),
-                                                       sizeof read);
+  req::TransferProperty property =
+      req::BuildBoardRead(addressBuffer.handle(), sizeof address, readBuffer.handle(), sizeof read);
   std::array<std::uint8_t, req::kTransferDataLength> data{};
   const req::TransferProperty before = property;
   ASSERT_EQ(control->KsProperty(property.data(), req::kTransferPropertyLength, data.data(), req::kTransferDataLength,
@@ -117,9 +118,9 @@ TEST_F(StandIn, ARequestCarriesAddressesToTheDriverAndHandlesBack) {
 
   // A handle nobody registered never reaches the driver as an address.
   req::TransferProperty stray = req::BuildBoardRead(addressBuffer.handle(), sizeof address, 0x7FFF0000u, sizeof read);
-  EXPECT_EQ(control->KsProperty(stray.data(), req::kTransferPropertyLength, data.data(), req::kTransferDataLength,
-                                nullptr),
-            E_INVALIDARG);
+  EXPECT_EQ(
+      control->KsProperty(stray.data(), req::kTransferPropertyLength, data.data(), req::kTransferDataLength, nullptr),
+      E_INVALIDARG);
 }
 
 TEST_F(StandIn, ListSaveProgramWithVerificationAndFirmwareVersion) {
@@ -136,8 +137,8 @@ TEST_F(StandIn, ListSaveProgramWithVerificationAndFirmwareVersion) {
   Bytes changed = original;
   for (std::size_t i = 0xC0; i < changed.size(); ++i) changed[i] = static_cast<std::uint8_t>(i ^ 0x5A);
   const std::string image = folder.Path("changed.bin");
-  std::ofstream(image, std::ios::binary).write(reinterpret_cast<const char*>(changed.data()),
-                                               static_cast<std::streamsize>(changed.size()));
+  std::ofstream(image, std::ios::binary)
+      .write(reinterpret_cast<const char*>(changed.data()), static_cast<std::streamsize>(changed.size()));
   ASSERT_EQ(Batch({"--size=256", "--verify", "--program=" + image, "--yes"}), kBatchSucceeded) << err.str();
   EXPECT_NE(out.str().find("Verifying"), std::string::npos) << out.str();
   const std::string again = folder.Path("again.bin");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/platform/win/standin/board.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A test-only COM server in the place of the board's driver: one capture
 // filter, registered in the device-control category of the current Wine
 // prefix, whose IKsControl answers from an in-memory board.
@@ -167,12 +168,11 @@ HRESULT WINAPI DllRegisterServer() {
   wchar_t path[MAX_PATH];
   const DWORD n = GetModuleFileNameW(g_module, path, MAX_PATH);
   if (n == 0 || n == MAX_PATH) return E_FAIL;
-  const bool ok =
-      WriteKey(kClassKey, {{nullptr, L"Quillon stand-in board driver"}}) &&
-      WriteKey(kClassKey + L"\\InprocServer32", {{nullptr, path}, {L"ThreadingModel", L"Both"}}) &&
-      WriteKey(kInstanceKey, {{L"FriendlyName", Wide(standin::FriendlyName())},
-                              {L"CLSID", kStandInClsidText},
-                              {L"DevicePath", Wide(standin::DevicePath())}});
+  const bool ok = WriteKey(kClassKey, {{nullptr, L"Quillon stand-in board driver"}}) &&
+                  WriteKey(kClassKey + L"\\InprocServer32", {{nullptr, path}, {L"ThreadingModel", L"Both"}}) &&
+                  WriteKey(kInstanceKey, {{L"FriendlyName", Wide(standin::FriendlyName())},
+                                          {L"CLSID", kStandInClsidText},
+                                          {L"DevicePath", Wide(standin::DevicePath())}});
   return ok ? S_OK : E_FAIL;
 }
 
