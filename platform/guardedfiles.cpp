@@ -24,11 +24,31 @@ GuardedFileSystem::GuardedFileSystem(IFileSystem& files, std::string folder,
     : m_files(files), m_folder(std::move(folder)), m_onFault(std::move(onFault)) {}
 
 bool GuardedFileSystem::Refused(const std::string& path) {
-  m_bRefusedLast = LiesInFolder(path, m_folder);
-  if (!m_bRefusedLast) return false;
-  m_strRefusal = path + ": lies in the bench folder " + m_folder + ", whose files are the boards' EEPROMs";
-  if (m_onFault) m_onFault(m_strRefusal);
+  if (!LiesInFolder(path, m_folder)) {
+    Passed();
+    return false;
+  }
+  const std::string refusal = path + ": lies in the bench folder " + m_folder + ", whose files are the boards' EEPROMs";
+  {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_bRefusedLast = true;
+    m_strRefusal = refusal;
+  }
+  if (m_onFault) m_onFault(refusal);
   return true;
+}
+
+void GuardedFileSystem::Passed() {
+  const std::lock_guard<std::mutex> lock(m_mutex);
+  m_bRefusedLast = false;
+}
+
+std::string GuardedFileSystem::LastFault() const {
+  {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_bRefusedLast) return m_strRefusal;
+  }
+  return m_files.LastFault();
 }
 
 std::unique_ptr<IFile> GuardedFileSystem::Create(const std::string& path) {

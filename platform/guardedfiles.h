@@ -2,6 +2,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/file.h"
@@ -13,7 +14,8 @@ bool LiesInFolder(const std::string& path, const std::string& folder);
 // The files of `files` but for one folder that is not the program's to
 // write in: a folder bench's, whose files are EEPROMs held open by the
 // bench. A file created or put in place there fails with a fault that
-// names the folder; reading goes through.
+// names the folder; reading goes through. Boards run side by side share
+// one, so its record of the last call is kept under a lock.
 class GuardedFileSystem : public IFileSystem {
  public:
   GuardedFileSystem(IFileSystem& files, std::string folder, std::function<void(const std::string&)> onFault = {});
@@ -21,11 +23,11 @@ class GuardedFileSystem : public IFileSystem {
   std::unique_ptr<IFile> Create(const std::string& path) override;
   std::unique_ptr<IFile> CreateTempNextTo(const std::string& target) override;
   std::unique_ptr<IFile> OpenRead(const std::string& path) override {
-    m_bRefusedLast = false;
+    Passed();
     return m_files.OpenRead(path);
   }
   bool Delete(const std::string& path) override {
-    m_bRefusedLast = false;
+    Passed();
     return m_files.Delete(path);
   }
   bool Rename(const std::string& from, const std::string& to) override;
@@ -33,15 +35,17 @@ class GuardedFileSystem : public IFileSystem {
   bool Identify(const std::string& path, FileIdentity* identity, std::string* error) override {
     return m_files.Identify(path, identity, error);
   }
-  std::string LastFault() const override { return m_bRefusedLast ? m_strRefusal : m_files.LastFault(); }
+  std::string LastFault() const override;
 
  private:
   // Notes whether this call is refused, for LastFault.
   bool Refused(const std::string& path);
+  void Passed();
 
   IFileSystem& m_files;
   std::string m_folder;
   std::function<void(const std::string&)> m_onFault;
+  mutable std::mutex m_mutex;  // guards the two below
   bool m_bRefusedLast = false;
   std::string m_strRefusal;
 };
