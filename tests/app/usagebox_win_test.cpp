@@ -103,7 +103,9 @@ TEST(WindowProgramOnWindows, UsageErrorsHelpAndVersionComeUpInABox) {
     EXPECT_EQ(boxed.text.rfind(row.begins, 0), 0u) << boxed.text;
     EXPECT_NE(boxed.text.find(row.contains), std::string::npos) << boxed.text;
     EXPECT_EQ(boxed.status, row.status);
-    if (row.whole) EXPECT_EQ(boxed.text, row.begins);
+    if (row.whole) {
+      EXPECT_EQ(boxed.text, row.begins);
+    }
   }
 }
 
