@@ -100,6 +100,10 @@ std::shared_ptr<IComRuntime> OpenI2c(const ProgramOptions& options, CFileClaims&
   i2cdev::I2cDevOptions i2cOptions;
   i2cOptions.boardPageBytes = options.i2cPage;
   i2cOptions.choice = {options.i2cBus.value_or(""), options.board.value_or("")};
+  // Each adapter a run uses is held against other processes: by a batch run to its end, by a window only while
+  // an operation runs.
+  i2cOptions.writes = !options.readsBoards;
+  i2cOptions.holdForRun = options.batch;
   // --list says which adapters it considered, and why one is not listed.
   i2cOptions.listAdapters =
       options.batch && std::find(options.rest.begin(), options.rest.end(), "--list") != options.rest.end();
