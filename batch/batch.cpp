@@ -102,6 +102,11 @@ int Worse(int a, int b) {
   return rank(a) >= rank(b) ? a : b;
 }
 
+// A message's text and under it what the failure met, for its one line.
+std::string WithDetail(const std::string& text, const std::string& detail) {
+  return detail.empty() ? text : text + "\n" + detail;
+}
+
 // One run: the main dialog, driven through its seam as a user would.
 class CBatchRun : private IDialogListener {
  public:
@@ -198,8 +203,7 @@ class CBatchRun : private IDialogListener {
  private:
   // What the dialog says, on the thread that says it.
   Reply OnMessage(const Message& message) override {
-    m_report.Message(message.title.empty() ? m_appName : message.title,
-                     message.detail.empty() ? message.text : message.text + "\n" + message.detail);
+    m_report.Message(message.title.empty() ? m_appName : message.title, WithDetail(message.text, message.detail));
     if (message.kind != MessageKind::Question || m_request.yes) return Reply::Ok;
     m_report.Note(m_appName, "answered Cancel (--yes answers OK)");
     return Reply::Cancel;
@@ -479,7 +483,7 @@ std::optional<int> CBatchFrontEnd::RunWithoutBoard(IFileSystem& files) {
   CBoardReport report(m_console, CBatchConsole::kOneBoard, CBoardReport::kNoDevice, m_request.json);
   CRunFiles runFiles(files, report, m_appName);
   const ImageReport image = InspectImageFile(runFiles, file);
-  if (!image.refusal.empty()) report.Message(m_appName, image.refusal);
+  if (!image.refusal.empty()) report.Message(m_appName, WithDetail(image.refusal, image.fault));
   for (const std::string& line : image.lines) report.Output(line);
   CBoardReport::Ending ending;
   ending.operation = OperationName(m_request.operation);

@@ -186,13 +186,16 @@ void InspectChannelDecoder(const ChDecHeader& header, ImageReport* report) {
                           (refusal.title.empty() ? "" : ": ") + Quoted(refusal.text));
 }
 
-// The file's bytes, up to one more than the largest board EEPROM.
-bool ReadImage(IFile& file, std::vector<std::uint8_t>* image) {
+// The file's bytes, up to one more than the largest board EEPROM; false
+// and *fault when they cannot be had.
+bool ReadImage(IFile& file, std::vector<std::uint8_t>* image, std::string* fault) {
   const std::int64_t length = file.Length();
-  if (length < 0 || !file.Seek(0)) return false;
+  if (length < 0 || !file.Seek(0)) {
+    *fault = file.LastFault();
+    return false;
+  }
   image->resize(static_cast<std::size_t>(std::min<std::int64_t>(length, kBoardEepromLimit + 1)));
-  std::string fault;  // the report says only that it can't be read
-  return ReadExactly(file, image->data(), static_cast<std::uint32_t>(image->size()), &fault);
+  return ReadExactly(file, image->data(), static_cast<std::uint32_t>(image->size()), fault);
 }
 
 }  // namespace
@@ -205,7 +208,7 @@ ImageReport InspectImageFile(IFileSystem& files, const std::string& path) {
     return report;
   }
   std::vector<std::uint8_t> image;
-  if (!ReadImage(*file, &image)) {
+  if (!ReadImage(*file, &image, &report.fault)) {
     report.refusal = "File can't be read";
     return report;
   }

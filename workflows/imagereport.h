@@ -10,6 +10,8 @@ class IFileSystem;
 // programming applies, without a board.
 struct ImageReport {
   std::string refusal;  // the file could not be had: why, and nothing else
+  // Under the refusal: the file's name and the reason, where the file tells.
+  std::string fault;
   // Some target would take the file (for class 0 without a boot script:
   // given a chip that holds one).
   bool accepted = false;

@@ -28,6 +28,7 @@ class BatchRig {
     CBatchConsole console(out, err, false, [] { return std::chrono::steady_clock::time_point(); });
     CBatchFrontEnd frontEnd("quillon", console);
     if (const std::optional<int> status = frontEnd.Parse(args)) return *status;
+    if (const std::optional<int> status = frontEnd.RunWithoutBoard(files)) return *status;
     if (!trace) return frontEnd.Run(HeadlessDialogs("quillon", bench.Com(), bench.Pause()), files);
     const std::shared_ptr<IComRuntime> traced =
         TraceBackend(std::shared_ptr<IComRuntime>(&bench.Com(), [](IComRuntime*) {}), *trace);

@@ -5,6 +5,8 @@
 
 #include <numeric>
 
+#include <nlohmann/json.hpp>
+
 #include "batchrig.h"
 #include "platform/bytes.h"
 #include "platform/os/resulttext.h"
@@ -209,6 +211,10 @@ TEST(BatchFrontEnd, AFailureSaysWhyOnItsLine) {
     ASSERT_EQ(clean.Run({"--read-ids"}), kBatchSucceeded);
     idReadRequests = clean.bench.GetLog().Requests().size();
   }
+  const auto shrinks = [](BatchRig& rig) {
+    rig.files.files["/image.bin"] = Bytes(500, 0x44);
+    rig.files.extraLength = 10;
+  };
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -222,10 +228,11 @@ TEST(BatchFrontEnd, AFailureSaysWhyOnItsLine) {
        "quillon: ReadBoardEEPROM: Access-read to Board-EEPROM failed HRESULT 0x80004005: " + SystemTextOf(E_FAIL)},
       {"image that shrank while read",
        {"--device=2", "--program=/image.bin"},
-       [](BatchRig& rig) {
-         rig.files.files["/image.bin"] = Bytes(500, 0x44);
-         rig.files.extraLength = 10;
-       },
+       shrinks,
+       "quillon: File can't be read /image.bin: the file ended after 500 of 510 bytes"},
+      {"image that shrank while inspected",
+       {"--inspect=/image.bin"},
+       shrinks,
        "quillon: File can't be read /image.bin: the file ended after 500 of 510 bytes"},
   };
   for (const Case& c : cases) {
@@ -235,6 +242,14 @@ TEST(BatchFrontEnd, AFailureSaysWhyOnItsLine) {
     rig.Run(c.args);
     const std::vector<std::string> lines = rig.ErrLines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << rig.err.str();
+    // The report holds the same line.
+    std::vector<std::string> json = c.args;
+    json.insert(json.begin(), "--json");
+    BatchRig reported(DefaultBoards());
+    c.fault(reported);
+    reported.Run(json);
+    const nlohmann::json messages = nlohmann::json::parse(reported.out.str())["messages"];
+    EXPECT_NE(std::find(messages.begin(), messages.end(), c.line), messages.end()) << reported.out.str();
   }
 }
 
