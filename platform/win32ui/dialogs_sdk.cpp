@@ -71,8 +71,4 @@ FileChoice SystemDialog::FileDialog(const FileRequest& wanted, std::string* path
   return FileChoice::Ok;
 }
 
-void ShowStartBox(const std::string& caption, const std::string& text, unsigned icon) {
-  MessageBoxW(nullptr, Wide(text).c_str(), Wide(caption).c_str(), MB_OK | icon);
-}
-
 }  // namespace ui::win32

@@ -146,7 +146,9 @@ class SystemThread {
 
 // Common controls v6 and the dialog classes, once per process.
 bool InitialiseControls();
-// A box before any window: `icon` MB_ICONERROR or MB_ICONINFORMATION.
+// A box before any window, its text in lines and columns as given (the
+// help's columns, a usage error), with OK: `icon` MB_ICONERROR or
+// MB_ICONINFORMATION.
 void ShowStartBox(const std::string& caption, const std::string& text, unsigned icon);
 
 }  // namespace ui::win32
