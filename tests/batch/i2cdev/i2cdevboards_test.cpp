@@ -194,8 +194,10 @@ TEST(I2cDevBoards, TheLastPageMustBeStoredForTheProgramToSucceed) {
     board.dsp->writeCycleUs = 30000;
     board.files.files["image.bin"] = eeprom == "board" ? Pattern(32, 0x01) : sim::Bench::DefaultBoards()[0].dspEeprom;
     EXPECT_EQ(board.Run({"--size=4096", "--eeprom=" + eeprom, "--program=image.bin", "--no-override-pci"}), 1);
-    EXPECT_TRUE(Contains(board.err.str(), eeprom == "board" ? "WriteEEPROM: I2C-write to Board-EEPROM failed"
-                                                            : "I2C-write to DSP EEPROM failed"))
+    // The wait's result follows the text.
+    EXPECT_TRUE(Contains(board.err.str(), eeprom == "board"
+                                              ? "WriteEEPROM: I2C-write to Board-EEPROM failed HRESULT 0x8"
+                                              : "I2C-write to DSP EEPROM failed (page 1)! HRESULT 0x8"))
         << board.Said();
     EXPECT_TRUE(Contains(board.errors.str(), "was still busy 25 ms after a page write")) << board.Said();
     EXPECT_FALSE(board.chdec->DspSwitchedIn()) << "the decoder's lines are given back all the same";
