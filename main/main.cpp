@@ -230,7 +230,7 @@ int Delivered(const std::string& appName) {
 void ShowUsageError(int& argc, char** argv, const std::string& appName, const std::string& error) {
   std::string ignored;
   const WindowOpen open = Find(kToolkits, DefaultChoice(RowOf(Option::Toolkit), ThisBuild()));
-  if (const std::unique_ptr<ui::IWindowSystem> windows = open(argc, argv, &ignored))
+  if (const std::unique_ptr<ui::IWindowSystem> windows = open ? open(argc, argv, &ignored) : nullptr)
     windows->ShowStartError(appName, appName + ": " + error + "\n\n" + WindowUsage(appName, ThisBuild()));
 }
 #else
