@@ -102,18 +102,24 @@ click() {
   xdotool mousemove --window "$target" $((x * width / 247)) $((y * height / 238)) click 1
 }
 
+# The bench's description changed by a jq filter.
+describe() {
+  jq "$1" "$bench/bench.json" >"$work/bench.json"
+  mv "$work/bench.json" "$bench/bench.json"
+}
+
 # The bench: the default boards on a real-time clock, whose first board answers
-# every write and stores nothing, so that a verification finds differences;
-# the image differs from that board's content from 0x200 on.
+# every write and stores nothing, so that a verification finds differences
+# (later its writes fail); the image differs from that board's content from
+# 0x200 on.
 bench=$work/bench
 quillon=build/release/main/quillon
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release -j"$(nproc)" --target quillon_installed >/dev/null
 "$quillon" --batch --list "--sim=$bench" >/dev/null
-jq '.clock = "virtual"' "$bench/bench.json" >"$work/bench.json" && mv "$work/bench.json" "$bench/bench.json"
+describe '.clock = "virtual"'
 "$quillon" --batch "--sim=$bench" --device=0 --size=1024 "--save=$work/board.bin" >/dev/null
-jq '.clock = "real" | .boards[0].faults.lieAboutWrites = true' "$bench/bench.json" >"$work/bench.json"
-mv "$work/bench.json" "$bench/bench.json"
+describe '.clock = "real" | .boards[0].faults.lieAboutWrites = true'
 { head -c 512 "$work/board.bin"; seq 0 511 | awk '{printf "%c", (($1 * 7) % 95) + 32}'; } >"$work/image.bin"
 
 # Everything a toolkit shows: $1 starts the program with the arguments after it.
@@ -159,14 +165,28 @@ take() {
   keys "$main" Escape # idle: ends the window
   wait "$app"
 
-  # The automatic mode on the board that stores nothing.
+  # The automatic mode on the board that stores nothing, then on one whose
+  # writes fail.
+  automatic "$start" "docs/verify-mismatch$suffix.png"
+  describe '.boards[0].faults += {"lieAboutWrites": false, "failKinds": ["BoardWrite"]}'
+  automatic "$start" "docs/write-failure$suffix.png"
+  describe '.boards[0].faults += {"lieAboutWrites": true, "failKinds": []}'
+}
+
+# The first box of the automatic mode; every box is answered until it ends.
+automatic() {
+  local start=$1 app box
   $start "--sim=$(bench_path)" "$(image_path)" &
   app=$!
   box=$(window "$box_title")
-  shoot "$box" "docs/verify-mismatch$suffix.png"
-  keys "$box" Return
+  shoot "$box" "$2"
+  while kill -0 "$app" 2>/dev/null; do
+    box=$(xdotool search --onlyvisible --name "$box_title" | tail -1) && keys "$box" Return
+    sleep 1
+  done
   wait "$app" || true # exit status 1: not written
 }
+
 
 # The main window at 1x, 1.5x and 2x scale: $1 sets the screen's DPI, $2
 # starts the program.
