@@ -1,18 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "main/dialogs.h"
 
-#include "app/dialogsession.h"
-#include "platform/headless/toolkit.h"
+#include "workflows/dialogrules.h"
 
-CBatchFrontEnd::Dialogs HeadlessDialogs(const std::string& appName, IComRuntime& com, IPause& pause) {
-  return {[appName, &com, &pause](IFileSystem& files, IDialogListener& listener,
-                                  int device) -> std::unique_ptr<IDialogSeam> {
-    auto toolkit = std::make_unique<ui::HeadlessToolkit>();
-    // Nothing reads the window's changes; a long run would fill memory.
-    toolkit->SetKeepChanges(false);
-    auto session = std::make_unique<CDialogSession>(appName, std::move(toolkit),
-                                                    PlatformServices{nullptr, &com, &files, &pause}, listener, device);
-    if (!session->Open()) return nullptr;
-    return session;
+CBatchFrontEnd::Dialogs BatchDialogs(IComRuntime& com, IPause& pause) {
+  return {[&com, &pause](IFileSystem& files, IDialogListener& listener, int device) -> std::unique_ptr<IDialogSeam> {
+    auto rules = std::make_unique<CDialogRules>(
+        DialogServices{com, pause, files, [] { return std::chrono::steady_clock::now(); }, &StartOwnThread}, listener);
+    rules->SetInitialDevice(device);
+    // Lists the devices, and says why when there are none.
+    rules->Open();
+    return rules;
   }};
 }

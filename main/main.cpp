@@ -358,7 +358,7 @@ int RunBatchOn(CBatchConsole& console, CBatchFrontEnd& frontEnd, ProgramOptions 
   const std::shared_ptr<IComRuntime> com = OpenBackend(options, frontEnd.Claims(), trace.Trace(), &error);
   if (!com) return frontEnd.Failure(error);
   RealPause realPause;
-  return frontEnd.Run(HeadlessDialogs(appName, *com, PauseOf(*com, realPause)), files);
+  return frontEnd.Run(BatchDialogs(*com, PauseOf(*com, realPause)), files);
 }
 
 // The backends of this build, as batch's --help and usage text name them.
