@@ -147,7 +147,7 @@ void CDialogRules::Open() {
   Check(DialogPart::Size512, false);
   Check(DialogPart::Size1k, true);
   Check(DialogPart::I2c, false);
-  m_nEepromSize = 1024;
+  StoreSize(1024);
 
   IComRuntime& com = m_services.com;
   com.CoInitialize();
@@ -163,11 +163,11 @@ void CDialogRules::Open() {
     }
     // Boards of the video category are reached over I2C.
     Check(DialogPart::Size256, true);
-    m_nEepromSize = 256;
+    StoreSize(256);
     Check(DialogPart::Size512, false);
     Check(DialogPart::I2c, true);
     Check(DialogPart::Size1k, false);
-    m_nChipClass = kChipClassCorvel;
+    StoreChipClass(kChipClassCorvel);
   }
 
   m_deviceNames = BuildDeviceNameList(m_devices);
@@ -215,12 +215,12 @@ void CDialogRules::ChooseDevice(int index) {
   const int idClass = ChipClassFromDeviceId(m_pCurrentDevice->strDeviceId, kNoChipClass);
   if (idClass == kChipClassDravin5231) {
     Show(DialogPart::Erase, true);
-    m_nChipClass = idClass;
+    StoreChipClass(idClass);
     SetText(DialogPart::FirmwareVersion, FirmwareVersionText(m_pCaptureFilter));
     Show(DialogPart::FirmwareVersion, true);
     Show(DialogPart::FirmwareLabel, true);
   } else if (idClass != kNoChipClass) {
-    m_nChipClass = idClass;
+    StoreChipClass(idClass);
   }
 }
 
@@ -243,11 +243,18 @@ void CDialogRules::ChooseKind(int index) {
   Enable(DialogPart::SizeCustom, board);
 }
 
+void CDialogRules::StoreSize(std::int32_t size) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_nEepromSize = size;
+}
+
+void CDialogRules::StoreChipClass(int chipClass) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_nChipClass = chipClass;
+}
+
 void CDialogRules::ApplySize(std::int32_t size, bool customEdit) {
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_nEepromSize = size;
-  }
+  StoreSize(size);
   Enable(DialogPart::CustomSizeEdit, customEdit);
 }
 

@@ -207,6 +207,8 @@ class CDialogRules : public IDialogSeam, public IFeedback {
   void Show(DialogPart part, bool shown);
   void Check(DialogPart part, bool checked);
   void SetText(DialogPart part, const std::string& text);
+  void StoreSize(std::int32_t size);
+  void StoreChipClass(int chipClass);
   void ApplySize(std::int32_t size, bool customEdit);
   void ApplyCustomSize();
   bool StartJob();
