@@ -47,6 +47,8 @@ class StandIn : public ::testing::Test {
     std::string error;
     runtime = win::CreateKsRuntime(&error);
     ASSERT_TRUE(runtime) << error;
+    // As the dialog starts: this thread's COM set up for a window.
+    ASSERT_GE(runtime->CoInitialize(), 0);
   }
   ~StandIn() override { EXPECT_EQ(bufferhandle::LiveCount(), 0u); }
 
