@@ -167,7 +167,7 @@ class Bench {
   enum class Access { ReadOnly, ReadWrite };
   using FaultHook = std::function<void(const std::string& fault)>;
   static std::unique_ptr<Bench> OpenDir(const std::string& dir, std::string* error, Access access = Access::ReadWrite,
-                                        FaultHook onFault = {});
+                                        const FaultHook& onFault = {});
 
   // The files of a folder bench, by the names it opened them by: its
   // description first, then each board's image files. None for a bench in

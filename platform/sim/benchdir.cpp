@@ -123,7 +123,8 @@ bool ReadDescription(const std::string& path, BenchDescription* description, std
 
 }  // namespace
 
-std::unique_ptr<Bench> Bench::OpenDir(const std::string& dir, std::string* error, Access access, FaultHook onFault) {
+std::unique_ptr<Bench> Bench::OpenDir(const std::string& dir, std::string* error, Access access,
+                                      const FaultHook& onFault) {
   std::string ignored;
   if (!error) error = &ignored;
   const std::string file = JoinPath(dir, kDescriptionName);
