@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "simhelpers.h"
+#include "tests/support/diskfiles.h"
 #include "tests/support/tempfolder.h"
 
 namespace fs = std::filesystem;
@@ -19,10 +20,7 @@ using json = nlohmann::json;
 class BenchDir : public ::testing::Test {
  public:
   std::string Path(const std::string& name) const { return (fs::path(dir) / name).string(); }
-  Bytes ReadBytes(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-  }
+  Bytes ReadBytes(const std::string& name) const { return ::ReadBytes(Path(name)); }
   json Description() const {
     std::ifstream in(Path("bench.json"));
     return json::parse(in);
