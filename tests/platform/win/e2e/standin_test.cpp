@@ -133,7 +133,7 @@ TEST_F(StandIn, KeepsTheBackendContract) {
     std::string error;
     std::shared_ptr<IComRuntime> com = win::CreateKsRuntime(&error);
     EXPECT_TRUE(com) << error;
-    return contract::Opened{com, nullptr};
+    return contract::Opened{com, [] { EXPECT_TRUE(FailNextStandInRequest()); }};
   };
   contract::Check({"Windows stand-in",
                    open,
