@@ -3,6 +3,8 @@
 // a folder bench.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/sim/bench.h"
 #include "tests/support/backendcontract.h"
 #include "tests/support/tempfolder.h"
@@ -47,12 +49,15 @@ TEST(BackendContract, TheBuiltInBench) {
 
 TEST(BackendContract, AFolderBench) {
   TempFolder folder("quillon-contract");
-  int count = 0;  // each behaviour on a fresh bench of its own
+  // Each behaviour on a fresh bench: the one before it is closed by then,
+  // and its 4 MiB go.
   contract::Check(SimRow(
       "folder bench",
-      [&folder, &count] {
+      [&folder] {
+        const std::string dir = folder.Path("bench");
+        std::filesystem::remove_all(dir);
         std::string error;
-        std::shared_ptr<sim::Bench> bench = sim::Bench::OpenDir(folder.Path("bench" + std::to_string(count++)), &error);
+        std::shared_ptr<sim::Bench> bench = sim::Bench::OpenDir(dir, &error);
         EXPECT_TRUE(bench) << error;
         return bench ? OpenedOf(bench) : contract::Opened{};
       },
