@@ -287,12 +287,20 @@ void Focus(void* dialog, int id) {
   SendMessageW(static_cast<HWND>(dialog), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(dialog, id)), TRUE);
 }
 
-void* FocusOf(void* window) {
+namespace {
+
+GUITHREADINFO ThreadInfoOf(void* window) {
   GUITHREADINFO info{};
   info.cbSize = sizeof info;
-  return GetGUIThreadInfo(GetWindowThreadProcessId(static_cast<HWND>(window), nullptr), &info) ? info.hwndFocus
-                                                                                               : nullptr;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(static_cast<HWND>(window), nullptr), &info)) return GUITHREADINFO{};
+  return info;
 }
+
+}  // namespace
+
+void* FocusOf(void* window) { return ThreadInfoOf(window).hwndFocus; }
+
+void* ActiveOf(void* window) { return ThreadInfoOf(window).hwndActive; }
 
 void PressEscape(void* target) {
   PostMessageW(static_cast<HWND>(target), WM_KEYDOWN, VK_ESCAPE, 1);
