@@ -444,11 +444,8 @@ void InParallel(std::vector<std::unique_ptr<Item>>& items, Work work) {
 
 }  // namespace
 
-CBatchFrontEnd::CBatchFrontEnd(std::string appName, CBatchConsole& console, BatchBackendHelp backends)
-    : m_appName(std::move(appName)),
-      m_backends(std::move(backends)),
-      m_usage(BatchUsage(m_appName, m_backends)),
-      m_console(console) {}
+CBatchFrontEnd::CBatchFrontEnd(std::string appName, CBatchConsole& console, BuildFeatures build)
+    : m_appName(std::move(appName)), m_build(build), m_usage(BatchUsage(m_appName, m_build)), m_console(console) {}
 
 std::optional<int> CBatchFrontEnd::Parse(const std::vector<std::string>& args, const std::string& earlierError) {
   // Each option is one token: --json is seen even where the parse stops.
@@ -457,7 +454,7 @@ std::optional<int> CBatchFrontEnd::Parse(const std::vector<std::string>& args, c
   std::string error;
   if (!ParseBatchArgs(args, &m_request, &error)) return UsageError(error);
   if (m_request.help) {
-    m_console.Output(BatchHelp(m_appName, m_backends));
+    m_console.Output(BatchHelp(m_appName, m_build));
     return kBatchSucceeded;
   }
   if (m_request.version) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -70,8 +71,11 @@ std::unique_ptr<IFile> StdFileSystem::CreateTempNextTo(const std::string& target
   }
   const std::filesystem::path dir = std::filesystem::path(final).parent_path();
   const std::string base = std::filesystem::path(final).filename().string();
-  std::random_device seed;
-  std::mt19937 pick(seed());
+  // The name needs only to differ between runs (O_EXCL keeps a taken one
+  // safe), not the kernel's entropy, which a machine just booted may make a
+  // save wait for.
+  std::mt19937 pick(static_cast<std::uint32_t>(::getpid()) ^
+                    static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   for (int attempt = 0; attempt < 16; ++attempt) {
     const std::string path = (dir / TempName(base, pick() % 1000000)).string();
     // O_EXCL: a taken name is never overwritten. The umask may narrow the

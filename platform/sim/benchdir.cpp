@@ -139,8 +139,11 @@ std::unique_ptr<Bench> Bench::OpenDir(const std::string& dir, std::string* error
     // What a creation ended hard has left is ours; the default boards are
     // built only here, where they are written.
     RemoveLeftovers(dir, OwnNames(DefaultDescription()));
-    if (!CheckEmpty(dir, error) || !WriteDefaultBench(dir, error) || !store->Hold(error)) return nullptr;
+    if (!CheckEmpty(dir, error) || !WriteDefaultBench(dir, error)) return nullptr;
   }
+  // Where Lock could hold only the making: a new bench, or one that another
+  // process finished making in between.
+  if (!store->Hold(error)) return nullptr;
 
   BenchDescription description;
   if (!ReadDescription(file, &description, error)) return nullptr;

@@ -25,6 +25,12 @@ std::unique_ptr<Store> Store::Lock(const std::string& dir, bool alone, std::stri
   }
   std::unique_ptr<Store> store(new Store(dir, alone));
   if (!store->Hold(error)) return nullptr;
+  if (!store->m_lock.Valid()) {
+    bool busy = false;
+    std::string fault;
+    store->m_making = regular::HoldMaking(JoinPath(dir, kLockName), &busy, &fault);
+    if (!store->Taken(busy, fault, error)) return nullptr;
+  }
   return store;
 }
 
@@ -33,6 +39,11 @@ bool Store::Hold(std::string* error) {
   bool busy = false;
   std::string fault;
   m_lock = regular::Hold(m_dir, JoinPath(m_dir, kDescriptionName), m_alone, &busy, &fault);
+  if (m_lock.Valid()) m_making = regular::Fd();
+  return Taken(busy, fault, error);
+}
+
+bool Store::Taken(bool busy, std::string fault, std::string* error) const {
   if (busy) fault = m_dir + ": the bench is in use by another process";
   if (!fault.empty()) *error = fault;
   return fault.empty();

@@ -47,11 +47,13 @@ class Store {
   static constexpr const char* kDescriptionName = "bench.json";
 
   // Makes the folder when it is missing and holds it without waiting:
-  // with other readers, or `alone` for a run that writes the images. Null
-  // and *error when the folder cannot be used or another process holds it.
+  // with other readers, or `alone` for a run that writes the images. Where
+  // there is nothing to hold yet (a new bench, where the hold is on its
+  // description), the making of the bench is held instead. Null and *error
+  // when the folder cannot be used or another process holds it.
   static std::unique_ptr<Store> Lock(const std::string& dir, bool alone, std::string* error);
-  // Takes the hold where Lock found nothing to hold yet (a new bench, where
-  // the hold is on its description); false and *error when it cannot.
+  // Takes the hold where Lock found nothing to hold, and ends the hold on
+  // the making; false and *error when it cannot.
   bool Hold(std::string* error);
 
   // Opens one board's images, for writing too when held alone, whose
@@ -69,10 +71,14 @@ class Store {
 
  private:
   Store(std::string dir, bool alone) : m_dir(std::move(dir)), m_alone(alone) {}
+  // Whether a hold was had: false and *error when another process has it
+  // (`busy`) or it failed (`fault`).
+  bool Taken(bool busy, std::string fault, std::string* error) const;
 
   std::string m_dir;
   bool m_alone;
   regular::Fd m_lock;
+  regular::Fd m_making;
   std::vector<std::unique_ptr<BoardImages>> m_images;
 };
 
