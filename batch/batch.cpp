@@ -119,6 +119,7 @@ class CBatchRun : private IDialogListener {
   // The dialog up on the run's device; the number of devices it found, 0
   // when it failed (and said why).
   int Open() {
+    const CRunFiles::Scope scope(m_runFiles);
     m_dlg = m_dialogs.open(m_runFiles, *this, m_nDevice);
     if (!m_dlg) {
       Fail("the main dialog could not be created");
@@ -131,6 +132,7 @@ class CBatchRun : private IDialogListener {
   // After Open found devices: the settings made and the file names known;
   // kBatchSucceeded when the operation may start.
   int Prepare() {
+    const CRunFiles::Scope scope(m_runFiles);
     const int usage = CheckSettings();
     if (usage != kBatchSucceeded) return usage;
     // Before --list moves the selection through the others.
@@ -161,6 +163,7 @@ class CBatchRun : private IDialogListener {
 
   // The operation, once every file of the run is claimed.
   int Work() {
+    const CRunFiles::Scope scope(m_runFiles);
     const int status = Operate();
     m_report.EndProgress();
     return status;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -47,17 +48,22 @@
 
 namespace {
 
+// Hears "PATH: reason" of a fault of the backend's own files during a
+// request, as the file layer's hook does.
+using FaultHook = std::function<void(const std::string& fault)>;
+
 // The device enumeration and driver channel of a backend, its files in
 // `claims`; null with *error set when it cannot be opened.
 using BackendOpen = std::shared_ptr<IComRuntime> (*)(const ProgramOptions& options, CFileClaims& claims,
-                                                     std::string* error);
+                                                     const FaultHook& onFault, std::string* error);
 
-std::shared_ptr<IComRuntime> OpenSim(const ProgramOptions& options, CFileClaims& claims, std::string* error) {
+std::shared_ptr<IComRuntime> OpenSim(const ProgramOptions& options, CFileClaims& claims, const FaultHook& onFault,
+                                     std::string* error) {
   std::shared_ptr<sim::Bench> bench =
-      options.simDir
-          ? sim::Bench::OpenDir(*options.simDir, error,
-                                options.readsBoards ? sim::Bench::Access::ReadOnly : sim::Bench::Access::ReadWrite)
-          : sim::Bench::Default();
+      options.simDir ? sim::Bench::OpenDir(
+                           *options.simDir, error,
+                           options.readsBoards ? sim::Bench::Access::ReadOnly : sim::Bench::Access::ReadWrite, onFault)
+                     : sim::Bench::Default();
   if (!bench) return nullptr;
   if (options.simDir)
     claims.AddBench("--sim=" + *options.simDir, *options.simDir, bench->OwnFiles(),
@@ -68,7 +74,7 @@ std::shared_ptr<IComRuntime> OpenSim(const ProgramOptions& options, CFileClaims&
 }
 
 #if QUILLON_WITH_I2CDEV
-std::shared_ptr<IComRuntime> OpenI2c(const ProgramOptions& options, CFileClaims&, std::string*) {
+std::shared_ptr<IComRuntime> OpenI2c(const ProgramOptions& options, CFileClaims&, const FaultHook&, std::string*) {
   i2cdev::I2cDevOptions i2cOptions;
   i2cOptions.boardPageBytes = options.i2cPage;
   i2cOptions.choice = {options.i2cBus.value_or(""), options.board.value_or("")};
@@ -84,7 +90,7 @@ std::shared_ptr<IComRuntime> OpenI2c(const ProgramOptions& options, CFileClaims&
 #endif
 
 #if QUILLON_WITH_KS
-std::shared_ptr<IComRuntime> OpenKs(const ProgramOptions&, CFileClaims&, std::string* error) {
+std::shared_ptr<IComRuntime> OpenKs(const ProgramOptions&, CFileClaims&, const FaultHook&, std::string* error) {
   return win::CreateKsRuntime(error);
 }
 #endif
@@ -161,16 +167,16 @@ Open Find(const Provider<Open> (&table)[N], const std::string& name) {
   return nullptr;
 }
 
-// Its files go into `claims`; with `trace`, every request of the backend
-// goes there.
-std::shared_ptr<IComRuntime> OpenBackend(const ProgramOptions& options, CFileClaims& claims, IRequestTrace* trace,
-                                         std::string* error) {
+// Its files go into `claims`, their faults to `onFault`; with `trace`,
+// every request of the backend goes there.
+std::shared_ptr<IComRuntime> OpenBackend(const ProgramOptions& options, CFileClaims& claims, const FaultHook& onFault,
+                                         IRequestTrace* trace, std::string* error) {
   const BackendOpen open = Find(kBackends, options.backend);
   if (!open) {
     *error = "--backend=" + options.backend + ": this build has no such backend";
     return nullptr;
   }
-  std::shared_ptr<IComRuntime> com = open(options, claims, error);
+  std::shared_ptr<IComRuntime> com = open(options, claims, onFault, error);
   return com && trace ? TraceBackend(std::move(com), *trace) : com;
 }
 
@@ -206,7 +212,7 @@ int RunBatchOn(CBatchConsole& console, CBatchFrontEnd& frontEnd, ProgramOptions 
   GuardedFileSystem files(machine, options.simDir.value_or(""), say);
   if (const std::optional<int> status = frontEnd.RunWithoutBoard(files)) return *status;
   std::string error;
-  const std::shared_ptr<IComRuntime> com = OpenBackend(options, frontEnd.Claims(), trace.Trace(), &error);
+  const std::shared_ptr<IComRuntime> com = OpenBackend(options, frontEnd.Claims(), say, trace.Trace(), &error);
   if (!com) return frontEnd.Failure(error);
   RealPause realPause;
   return frontEnd.Run(HeadlessDialogs(appName, *com, PauseOf(*com, realPause)), files);
@@ -307,7 +313,11 @@ int RunWindow(ui::IWindowSystem& windows, CTraceFile& trace, int argc, char** ar
   if (!error.empty()) return RefuseToStart(windows, appName, error);
   CFileClaims claims;
   ClaimTrace(claims, options.trace);
-  const std::shared_ptr<IComRuntime> com = OpenBackend(options, claims, trace.Trace(), &error);
+  // The window tells the failure of the request; this line says which file and why.
+  const auto say = [&appName](const std::string& fault) {
+    std::fprintf(stderr, "%s: %s\n", appName.c_str(), Printable(fault).c_str());
+  };
+  const std::shared_ptr<IComRuntime> com = OpenBackend(options, claims, say, trace.Trace(), &error);
   if (!com) return RefuseToStart(windows, appName, error);
 
   StdFileSystem machine;

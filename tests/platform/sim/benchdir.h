@@ -30,12 +30,14 @@ class BenchDir : public ::testing::Test {
   }
   std::unique_ptr<sim::Bench> Open() {
     error.clear();
-    return sim::Bench::OpenDir(dir, &error);
+    return sim::Bench::OpenDir(dir, &error, sim::Bench::Access::ReadWrite,
+                               [this](const std::string& fault) { faults.push_back(fault); });
   }
 
   TempFolder parent{"quillon-bench"};
   std::string dir = parent.Path("bench");  // missing until a test opens it
   std::string error;
+  std::vector<std::string> faults;  // what the bench's image files told
 };
 
 // Something other than a regular file put where the bench expects one.
