@@ -287,20 +287,12 @@ void Focus(void* dialog, int id) {
   SendMessageW(static_cast<HWND>(dialog), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(dialog, id)), TRUE);
 }
 
-namespace {
-
-GUITHREADINFO ThreadInfoOf(void* window) {
+Keyboard KeyboardOf(void* window) {
   GUITHREADINFO info{};
   info.cbSize = sizeof info;
-  if (!GetGUIThreadInfo(GetWindowThreadProcessId(static_cast<HWND>(window), nullptr), &info)) return GUITHREADINFO{};
-  return info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(static_cast<HWND>(window), nullptr), &info)) return Keyboard{};
+  return Keyboard{info.hwndFocus, info.hwndActive};
 }
-
-}  // namespace
-
-void* FocusOf(void* window) { return ThreadInfoOf(window).hwndFocus; }
-
-void* ActiveOf(void* window) { return ThreadInfoOf(window).hwndActive; }
 
 void PressEscape(void* target) {
   PostMessageW(static_cast<HWND>(target), WM_KEYDOWN, VK_ESCAPE, 1);

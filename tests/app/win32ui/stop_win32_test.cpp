@@ -111,10 +111,10 @@ TEST(Win32Dialog, EraseKeepsTheLoopServingAndEscapeStopsIt) {
     probe::SavePicture(window, "win32-progress.png");
 
     // Tests run side by side may take the activation, and the focus with it.
-    void* focus = probe::FocusOf(window);
-    focusTakesKeys = focus ? probe::Enabled(focus) : probe::ActiveOf(window) != window;
+    const probe::Keyboard keyboard = probe::KeyboardOf(window);
+    focusTakesKeys = keyboard.focus ? probe::Enabled(keyboard.focus) : keyboard.active != window;
     // Where no control may take it, the key would be lost and the test hang.
-    probe::PressEscape(focus && focusTakesKeys ? focus : window);
+    probe::PressEscape(keyboard.focus && focusTakesKeys ? keyboard.focus : window);
     void* box = BoxOver(window);
     question = probe::Read(box);
     probe::SavePicture(box, "win32-stop-question.png");
