@@ -54,8 +54,7 @@ class FolderBench {
     CBatchFrontEnd frontEnd("quillon", console);
     StdFileSystem files;
     NoPause pause;
-    if (frontEnd.Parse(args) || frontEnd.Run(HeadlessDialogs("quillon", bench->Com(), pause), files) != kBatchSucceeded)
-      return -1;
+    if (frontEnd.Parse(args) || frontEnd.Run(BatchDialogs(bench->Com(), pause), files) != kBatchSucceeded) return -1;
     return static_cast<long>(bench->GetLog().RequestCount());
   }
 
