@@ -87,11 +87,13 @@ shoot() {
   echo "$name"
 }
 
-# Keys to a window, with the pointer on it so that twm keeps its focus.
+# Keys to a window, with the pointer in its middle so that twm keeps its focus
+# (near the window's corner, Qt took no Alt+Space).
 keys() {
-  local target=$1
+  local target=$1 width height
   shift
-  xdotool mousemove --window "$target" 5 5 windowfocus --sync "$target" key --delay 200 "$@"
+  read -r width height < <(xdotool getwindowgeometry "$target" | awk '/Geometry:/ {split($2, g, "x"); print g[1], g[2]}')
+  xdotool mousemove --window "$target" $((width / 2)) $((height / 2)) windowfocus --sync "$target" key --delay 200 "$@"
 }
 
 # A click on the main dialog's control at the centre of its rectangle in dialog
