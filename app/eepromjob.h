@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/dialog/afx.h"
 #include "workflows/jobsettings.h"
 
 class CQuillonDlg;

@@ -17,7 +17,7 @@ namespace {
 
 bool Append(IFeedback& feedback, IFile* file, const std::uint8_t* bytes, std::uint32_t length) {
   if (!file || file->Write(bytes, length)) return true;
-  feedback.ShowError("ReadBoardEEPROM: Writing to the file failed");
+  feedback.ShowMessage({MessageKind::Error, "ReadBoardEEPROM: Writing to the file failed", "", file->LastFault()});
   return false;
 }
 

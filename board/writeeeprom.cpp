@@ -30,8 +30,9 @@ bool WriteOverI2C(const DeviceLink& link, IKsControl& control, const ChannelPace
     i += length;
     link.feedback.SetProgressPos(static_cast<int>(i));
   }
-  if (first < count && !WaitForLastWrite(control, pace)) {
-    link.feedback.ShowError("WriteEEPROM: I2C-write to Board-EEPROM failed");
+  const HRESULT waited = first < count ? WaitForLastWrite(control, pace) : S_OK;
+  if (waited != S_OK) {
+    ShowDriverError(link.feedback, "WriteEEPROM: I2C-write to Board-EEPROM failed", waited);
     return false;
   }
   return true;
@@ -45,11 +46,7 @@ bool WriteOverBoardAccess(const DeviceLink& link, IKsControl& control, const Cha
   const auto fail = [&link, &d](HRESULT hr) {
     char text[48];
     std::snprintf(text, sizeof text, "WriteEEPROM failed (%d)", static_cast<int>(d));
-    // The wait for the last write answers no code of its own.
-    if (hr == S_OK)
-      link.feedback.ShowError(text);
-    else
-      ShowDriverError(link.feedback, text, hr);
+    ShowDriverError(link.feedback, text, hr);
     return false;
   };
   while (d < count) {
@@ -64,7 +61,8 @@ bool WriteOverBoardAccess(const DeviceLink& link, IKsControl& control, const Cha
     link.feedback.SetProgressPos(static_cast<int>(d + (pace.bOwnLimits ? length : path.chunk)));
     d += length;
   }
-  return count == 0 || WaitForLastWrite(control, pace) || fail(S_OK);
+  const HRESULT waited = count == 0 ? S_OK : WaitForLastWrite(control, pace);
+  return waited == S_OK || fail(waited);
 }
 
 }  // namespace

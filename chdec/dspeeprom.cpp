@@ -50,14 +50,12 @@ HRESULT WritePage(IKsControl& control, std::uint32_t address, const Page& page) 
                            kDspPageSize);
 }
 
-// `hr` S_OK: a failure that carries no driver code.
-void ShowPageError(IFeedback& feedback, const char* format, std::uint32_t page, HRESULT hr = S_OK) {
+// `detail` says why under the page's text: the driver's result, or the
+// file's fault.
+void ShowPageError(IFeedback& feedback, const char* format, std::uint32_t page, const std::string& detail) {
   char text[96];
   std::snprintf(text, sizeof text, format, static_cast<int>(page));
-  if (hr == S_OK)
-    feedback.ShowError(text);
-  else
-    ShowDriverError(feedback, text, hr);
+  feedback.ShowMessage({MessageKind::Error, text, "", detail});
 }
 
 // After a silent probe: hands the lines back and switches them again with
@@ -107,7 +105,7 @@ DspTransfer ReadPages(const DeviceLink& link, std::uint32_t count, OnPage onPage
       PauseBeforeTransfer(link, pace);
       const HRESULT hr = ReadRun(control, address, bytes.data(), n * kDspPageSize);
       if (hr != S_OK) {
-        ShowPageError(link.feedback, "ReadEEPROM: I2C-read to DSP EEPROM failed (page %d)!", p, hr);
+        ShowPageError(link.feedback, "ReadEEPROM: I2C-read to DSP EEPROM failed (page %d)!", p, ResultDetail(hr));
         return false;
       }
       for (std::uint32_t i = 0; i < n; ++i) {
@@ -126,7 +124,7 @@ DspTransfer ReadPages(const DeviceLink& link, std::uint32_t count, OnPage onPage
 DspTransfer ReadDspEeprom(const DeviceLink& link, IFile& file) {
   return ReadPages(link, kDspEepromSize, [&](const Page& page, std::uint32_t p) {
     if (file.Write(page.data(), kDspPageSize)) return true;
-    ShowPageError(link.feedback, "ReadDspEeprom: Writing to the image file failed (page %d)!", p);
+    ShowPageError(link.feedback, "ReadDspEeprom: Writing to the image file failed (page %d)!", p, file.LastFault());
     return false;
   });
 }
@@ -159,15 +157,16 @@ DspTransfer WriteDspEeprom(const DeviceLink& link, const std::vector<std::uint8_
       PauseBeforeTransfer(link, pace);
       const HRESULT hr = WritePage(control, address, page);
       if (hr != S_OK) {
-        ShowPageError(link.feedback, "ReadEEPROM: I2C-write to DSP EEPROM failed (page %d)!", p, hr);
+        ShowPageError(link.feedback, "ReadEEPROM: I2C-write to DSP EEPROM failed (page %d)!", p, ResultDetail(hr));
         return false;
       }
       ++p;
       address += kDspPageSize;
       link.feedback.SetProgressPos(static_cast<int>(address));
     } while (address < pages.size());  // at least one page
-    if (WaitForLastWrite(control, pace)) return true;
-    ShowPageError(link.feedback, "ReadEEPROM: I2C-write to DSP EEPROM failed (page %d)!", p - 1);
+    const HRESULT waited = WaitForLastWrite(control, pace);
+    if (waited == S_OK) return true;
+    ShowPageError(link.feedback, "ReadEEPROM: I2C-write to DSP EEPROM failed (page %d)!", p - 1, ResultDetail(waited));
     return false;
   });
 }

@@ -14,19 +14,6 @@ namespace {
 constexpr std::uint8_t kMarker[2] = {0x41, 0x80};
 constexpr std::uint32_t kFirstBlockOffset = 7;
 
-// Reads exactly `count` bytes: 1 when they were there, 0 at an early end of
-// the file, -1 on a read error.
-int ReadExactly(IFile& file, std::uint8_t* buffer, std::uint32_t count) {
-  std::uint32_t done = 0;
-  while (done < count) {
-    const std::int64_t n = file.Read(buffer + done, count - done);
-    if (n < 0) return -1;
-    if (n == 0) return 0;
-    done += static_cast<std::uint32_t>(n);
-  }
-  return 1;
-}
-
 ChDecHeader Judged(ChDecHeader* header, ChDecHeaderVerdict verdict) {
   header->verdict = verdict;
   return *header;
@@ -73,10 +60,13 @@ ChDecHeader JudgeHeader(const std::vector<std::uint8_t>& bytes) {
 ChDecImage ReadChDecImage(IFile& file) {
   ChDecImage image;
   const std::int64_t fileLength = file.Length();
-  if (fileLength < 0 || !file.Seek(0)) return image;
+  if (fileLength < 0 || !file.Seek(0)) {
+    image.fault = file.LastFault();
+    return image;
+  }
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::int64_t>(fileLength, kDspEepromSize)));
   // A file that ends before its length did shrank while read: unreadable.
-  if (ReadExactly(file, bytes.data(), static_cast<std::uint32_t>(bytes.size())) != 1) return image;
+  if (!ReadExactly(file, bytes.data(), static_cast<std::uint32_t>(bytes.size()), &image.fault)) return image;
   image.header = JudgeHeader(bytes);
   if (image.header.verdict != ChDecHeaderVerdict::Accepted) return image;
   bytes.resize(std::size_t{(image.header.imageLength + kDspPageSize - 1) / kDspPageSize} * kDspPageSize, 0xFF);
@@ -89,7 +79,9 @@ ChDecHeader ReadChDecHeader(IFile& file) { return ReadChDecImage(file).header; }
 ChDecImage ChDecImageCheck(IFeedback& feedback, IFile& file) {
   ChDecImage image = ReadChDecImage(file);
   if (image.header.verdict != ChDecHeaderVerdict::Accepted) {
-    feedback.ShowMessage(ChDecHeaderRefusal(image.header.verdict));
+    Message refusal = ChDecHeaderRefusal(image.header.verdict);
+    refusal.detail = image.fault;
+    feedback.ShowMessage(refusal);
   }
   return image;
 }

@@ -37,6 +37,8 @@ struct ChDecImage {
   // When accepted: the whole pages that hold the T bytes, the file's own
   // bytes and 0xFF (the erased state) past its end.
   std::vector<std::uint8_t> pages;
+  // When unreadable: why, as ReadExactly says it.
+  std::string fault;
 };
 
 // Reads the file from its start in one pass, never more than the DSP

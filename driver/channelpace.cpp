@@ -35,8 +35,8 @@ void PauseBeforeTransfer(const DeviceLink& link, const ChannelPace& pace) {
   if (pace.limits.pauseMs != 0) link.pause.Sleep(pace.limits.pauseMs);
 }
 
-bool WaitForLastWrite(IKsControl& control, const ChannelPace& pace) {
-  if (!pace.bOwnLimits || !pace.limits.writeCycleAfterReturn) return true;
+HRESULT WaitForLastWrite(IKsControl& control, const ChannelPace& pace) {
+  if (!pace.bOwnLimits || !pace.limits.writeCycleAfterReturn) return S_OK;
   std::uint8_t devices = 0;
-  return req::SendDeviceEnum(control, &devices, 0x00) == S_OK;
+  return req::SendDeviceEnum(control, &devices, 0x00);
 }

@@ -27,5 +27,6 @@ std::uint32_t WritePiece(const ChannelPace& pace, std::uint32_t chunk, std::uint
 void PauseBeforeTransfer(const DeviceLink& link, const ChannelPace& pace);
 // After the last write: on a channel whose chips store the last page after
 // the request returned, a device enumeration that returns once it is
-// stored. True when it was, or when there is nothing to wait for.
-bool WaitForLastWrite(IKsControl& control, const ChannelPace& pace);
+// stored. S_OK when it was, or when there is nothing to wait for; else the
+// enumeration's result.
+HRESULT WaitForLastWrite(IKsControl& control, const ChannelPace& pace);

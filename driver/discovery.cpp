@@ -2,6 +2,7 @@
 #include "driver/discovery.h"
 
 #include "driver/devicepath.h"
+#include "driver/drivererror.h"
 #include "driver/feedback.h"
 #include "driver/requesttrace.h"
 #include "platform/bytes.h"
@@ -40,8 +41,9 @@ HRESULT FindFilterByName(IComRuntime& com, const GUID& category, std::vector<std
   ComPtr<ICreateDevEnum> devEnum;
   HRESULT hr = com.CoCreateInstance(CLSID_SystemDeviceEnum, IID_ICreateDevEnum, devEnum.OutVoid());
   if (hr != S_OK || !devEnum) {
-    feedback.ShowMessage(
-        {MessageKind::Information, "FindFilterByName -> Create system device enumerator failed!", "", ""});
+    // An enumerator missing after success has no code to tell.
+    feedback.ShowMessage({MessageKind::Information, "FindFilterByName -> Create system device enumerator failed!", "",
+                          hr != S_OK ? ResultDetail(hr) : ""});
     return hr != S_OK ? hr : E_NOINTERFACE;
   }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "driver/boardfacts.h"
+#include "driver/drivererror.h"
 #include "driver/feedback.h"
 #include "driver/requests.h"
 #include "driver/transport.h"
@@ -18,7 +19,7 @@ constexpr std::int32_t kAccessFailed = 1;
 // One board-EEPROM request per chunk, each after the fixed pause; at least
 // one request even for length 0. `send(addressBytes, addressLength, offset,
 // chunkLength)` gives the driver's result; the first failure shows
-// `failure` and ends the run.
+// `failure` with that result and ends the run.
 template <class Send>
 bool SendChunks(const DeviceLink& link, bool wide, std::uint32_t length, std::uint8_t start, const char* failure,
                 Send send) {
@@ -30,8 +31,9 @@ bool SendChunks(const DeviceLink& link, bool wide, std::uint32_t length, std::ui
     // Upper address bytes stay 0: the address wraps at 16 bits.
     const auto address = req::BoardAddressBytes(static_cast<std::uint16_t>(start + offset));
     link.pause.Sleep(kTransferPauseMs);
-    if (send(address.data(), addressLength, static_cast<std::uint32_t>(offset), chunkLength) != S_OK) {
-      link.feedback.ShowError(failure);
+    const HRESULT hr = send(address.data(), addressLength, static_cast<std::uint32_t>(offset), chunkLength);
+    if (hr != S_OK) {
+      ShowDriverError(link.feedback, failure, hr);
       return false;
     }
     offset += chunk;

@@ -100,6 +100,10 @@ std::shared_ptr<IComRuntime> OpenI2c(const ProgramOptions& options, CFileClaims&
   i2cdev::I2cDevOptions i2cOptions;
   i2cOptions.boardPageBytes = options.i2cPage;
   i2cOptions.choice = {options.i2cBus.value_or(""), options.board.value_or("")};
+  // Each adapter a run uses is held against other processes: by a batch run to its end, by a window only while
+  // an operation runs.
+  i2cOptions.writes = !options.readsBoards;
+  i2cOptions.holdForRun = options.batch;
   // --list says which adapters it considered, and why one is not listed.
   i2cOptions.listAdapters =
       options.batch && std::find(options.rest.begin(), options.rest.end(), "--list") != options.rest.end();
@@ -405,17 +409,37 @@ int Delivered(const std::string& appName) {
   return kBatchFailed;
 }
 
-// A program built without a console (quillonw.exe) has no standard error
-// to be read: its usage errors come up in the toolkit's box as well.
+// A program built without a console (quillonw.exe) has no standard streams
+// to be read: its usage errors come up in the toolkit's box as well, and
+// its help and version in a box instead.
 #if QUILLON_NO_CONSOLE
-void ShowUsageError(int& argc, char** argv, const std::string& appName, const std::string& error) {
+std::unique_ptr<ui::IWindowSystem> OpenBoxes(int& argc, char** argv) {
   std::string ignored;
-  if (const std::unique_ptr<ui::IWindowSystem> windows = Default(kToolkits)->open(argc, argv, &ignored))
+  return Default(kToolkits)->open(argc, argv, &ignored);
+}
+
+void ShowUsageError(int& argc, char** argv, const std::string& appName, const std::string& error) {
+  if (const std::unique_ptr<ui::IWindowSystem> windows = OpenBoxes(argc, argv))
     windows->ShowStartError(appName, appName + ": " + error + "\n\n" + WindowUsage(appName));
+}
+
+// False when no box can be shown.
+bool ShowAnswer(int& argc, char** argv, const std::string& appName, const std::string& text) {
+  const std::unique_ptr<ui::IWindowSystem> windows = OpenBoxes(argc, argv);
+  if (windows) windows->ShowStartNotice(appName, text.substr(0, text.find_last_not_of('\n') + 1));
+  return windows != nullptr;
 }
 #else
 void ShowUsageError(int&, char**, const std::string&, const std::string&) {}
+bool ShowAnswer(int&, char**, const std::string&, const std::string&) { return false; }
 #endif
+
+// The help or the version: in a box where there is no standard output.
+int Answer(int& argc, char** argv, const std::string& appName, const std::string& text) {
+  if (ShowAnswer(argc, argv, appName, text)) return kBatchSucceeded;
+  std::fputs(text.c_str(), stdout);
+  return Delivered(appName);
+}
 
 std::optional<int> AnswerWithoutWindow(int& argc, char** argv, const ProgramOptions& options,
                                        const std::string& appName, const std::string& error) {
@@ -441,13 +465,9 @@ std::optional<int> AnswerWithoutWindow(int& argc, char** argv, const ProgramOpti
             "  --sim=DIR          a persistent simulated bench in DIR\n"
             "  --trace=FILE       every driver request and its result, written to FILE\n"
             "  --help, --version  this text; the version\n";
-    std::fputs(help.c_str(), stdout);
-    return Delivered(appName);
+    return Answer(argc, argv, appName, help);
   }
-  if (options.version) {
-    std::printf("%s\n", BatchVersion().c_str());
-    return Delivered(appName);
-  }
+  if (options.version) return Answer(argc, argv, appName, BatchVersion() + "\n");
   return std::nullopt;
 }
 

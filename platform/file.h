@@ -23,7 +23,14 @@ class IFile {
   // Further calls fail. The destructor closes an open file.
   virtual bool Close() = 0;
   virtual const std::string& Path() const = 0;
+  // "PATH: reason" of the last call that failed; empty when it cannot tell.
+  virtual std::string LastFault() const { return std::string(); }
 };
+
+// Reads exactly `count` bytes from the current position. False when the
+// file fails or ends first, with *fault saying which: the file's own fault,
+// or "PATH: the file ended after N of M bytes".
+bool ReadExactly(IFile& file, std::uint8_t* buffer, std::uint32_t count, std::string* fault);
 
 class IFileSystem {
  public:

@@ -13,27 +13,13 @@
 
 const char kEmptyImageText[] = "Nothing to write: the image file is empty!\nDownload canceled!";
 
-namespace {
-
-bool ReadWholeFile(IFile& file, std::uint8_t* buffer, std::uint32_t length) {
-  std::uint32_t done = 0;
-  while (done < length) {
-    const std::int64_t n = file.Read(buffer + done, length - done);
-    if (n <= 0) return false;
-    done += static_cast<std::uint32_t>(n);
-  }
-  return true;
-}
-
-}  // namespace
-
 Outcome PlanBoardImage(const BoardTarget& board, IFile& file, BoardImagePlan* plan) {
   IFeedback& feedback = board.link.feedback;
   if (RefuseBoardSize(board)) return Outcome::Failed;
   const std::uint32_t size = static_cast<std::uint32_t>(board.size);
   const std::int64_t fileLength = file.Length();
   if (fileLength < 0) {
-    feedback.ShowError("File can't be read");
+    feedback.ShowMessage({MessageKind::Error, "File can't be read", "", file.LastFault()});
     return Outcome::Failed;
   }
   // Writing past the selected size would run beyond the EEPROM.
@@ -54,8 +40,9 @@ Outcome PlanBoardImage(const BoardTarget& board, IFile& file, BoardImagePlan* pl
   }
   plan->length = static_cast<std::uint32_t>(fileLength);
   if (!AllocateBuffer(feedback, &plan->image, plan->length)) return Outcome::Failed;
-  if (!ReadWholeFile(file, plan->image.data(), plan->length)) {
-    feedback.ShowError("File can't be read");
+  std::string fault;
+  if (!ReadExactly(file, plan->image.data(), plan->length, &fault)) {
+    feedback.ShowMessage({MessageKind::Error, "File can't be read", "", fault});
     return Outcome::Failed;
   }
 

@@ -191,13 +191,8 @@ bool ReadImage(IFile& file, std::vector<std::uint8_t>* image) {
   const std::int64_t length = file.Length();
   if (length < 0 || !file.Seek(0)) return false;
   image->resize(static_cast<std::size_t>(std::min<std::int64_t>(length, kBoardEepromLimit + 1)));
-  std::size_t done = 0;
-  while (done < image->size()) {
-    const std::int64_t n = file.Read(image->data() + done, static_cast<std::uint32_t>(image->size() - done));
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
+  std::string fault;  // the report says only that it can't be read
+  return ReadExactly(file, image->data(), static_cast<std::uint32_t>(image->size()), &fault);
 }
 
 }  // namespace

@@ -18,6 +18,9 @@ class IWindowSystem {
   virtual IUserSettings* UserSettings() { return nullptr; }
   // The program refuses to start; the error stream has been told already.
   virtual void ShowStartError(const std::string& caption, const std::string& text) = 0;
+  // What the program answers before any window (its help, its version),
+  // where no standard output can be read.
+  virtual void ShowStartNotice(const std::string& caption, const std::string& text) = 0;
 };
 
 }  // namespace ui

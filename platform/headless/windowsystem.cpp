@@ -22,8 +22,9 @@ class HeadlessWindowSystem : public IWindowSystem {
     m_toolkit.SetKeepChanges(false);
   }
   IUiToolkit& Toolkit() override { return m_toolkit; }
-  // The error stream has it already, and it is the only place to look.
+  // The standard streams have these already, and are the only place to look.
   void ShowStartError(const std::string&, const std::string&) override {}
+  void ShowStartNotice(const std::string&, const std::string&) override {}
 
  private:
   // A box may come from the worker thread as well.

@@ -52,6 +52,7 @@ class CWatchedBus : public II2cBus {
 // The bus as the requests see it: watched, and carried by the transfers its
 // adapter has.
 struct CI2cKsControl::OpenedBus {
+  std::shared_ptr<IAdapterHold> pHold;  // let go last, after the last page is stored
   std::unique_ptr<II2cBus> pBus;
   CWatchedBus watched;
   std::unique_ptr<IChipTransfers> pTransfers;
@@ -104,14 +105,25 @@ HRESULT CI2cKsControl::OpenBus() {
   std::unique_ptr<II2cBus> bus;
   int error = m_pServices->pOpener->Open(m_nAdapter, &bus);
   unsigned long functions = 0;
-  // What the adapter can do is asked before anything is sent.
+  // What the adapter can do is asked, and the adapter held, before anything is sent.
   if (error == 0 && bus) error = bus->Functions(&functions);
+  std::shared_ptr<IAdapterHold> hold;
+  std::string holder;
+  if (error == 0 && bus)
+    error =
+        m_pServices->pHolds->Take(*m_pServices->pOpener, m_nAdapter, (functions & I2C_FUNC_I2C) != 0, &hold, &holder);
   if (error == 0 && bus) {
     m_pOpened = std::make_unique<OpenedBus>(std::move(bus));
+    m_pOpened->pHold = std::move(hold);
     m_pOpened->pTransfers = ChipTransfersFor(m_pOpened->watched, functions);
     return S_OK;
   }
-  m_pServices->pOpenErrors->OpenFailed(m_pServices->pOpener->NodePath(m_nAdapter), error);
+  const std::string node = m_pServices->pOpener->NodePath(m_nAdapter);
+  if (error == EWOULDBLOCK) {
+    m_pServices->pOpenErrors->Busy(node, holder);
+    return E_BUSY;
+  }
+  m_pServices->pOpenErrors->OpenFailed(node, error);
   return HresultFromErrno(error);
 }
 

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/i2cdev/nodehold.h"
+
 namespace i2cdev {
 namespace {
 
@@ -54,6 +56,10 @@ int CDevBusOpener::Open(int adapter, std::unique_ptr<II2cBus>* bus) {
   if (hDevice < 0) return errno;
   *bus = std::make_unique<CDevBus>(hDevice);
   return 0;
+}
+
+int CDevBusOpener::Hold(int adapter, bool alone, std::unique_ptr<IAdapterHold>* hold, std::string* holder) {
+  return HoldNode(NodePath(adapter), alone, hold, holder);
 }
 
 std::string CDevBusOpener::NodePath(int adapter) const { return m_strDevRoot + "/i2c-" + std::to_string(adapter); }

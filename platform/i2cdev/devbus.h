@@ -11,6 +11,7 @@ class CDevBusOpener : public II2cBusOpener {
  public:
   explicit CDevBusOpener(std::string strDevRoot);
   int Open(int adapter, std::unique_ptr<II2cBus>* bus) override;
+  int Hold(int adapter, bool alone, std::unique_ptr<IAdapterHold>* hold, std::string* holder) override;
   std::string NodePath(int adapter) const override;
 
  private:

@@ -52,6 +52,15 @@ void COpenErrorLog::OpenFailed(const std::string& strNode, int error) {
   m_out.flush();
 }
 
+void COpenErrorLog::Busy(const std::string& strNode, const std::string& holder) {
+  std::lock_guard<std::mutex> hold(m_lock);
+  if (!m_reported.emplace(strNode, EWOULDBLOCK).second) return;
+  m_out << Printable("i2c: " + strNode + " is in use by another process" + (holder.empty() ? "" : ", " + holder) +
+                     "; nothing was sent (try again once it has ended)")
+        << '\n';
+  m_out.flush();
+}
+
 void COpenErrorLog::Failed(const std::string& strNode, const std::string& why) {
   std::lock_guard<std::mutex> hold(m_lock);
   m_out << Printable("i2c: " + strNode + ": " + why) << '\n';

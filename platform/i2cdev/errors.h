@@ -13,6 +13,8 @@ namespace i2cdev {
 constexpr HRESULT E_ACCESSDENIED = static_cast<HRESULT>(0x80070005u);
 // The Win32 error "device does not exist", as a result code.
 constexpr HRESULT E_DEVICE_NOT_EXIST = static_cast<HRESULT>(0x80070037u);
+// The Win32 error "the requested resource is in use", as a result code.
+constexpr HRESULT E_BUSY = static_cast<HRESULT>(0x800700AAu);
 
 // A failed open or transfer as the driver channel's result code.
 HRESULT HresultFromErrno(int error);
@@ -28,6 +30,8 @@ class COpenErrorLog {
  public:
   explicit COpenErrorLog(std::ostream& out) : m_out(out) {}
   void OpenFailed(const std::string& strNode, int error);
+  // Another process holds the adapter; `holder` names it, or is empty.
+  void Busy(const std::string& strNode, const std::string& holder);
   // What went wrong on an open bus, every time: one line per failed operation.
   void Failed(const std::string& strNode, const std::string& why);
   // A line about the adapters, once per run however often they are listed.

@@ -31,11 +31,24 @@ class II2cBus {
                     i2c_smbus_data* data) = 0;
 };
 
+// A process's claim on an adapter, given up when it is destroyed.
+class IAdapterHold {
+ public:
+  virtual ~IAdapterHold() = default;
+};
+
 class II2cBusOpener {
  public:
   virtual ~II2cBusOpener() = default;
   // Opens adapter N: 0 and *bus, or the errno value of the failure.
   virtual int Open(int adapter, std::unique_ptr<II2cBus>* bus) = 0;
+  // Holds adapter N against other processes, without waiting: shared among
+  // holders that only read, `alone` for one that writes. 0 and *hold;
+  // EWOULDBLOCK when another process's hold keeps this one out, with
+  // *holder naming it ("1234 (quillon)") where the system tells; or the
+  // errno value of the failure. A second hold of one process is another
+  // holder too.
+  virtual int Hold(int adapter, bool alone, std::unique_ptr<IAdapterHold>* hold, std::string* holder) = 0;
   // The device node of adapter N, for messages ("/dev/i2c-3").
   virtual std::string NodePath(int adapter) const = 0;
 };

@@ -19,6 +19,7 @@ I2cDevRuntime::I2cDevRuntime(const I2cDevOptions& options, std::shared_ptr<II2cB
   services->pClock = options.clock ? options.clock : std::make_shared<RealBusClock>();
   services->nBoardPageBytes = options.boardPageBytes;
   services->pOpenErrors = std::make_shared<COpenErrorLog>(options.errors ? *options.errors : std::cerr);
+  services->pHolds = std::make_shared<CAdapterHolds>(options.writes, options.holdForRun);
   m_pServices = std::move(services);
 }
 

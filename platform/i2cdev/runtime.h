@@ -26,6 +26,8 @@ struct I2cDevOptions {
   std::uint32_t boardPageBytes = 0;  // the board EEPROM's page; 0: from its size
   std::ostream* errors = nullptr;    // why a bus could not be opened; null: standard error.
                                      // Must outlive every object the runtime hands out.
+  bool writes = true;                // the run may write: its adapters are held alone
+  bool holdForRun = false;           // an adapter once held stays held while the runtime lives
 };
 
 class I2cDevRuntime : public IComRuntime {

@@ -6,6 +6,7 @@
 #include "platform/i2cdev/busclock.h"
 #include "platform/i2cdev/choice.h"
 #include "platform/i2cdev/errors.h"
+#include "platform/i2cdev/holds.h"
 #include "platform/i2cdev/i2cbus.h"
 
 namespace i2cdev {
@@ -20,6 +21,7 @@ struct BusServices {
   std::shared_ptr<IBusClock> pClock;
   std::uint32_t nBoardPageBytes = 0;  // 0: from the board EEPROM's size
   std::shared_ptr<COpenErrorLog> pOpenErrors;
+  std::shared_ptr<CAdapterHolds> pHolds;
 };
 
 }  // namespace i2cdev

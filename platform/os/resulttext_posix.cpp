@@ -23,6 +23,8 @@ std::string SystemTextOf(std::int32_t code) {
       return "The specified network resource or device is no longer available.";
     case 0x80070057u:
       return "The parameter is incorrect.";
+    case 0x800700AAu:
+      return "The requested resource is in use.";
     default:
       return std::string();
   }

@@ -46,17 +46,20 @@ class StdFile : public IFile {
     return ok || Fault(false);
   }
   const std::string& Path() const override { return m_path; }
+  std::string LastFault() const override { return m_fault; }
 
  private:
   template <class T>
   T Fault(T result) {
-    if (m_onFault) m_onFault(regular::Reason(m_path, errno));
+    m_fault = regular::Reason(m_path, errno);
+    if (m_onFault) m_onFault(m_fault);
     return result;
   }
 
   std::FILE* m_file;
   std::string m_path;
   FaultReporter m_onFault;
+  std::string m_fault;
 };
 
 }  // namespace

@@ -19,6 +19,9 @@ class QtWindowSystem : public IWindowSystem {
   void ShowStartError(const std::string& caption, const std::string& text) override {
     RunMessageBox(nullptr, text, caption, MB_ICONERROR);
   }
+  void ShowStartNotice(const std::string& caption, const std::string& text) override {
+    RunMessageBox(nullptr, text, caption, MB_ICONINFORMATION);
+  }
 
  private:
   QApplication m_app;

@@ -71,8 +71,8 @@ FileChoice SystemDialog::FileDialog(const FileRequest& wanted, std::string* path
   return FileChoice::Ok;
 }
 
-void ShowErrorBox(const std::string& caption, const std::string& text) {
-  MessageBoxW(nullptr, Wide(text).c_str(), Wide(caption).c_str(), MB_OK | MB_ICONERROR);
+void ShowStartBox(const std::string& caption, const std::string& text, unsigned icon) {
+  MessageBoxW(nullptr, Wide(text).c_str(), Wide(caption).c_str(), MB_OK | icon);
 }
 
 }  // namespace ui::win32

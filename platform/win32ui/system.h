@@ -146,6 +146,7 @@ class SystemThread {
 
 // Common controls v6 and the dialog classes, once per process.
 bool InitialiseControls();
-void ShowErrorBox(const std::string& caption, const std::string& text);
+// A box before any window: `icon` MB_ICONERROR or MB_ICONINFORMATION.
+void ShowStartBox(const std::string& caption, const std::string& text, unsigned icon);
 
 }  // namespace ui::win32

@@ -13,7 +13,10 @@ class Win32WindowSystem : public IWindowSystem {
   IUiToolkit& Toolkit() override { return m_toolkit; }
   IUserSettings* UserSettings() override { return &m_settings; }
   void ShowStartError(const std::string& caption, const std::string& text) override {
-    win32::ShowErrorBox(caption, text);
+    win32::ShowStartBox(caption, text, MB_ICONERROR);
+  }
+  void ShowStartNotice(const std::string& caption, const std::string& text) override {
+    win32::ShowStartBox(caption, text, MB_ICONINFORMATION);
   }
 
  private:

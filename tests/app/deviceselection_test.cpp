@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include "driver/drivererror.h"
 #include "tests/support/dialogrig.h"
 
 namespace {
@@ -129,7 +130,9 @@ TEST(DeviceSelection, EnumeratorCreationFailureIsReportedOncePerCategory) {
   const std::vector<ui::MessageBoxRecord> boxes = rig.toolkit.MessageBoxes();
   ASSERT_EQ(boxes.size(), 3u);
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(boxes[i].text, "FindFilterByName -> Create system device enumerator failed!");
+    // Under it the code the system answered: the class is not registered.
+    EXPECT_EQ(boxes[i].text, "FindFilterByName -> Create system device enumerator failed!\n\n" +
+                                 ResultDetail(static_cast<HRESULT>(0x80040154u)));
     EXPECT_EQ(boxes[i].type, MB_OK);
     EXPECT_EQ(boxes[i].caption, "quillon");
   }

@@ -7,6 +7,7 @@
 
 #include "batchrig.h"
 #include "platform/bytes.h"
+#include "platform/os/resulttext.h"
 
 namespace {
 
@@ -195,6 +196,46 @@ TEST(BatchFrontEnd, BoardIdsAreReadAndWrittenThroughTheDialog) {
   EXPECT_EQ(rig.Run({"--device=2", "--write-ids=abcd:1234"}), kBatchSucceeded) << rig.err.str();
   EXPECT_EQ(rig.Run({"--device=2", "--read-ids"}), kBatchSucceeded);
   EXPECT_EQ(rig.OutLines(), std::vector<std::string>{"Vendor ID ABCD, Board ID 1234"});
+}
+
+// A failure's line says why after its text. (A file's own fault is a line of
+// its own, from the file layer's hook.)
+TEST(BatchFrontEnd, AFailureSaysWhyOnItsLine) {
+  // The last request of an ID read of the class-1 board is a chunk of its
+  // START block, read by the register access.
+  std::size_t idReadRequests = 0;
+  {
+    BatchRig clean(DefaultBoards());
+    ASSERT_EQ(clean.Run({"--read-ids"}), kBatchSucceeded);
+    idReadRequests = clean.bench.GetLog().Requests().size();
+  }
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::function<void(BatchRig&)> fault;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"ID read, START block",
+       {"--read-ids"},
+       [&](BatchRig& rig) { rig.bench.FailRequestNumber(idReadRequests); },
+       "quillon: ReadBoardEEPROM: Access-read to Board-EEPROM failed HRESULT 0x80004005: " + SystemTextOf(E_FAIL)},
+      {"image that shrank while read",
+       {"--device=2", "--program=/image.bin"},
+       [](BatchRig& rig) {
+         rig.files.files["/image.bin"] = Bytes(500, 0x44);
+         rig.files.extraLength = 10;
+       },
+       "quillon: File can't be read /image.bin: the file ended after 500 of 510 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BatchRig rig(DefaultBoards());
+    c.fault(rig);
+    rig.Run(c.args);
+    const std::vector<std::string> lines = rig.ErrLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << rig.err.str();
+  }
 }
 
 TEST(BatchFrontEnd, OperationsTheBoardCannotDoFail) {

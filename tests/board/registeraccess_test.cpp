@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "driver/registeraccess.h"
 
+#include "driver/drivererror.h"
 #include "tests/support/simrig.h"
 
 namespace {
@@ -89,6 +90,7 @@ TEST(CI2CRegisterAccess, Failures) {
     bool succeeds;
     std::vector<std::string> messages;
     std::size_t requestsSent;
+    bool coded = true;  // the last message carries the driver's result
   };
   const Case cases[] = {
       {"read: enumeration fails",
@@ -106,7 +108,8 @@ TEST(CI2CRegisterAccess, Failures) {
        0,
        true,
        {ErrorBox("ReadBoardEEPROM: Device Enum-read request returned 0 devices")},
-       3},
+       3,
+       false},
       {"read: second chunk fails",
        false,
        false,
@@ -130,7 +133,8 @@ TEST(CI2CRegisterAccess, Failures) {
        0,
        false,
        {ErrorBox("WriteEEPROM: Device Enum-read returned 0 devices")},
-       1},
+       1,
+       false},
       {"write: first chunk fails",
        true,
        false,
@@ -155,6 +159,8 @@ TEST(CI2CRegisterAccess, Failures) {
     EXPECT_EQ(result == 0, c.succeeds);
     EXPECT_EQ(rig.Messages(), c.messages);
     EXPECT_EQ(rig.RequestCount(), c.requestsSent);
+    ASSERT_FALSE(rig.feedback.messages.empty());
+    EXPECT_EQ(rig.feedback.messages.back().detail, c.coded ? ResultDetail(E_FAIL) : "");
   }
 }
 

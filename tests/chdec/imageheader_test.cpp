@@ -30,6 +30,7 @@ struct Outcome {
   std::uint32_t length;
   std::vector<std::string> messages;
   Bytes pages;
+  std::string detail;  // under the last message
 };
 
 Outcome Check(const Bytes& content, MemoryFileSystem& files) {
@@ -39,7 +40,8 @@ Outcome Check(const Bytes& content, MemoryFileSystem& files) {
   const ChDecImage image = ChDecImageCheck(feedback, *file);
   std::vector<std::string> messages;
   for (const MessageRecord& m : feedback.messages) messages.push_back(Described(m));
-  return {image.header.verdict, image.header.imageLength, messages, image.pages};
+  return {image.header.verdict, image.header.imageLength, messages, image.pages,
+          feedback.messages.empty() ? "" : feedback.messages.back().detail};
 }
 
 const char* const kBadBytes = "The file format is not valid [Bad bytes/information]";
@@ -86,12 +88,14 @@ TEST(ChDecImageHeader, AFileThatCannotBeReadIsReportedAsSuch) {
   struct Case {
     const char* name;
     void (*fault)(MemoryFileSystem&);
+    const char* detail;  // under the text: why
   };
   const Case cases[] = {
-      {"length", [](MemoryFileSystem& f) { f.failLength = true; }},
-      {"seek", [](MemoryFileSystem& f) { f.failSeek = true; }},
-      {"first read", [](MemoryFileSystem& f) { f.failReadAfter = 0; }},
-      {"a file that shrank while read", [](MemoryFileSystem& f) { f.extraLength = 1; }},
+      {"length", [](MemoryFileSystem& f) { f.failLength = true; }, "image.bin: Input/output error"},
+      {"seek", [](MemoryFileSystem& f) { f.failSeek = true; }, "image.bin: Input/output error"},
+      {"first read", [](MemoryFileSystem& f) { f.failReadAfter = 0; }, "image.bin: Input/output error"},
+      {"a file that shrank while read", [](MemoryFileSystem& f) { f.extraLength = 1; },
+       "image.bin: the file ended after 555 of 556 bytes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -100,6 +104,7 @@ TEST(ChDecImageHeader, AFileThatCannotBeReadIsReportedAsSuch) {
     const Outcome o = Check(File(16, 256, 555), files);
     EXPECT_EQ(o.verdict, ChDecHeaderVerdict::Unreadable);
     EXPECT_EQ(o.messages, std::vector<std::string>{"File can't be read [/error]"});
+    EXPECT_EQ(o.detail, c.detail);
   }
 }
 

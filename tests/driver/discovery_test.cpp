@@ -149,6 +149,7 @@ TEST_F(Discovery, AnEnumeratorThatCannotBeCreatedIsReportedOncePerCall) {
     EXPECT_EQ(m.text, "FindFilterByName -> Create system device enumerator failed!");
     EXPECT_EQ(m.title, "");
     EXPECT_EQ(m.kind, MessageKind::Information);
+    EXPECT_EQ(m.detail.rfind("HRESULT 0x80040154", 0), 0u) << m.detail;  // the class is not registered
   }
 }
 

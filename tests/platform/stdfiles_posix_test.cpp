@@ -3,6 +3,7 @@
 // had at the target stays as it was, but for the content.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -167,4 +168,19 @@ TEST_F(StdFiles, ATakenTemporaryNameIsPassedOverAndNeverOverwritten) {
       fs::remove(name);
     }
   }
+}
+
+// A file that fails keeps its own fault, for a step that has only the file.
+TEST(StdFile, ItsLastFaultNamesItAndTheSystemsReason) {
+  const int fd = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(fd, 0);
+  std::string heard;
+  const std::unique_ptr<IFile> file =
+      WrapDescriptor(fd, "wb", "/dev/full", [&heard](const std::string& fault) { heard = fault; });
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->LastFault(), "");
+  const std::vector<std::uint8_t> bytes(1 << 16, 0x5A);  // more than the stream buffers
+  EXPECT_FALSE(file->Write(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+  EXPECT_EQ(file->LastFault(), "/dev/full: No space left on device");
+  EXPECT_EQ(heard, file->LastFault());
 }

@@ -119,6 +119,11 @@ class FakeWires {
   VirtualClock* clock = nullptr;  // charged with the bus time when set
   int opens = 0;
   int closes = 0;
+  // The adapter's holds as flock keeps them: one alone or any number shared,
+  // whichever opener (process) took them; `holder` the last taker.
+  int heldAlone = 0;
+  int heldShared = 0;
+  std::string holder;
 
   int Carry(std::vector<i2c_msg>& messages) {
     // The kernel refuses I2C_RDWR on an adapter without plain I2C.
@@ -211,9 +216,11 @@ class FakeWires {
   std::uint64_t m_nsOwed = 0;
 };
 
+// One process's way to the wires; `process` names it to the others.
 class FakeBusOpener : public i2cdev::II2cBusOpener {
  public:
-  explicit FakeBusOpener(std::shared_ptr<FakeWires> wires) : m_wires(std::move(wires)) {}
+  explicit FakeBusOpener(std::shared_ptr<FakeWires> wires, std::string process = "100 (quillon)")
+      : m_wires(std::move(wires)), m_process(std::move(process)) {}
 
   int Open(int /*adapter*/, std::unique_ptr<i2cdev::II2cBus>* bus) override {
     if (m_wires->openError != 0) return m_wires->openError;
@@ -222,8 +229,28 @@ class FakeBusOpener : public i2cdev::II2cBusOpener {
     return 0;
   }
   std::string NodePath(int adapter) const override { return "/fake/i2c-" + std::to_string(adapter); }
+  int Hold(int /*adapter*/, bool alone, std::unique_ptr<i2cdev::IAdapterHold>* hold, std::string* holder) override {
+    if (m_wires->heldAlone > 0 || (alone && m_wires->heldShared > 0)) {
+      *holder = m_wires->holder;
+      return EWOULDBLOCK;
+    }
+    ++(alone ? m_wires->heldAlone : m_wires->heldShared);
+    m_wires->holder = m_process;
+    *hold = std::make_unique<Held>(m_wires, alone);
+    return 0;
+  }
 
  private:
+  class Held : public i2cdev::IAdapterHold {
+   public:
+    Held(std::shared_ptr<FakeWires> wires, bool alone) : m_wires(std::move(wires)), m_bAlone(alone) {}
+    ~Held() override { --(m_bAlone ? m_wires->heldAlone : m_wires->heldShared); }
+
+   private:
+    std::shared_ptr<FakeWires> m_wires;
+    bool m_bAlone;
+  };
+
   class Bus : public i2cdev::II2cBus {
    public:
     explicit Bus(std::shared_ptr<FakeWires> wires) : m_wires(std::move(wires)) {}
@@ -244,6 +271,7 @@ class FakeBusOpener : public i2cdev::II2cBusOpener {
   };
 
   std::shared_ptr<FakeWires> m_wires;
+  std::string m_process;
 };
 
 class FakePause : public IPause {

@@ -17,15 +17,24 @@
 // for the wires and the acknowledge polling.
 class I2cDevBoard {
  public:
-  explicit I2cDevBoard(const std::string& deviceId = "0x5231", std::uint32_t page = 0) {
+  explicit I2cDevBoard(const std::string& deviceId = "0x5231", std::uint32_t page = 0) : m_nPage(page) {
     sysfs.AddAdapter(3, "Board I2C", sysfs.AddPci("0000:04:00.0", {"0x1a2b", deviceId, "0xabcd", "0x0002"}));
     wires->clock = clock.get();
+    runtime = Process("100 (quillon)", true);
+  }
+
+  // The backend as the process `name` has it, on the same wires: for a run
+  // that `writes` or only reads, keeping its adapters to its end
+  // (`holdForRun`) as batch runs do. What it says goes to `errors` too.
+  std::unique_ptr<i2cdev::I2cDevRuntime> Process(const std::string& name, bool writes, bool holdForRun = false) {
     i2cdev::I2cDevOptions options;
     options.sysfsRoot = sysfs.Root();
     options.clock = clock;
-    options.boardPageBytes = page;
+    options.boardPageBytes = m_nPage;
     options.errors = &errors;
-    runtime = std::make_unique<i2cdev::I2cDevRuntime>(options, std::make_shared<FakeBusOpener>(wires));
+    options.writes = writes;
+    options.holdForRun = holdForRun;
+    return std::make_unique<i2cdev::I2cDevRuntime>(options, std::make_shared<FakeBusOpener>(wires, name));
   }
 
   // The board's filter bound as the dialog binds it, told the board
@@ -44,4 +53,7 @@ class I2cDevBoard {
   std::shared_ptr<FakeWires> wires = std::make_shared<FakeWires>();
   std::ostringstream errors;
   std::unique_ptr<i2cdev::I2cDevRuntime> runtime;
+
+ private:
+  std::uint32_t m_nPage = 0;
 };

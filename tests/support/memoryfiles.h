@@ -59,13 +59,21 @@ class MemoryFileSystem : public IFileSystem {
     m_fault = path + ": " + reason;
     return nullptr;
   }
+  // A file's fault, kept by the file and by the system, as the machine's
+  // files keep theirs.
+  template <class T>
+  T FileFault(std::string* kept, const std::string& path, T result) {
+    *kept = m_fault = path + ": Input/output error";
+    return result;
+  }
   std::string m_fault;
 
   class File : public IFile {
    public:
     File(MemoryFileSystem& fs, std::string path) : m_fs(fs), m_path(std::move(path)) {}
     std::int64_t Read(void* buffer, std::uint32_t count) override {
-      if (m_closed || m_fs.failReadAfter == 0) return -1;
+      if (m_closed) return -1;
+      if (m_fs.failReadAfter == 0) return m_fs.FileFault(&m_fault, m_path, std::int64_t{-1});
       if (m_fs.failReadAfter > 0) --m_fs.failReadAfter;
       const std::vector<std::uint8_t>& data = m_fs.files[m_path];
       const std::size_t n = m_pos >= data.size() ? 0 : std::min<std::size_t>(count, data.size() - m_pos);
@@ -74,7 +82,8 @@ class MemoryFileSystem : public IFileSystem {
       return static_cast<std::int64_t>(n);
     }
     bool Write(const void* buffer, std::uint32_t count) override {
-      if (m_closed || m_fs.failWriteAfter == 0) return false;
+      if (m_closed) return false;
+      if (m_fs.failWriteAfter == 0) return m_fs.FileFault(&m_fault, m_path, false);
       if (m_fs.failWriteAfter > 0) --m_fs.failWriteAfter;
       std::vector<std::uint8_t>& data = m_fs.files[m_path];
       if (data.size() < m_pos + count) data.resize(m_pos + count);
@@ -83,12 +92,14 @@ class MemoryFileSystem : public IFileSystem {
       return true;
     }
     bool Seek(std::uint64_t offset) override {
-      if (m_closed || m_fs.failSeek) return false;
+      if (m_closed) return false;
+      if (m_fs.failSeek) return m_fs.FileFault(&m_fault, m_path, false);
       m_pos = static_cast<std::size_t>(offset);
       return true;
     }
     std::int64_t Length() override {
-      if (m_closed || m_fs.failLength) return -1;
+      if (m_closed) return -1;
+      if (m_fs.failLength) return m_fs.FileFault(&m_fault, m_path, std::int64_t{-1});
       return static_cast<std::int64_t>(m_fs.files[m_path].size()) + m_fs.extraLength;
     }
     bool Close() override {
@@ -97,10 +108,12 @@ class MemoryFileSystem : public IFileSystem {
       return wasOpen;
     }
     const std::string& Path() const override { return m_path; }
+    std::string LastFault() const override { return m_fault; }
 
    private:
     MemoryFileSystem& m_fs;
     std::string m_path;
+    std::string m_fault;
     std::size_t m_pos = 0;
     bool m_closed = false;
   };

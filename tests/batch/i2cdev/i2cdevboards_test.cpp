@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "batch/batch.h"
+#include "driver/requests.h"
 #include "main/dialogs.h"
 #include "platform/sim/bench.h"
 #include "tests/support/eeprommodels.h"
@@ -193,11 +194,50 @@ TEST(I2cDevBoards, TheLastPageMustBeStoredForTheProgramToSucceed) {
     board.dsp->writeCycleUs = 30000;
     board.files.files["image.bin"] = eeprom == "board" ? Pattern(32, 0x01) : sim::Bench::DefaultBoards()[0].dspEeprom;
     EXPECT_EQ(board.Run({"--size=4096", "--eeprom=" + eeprom, "--program=image.bin", "--no-override-pci"}), 1);
-    EXPECT_TRUE(Contains(board.err.str(), eeprom == "board" ? "WriteEEPROM: I2C-write to Board-EEPROM failed"
-                                                            : "I2C-write to DSP EEPROM failed"))
+    // The wait's result follows the text.
+    EXPECT_TRUE(Contains(board.err.str(), eeprom == "board"
+                                              ? "WriteEEPROM: I2C-write to Board-EEPROM failed HRESULT 0x8"
+                                              : "I2C-write to DSP EEPROM failed (page 1)! HRESULT 0x8"))
         << board.Said();
     EXPECT_TRUE(Contains(board.errors.str(), "was still busy 25 ms after a page write")) << board.Said();
     EXPECT_FALSE(board.chdec->DspSwitchedIn()) << "the decoder's lines are given back all the same";
+  }
+}
+
+// Another program on the same adapter (a second batch run, or a window
+// mid-operation) keeps this run out before it sends anything.
+TEST(I2cDevBoards, ARunOnAnAdapterAnotherProcessUsesIsRefusedAndTouchesNothing) {
+  struct Case {
+    const char* name;
+    bool otherWrites;
+    std::vector<std::string> args;
+    int status;
+  };
+  const Case cases[] = {
+      {"program beside a save", false, {"--size=4096", "--program=image.bin", "--verify"}, 1},
+      {"save beside a program", true, {"--size=4096", "--save=saved.bin"}, 1},
+      {"DSP save beside a program", true, {"--size=4096", "--eeprom=chdec", "--save=saved.bin"}, 1},
+      {"ID read beside a program", true, {"--size=4096", "--read-ids"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelBoard board(EepromModel::k24C32);
+    board.eeprom->memory = Pattern(4096, 0x33);
+    board.files.files["image.bin"] = Pattern(4096, 0x44);
+    auto other = board.Process("4242 (quillon)", c.otherWrites, true);
+    ComPtr<IKsControl> held;
+    ASSERT_EQ(FirstFilter(*other, KSCATEGORY_VIDEO)->QueryInterface(IID_IKsControl, held.OutVoid()), S_OK);
+    std::uint8_t sub = 0x3C, byte = 0;  // a channel decoder register
+    ASSERT_EQ(req::SendI2CRead(*held.Get(), 0x10, &sub, 1, &byte, 1), S_OK);
+    board.wires->transfers.clear();
+    board.wires->smbus.clear();
+
+    EXPECT_EQ(board.Run(c.args), c.status) << board.Said();
+    EXPECT_TRUE(Contains(board.errors.str(), "i2c: /fake/i2c-3 is in use by another process, 4242 (quillon)"))
+        << board.Said();
+    EXPECT_TRUE(board.wires->transfers.empty() && board.wires->smbus.empty()) << "nothing was sent";
+    EXPECT_EQ(board.eeprom->memory, Pattern(4096, 0x33));
+    EXPECT_EQ(board.files.files.count("saved.bin"), 0u) << "no file for a save that read nothing";
   }
 }
 
