@@ -119,6 +119,7 @@ class CBatchRun : private IDialogListener {
   // The dialog up on the run's device; the number of devices it found, 0
   // when it failed (and said why).
   int Open() {
+    const CRunFiles::Scope scope(m_runFiles);
     m_dlg = m_dialogs.open(m_runFiles, *this, m_nDevice);
     if (!m_dlg) {
       Fail("the main dialog could not be created");
@@ -131,6 +132,7 @@ class CBatchRun : private IDialogListener {
   // After Open found devices: the settings made and the file names known;
   // kBatchSucceeded when the operation may start.
   int Prepare() {
+    const CRunFiles::Scope scope(m_runFiles);
     const int usage = CheckSettings();
     if (usage != kBatchSucceeded) return usage;
     // Before --list moves the selection through the others.
@@ -161,6 +163,7 @@ class CBatchRun : private IDialogListener {
 
   // The operation, once every file of the run is claimed.
   int Work() {
+    const CRunFiles::Scope scope(m_runFiles);
     const int status = Operate();
     m_report.EndProgress();
     return status;
@@ -444,11 +447,8 @@ void InParallel(std::vector<std::unique_ptr<Item>>& items, Work work) {
 
 }  // namespace
 
-CBatchFrontEnd::CBatchFrontEnd(std::string appName, CBatchConsole& console, BatchBackendHelp backends)
-    : m_appName(std::move(appName)),
-      m_backends(std::move(backends)),
-      m_usage(BatchUsage(m_appName, m_backends)),
-      m_console(console) {}
+CBatchFrontEnd::CBatchFrontEnd(std::string appName, CBatchConsole& console, BuildFeatures build)
+    : m_appName(std::move(appName)), m_build(build), m_usage(BatchUsage(m_appName, m_build)), m_console(console) {}
 
 std::optional<int> CBatchFrontEnd::Parse(const std::vector<std::string>& args, const std::string& earlierError) {
   // Each option is one token: --json is seen even where the parse stops.
@@ -457,7 +457,7 @@ std::optional<int> CBatchFrontEnd::Parse(const std::vector<std::string>& args, c
   std::string error;
   if (!ParseBatchArgs(args, &m_request, &error)) return UsageError(error);
   if (m_request.help) {
-    m_console.Output(BatchHelp(m_appName, m_backends));
+    m_console.Output(BatchHelp(m_appName, m_build));
     return kBatchSucceeded;
   }
   if (m_request.version) {

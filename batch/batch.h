@@ -32,9 +32,8 @@ class CBatchFrontEnd {
     std::function<std::unique_ptr<IDialogSeam>(IFileSystem& files, IDialogListener& listener, int device)> open;
   };
 
-  // `backends`: what --help and the usage text say of the backends this
-  // build has.
-  CBatchFrontEnd(std::string appName, CBatchConsole& console, BatchBackendHelp backends = {});
+  // `build`: what this build has, for --help and the usage text.
+  CBatchFrontEnd(std::string appName, CBatchConsole& console, BuildFeatures build = {});
 
   // Takes the arguments meant for the front end. An exit status when the
   // run ends here (--help, --version, a usage error, or `earlierError`:
@@ -65,7 +64,7 @@ class CBatchFrontEnd {
   int RunError(int status, const std::string& text);
 
   std::string m_appName;
-  BatchBackendHelp m_backends;
+  BuildFeatures m_build;
   std::string m_usage;
   CBatchConsole& m_console;
   BatchRequest m_request;

@@ -2,12 +2,13 @@
 #include "batch/options.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <map>
 #include <utility>
 
 #include "batch/console.h"
+#include "batch/optionhelp.h"
+#include "batch/optiontable.h"
 #include "board/idtext.h"
 #include "workflows/version.h"
 
@@ -15,58 +16,56 @@ const char kBackupIsImage[] = "--backup= names the image to program: the backup 
 
 namespace {
 
-struct OperationOption {
-  const char* name;  // with "=" when it takes a value
-  BatchOperation operation;
-};
-
-const OperationOption kOperations[] = {
-    {"--list", BatchOperation::List},           {"--read-ids", BatchOperation::ReadIds},
-    {"--write-ids=", BatchOperation::WriteIds}, {"--save=", BatchOperation::Save},
-    {"--program=", BatchOperation::Program},    {"--erase", BatchOperation::Erase},
-    {"--compare=", BatchOperation::Compare},    {"--inspect=", BatchOperation::Inspect},
+const std::pair<Option, BatchOperation> kOperations[] = {
+    {Option::List, BatchOperation::List},         {Option::ReadIds, BatchOperation::ReadIds},
+    {Option::WriteIds, BatchOperation::WriteIds}, {Option::Save, BatchOperation::Save},
+    {Option::Program, BatchOperation::Program},   {Option::Erase, BatchOperation::Erase},
+    {Option::Compare, BatchOperation::Compare},   {Option::Inspect, BatchOperation::Inspect},
 };
 
 const std::map<std::string, BatchSize> kSizes = {
     {"256", BatchSize::Radio256}, {"512", BatchSize::Radio512}, {"1k", BatchSize::Radio1k}, {"4M", BatchSize::Radio4M}};
 
-// The custom size edit takes nine characters; more would be cut silently.
+// A device index of more digits would not fit an int.
 constexpr std::size_t kMaxDigits = 9;
-
-bool AllOf(const std::string& text, int (*test)(int)) {
-  for (unsigned char c : text)
-    if (!test(c)) return false;
-  return true;
-}
-
-bool IsDecimal(const std::string& text, std::size_t maxDigits) {
-  return !text.empty() && text.size() <= maxDigits && AllOf(text, std::isdigit);
-}
 
 class Parser {
  public:
   Parser(BatchRequest* request, std::string* error) : m_request(*request), m_error(*error) {}
 
   bool Take(const std::string& arg) {
-    const std::size_t equals = arg.find('=');
-    const std::string name = arg.substr(0, equals == std::string::npos ? arg.size() : equals + 1);
-    const std::string value = equals == std::string::npos ? "" : arg.substr(equals + 1);
-    for (const OperationOption& option : kOperations)
-      if (name == option.name) return Operation(arg, option.operation, value);
-    if (name == "--yes") return Flag(&m_request.yes);
-    if (name == "--json") return Flag(&m_request.json);
-    if (name == "--help") return Flag(&m_request.help);
-    if (name == "--version") return Flag(&m_request.version);
-    if (name == "--verify" || name == "--no-verify") return Setting(&m_request.verify, name == "--verify");
-    if (name == "--override-pci" || name == "--no-override-pci")
-      return Setting(&m_request.overridePci, name == "--override-pci");
-    if (name == "--device=") return Device(arg, value);
-    if (name == "--eeprom=") return Kind(arg, value);
-    if (name == "--size=") return Size(arg, value);
-    if (name == "--backup=") return SaveTarget(arg, value, &m_request.backup);
-    if (equals == std::string::npos) {
-      for (const OperationOption& option : kOperations)
-        if (name + "=" == option.name) return Fail(arg + " needs a value: " + option.name + "...");
+    const ReadArgument read = ReadOption(arg, OptionParser::Batch, BuildFeatures());
+    if (!read.row) return Fail("unknown option " + arg);
+    if (!read.error.empty()) return Fail(read.error);
+    const std::string& value = read.value;
+    for (const auto& [option, operation] : kOperations)
+      if (read.row->id == option) return Operation(arg, operation, value);
+    switch (read.row->id) {
+      case Option::Yes:
+        return Flag(&m_request.yes);
+      case Option::Json:
+        return Flag(&m_request.json);
+      case Option::Help:
+        return Flag(&m_request.help);
+      case Option::Version:
+        return Flag(&m_request.version);
+      case Option::Verify:
+      case Option::NoVerify:
+        return Setting(&m_request.verify, read.row->id == Option::Verify);
+      case Option::OverridePci:
+      case Option::NoOverridePci:
+        return Setting(&m_request.overridePci, read.row->id == Option::OverridePci);
+      case Option::Device:
+        return Device(arg, value);
+      case Option::Eeprom:
+        m_request.eepromKind = value == "board" ? 0 : 1;
+        return true;
+      case Option::Size:
+        return Size(value);
+      case Option::Backup:
+        return SaveTarget(arg, value, &m_request.backup);
+      default:
+        break;
     }
     return Fail("unknown option " + arg);
   }
@@ -112,10 +111,6 @@ class Parser {
     const std::string last = slash == std::string::npos ? value : value.substr(slash + 1);
     if (!value.empty() && (last.empty() || last == "." || last == ".."))
       return Fail(arg + ": names a folder; give a file name");
-    return Value(arg, value, out);
-  }
-  bool Value(const std::string& arg, const std::string& value, std::string* out) {
-    if (value.empty()) return Fail(arg + " needs a value");
     *out = value;
     return true;
   }
@@ -124,8 +119,10 @@ class Parser {
     m_request.operation = operation;
     if (operation == BatchOperation::Save) return SaveTarget(arg, value, &m_request.file);
     if (operation == BatchOperation::Program || operation == BatchOperation::Compare ||
-        operation == BatchOperation::Inspect)
-      return Value(arg, value, &m_request.file);
+        operation == BatchOperation::Inspect) {
+      m_request.file = value;
+      return true;
+    }
     if (operation != BatchOperation::WriteIds) return true;
     const std::size_t colon = value.find(':');
     if (colon == std::string::npos) return Fail(arg + ": the IDs are given as VVVV:BBBB");
@@ -167,27 +164,18 @@ class Parser {
     } while (from != std::string::npos);
     return true;
   }
-  bool Kind(const std::string& arg, const std::string& value) {
-    if (value != "board" && value != "chdec") return Fail(arg + ": the EEPROM is board or chdec");
-    m_request.eepromKind = value == "board" ? 0 : 1;
-    return true;
-  }
-  bool Size(const std::string& arg, const std::string& value) {
+  bool Size(const std::string& value) {
     const auto radio = kSizes.find(value);
-    if (radio != kSizes.end()) {
-      m_request.size = radio->second;
-      return true;
-    }
-    if (!IsDecimal(value, kMaxDigits))
-      return Fail(arg + ": the size is 256, 512, 1k, 4M or a number of bytes of up to 9 digits");
-    m_request.size = BatchSize::Custom;
-    m_request.customSize = value;
+    m_request.size = radio != kSizes.end() ? radio->second : BatchSize::Custom;
+    if (radio == kSizes.end()) m_request.customSize = value;
     return true;
   }
 
   BatchRequest& m_request;
   std::string& m_error;
 };
+
+constexpr std::size_t kUsageWidth = 80;
 
 std::string UsageLine(const std::string& appName) { return "usage: " + appName + " --batch OPERATION [SETTING...]\n"; }
 
@@ -201,54 +189,25 @@ bool ParseBatchArgs(const std::vector<std::string>& args, BatchRequest* request,
   return parser.Check();
 }
 
-std::string BatchUsage(const std::string& appName, const BatchBackendHelp& backends) {
+std::string BatchUsage(const std::string& appName, const BuildFeatures& build) {
+  std::vector<std::string> settings = UsageForms(kBatch, OptionGroup::Setting, build);
+  for (const std::string& form : UsageForms(kBatch, OptionGroup::Program, build)) settings.push_back(form);
   return UsageLine(appName) +
-         "  operations, one per run: --list --read-ids --write-ids=VVVV:BBBB --save=FILE\n"
-         "                           --program=FILE --erase --compare=FILE --inspect=FILE\n"
-         "  settings: --device=N|LIST|all --eeprom=board|chdec --size=256|512|1k|4M|BYTES\n"
-         "            --verify --no-verify --override-pci --no-override-pci\n"
-         "            --backup=FILE --yes --json --backend=" +
-         backends.choices +
-         " --sim=DIR --trace=FILE\n"
-         "  " +
-         appName + " --batch --help tells more.";
+         WrapWords("  operations, one per run: ", UsageForms(kBatch, OptionGroup::Operation, build), kUsageWidth) +
+         "\n" + WrapWords("  settings: ", settings, kUsageWidth) + "\n  " + appName + " --batch --help tells more.";
 }
 
-std::string BatchHelp(const std::string& appName, const BatchBackendHelp& backends) {
+std::string BatchHelp(const std::string& appName, const BuildFeatures& build) {
+  const std::size_t column = 25;
   return UsageLine(appName) +
          "Runs one operation of the main dialog without a window, as a script would.\n"
          "\n"
-         "Operations (one per run):\n"
-         "  --list                 the capture devices: index, name, device ID, chip class, firmware\n"
-         "                         (and \"simulated\" on the simulated bench)\n"
-         "  --read-ids             the board's vendor and board IDs\n"
-         "  --write-ids=VVVV:BBBB  writes new vendor and board IDs (1 to 4 hexadecimal digits each)\n"
-         "  --save=FILE            saves the selected EEPROM to FILE\n"
-         "  --program=FILE         programs the selected EEPROM from FILE\n"
-         "  --erase                erases the board EEPROM (chip class 1 boards)\n"
-         "  --compare=FILE         compares the range programming FILE would write with\n"
-         "                         the selected EEPROM; writes nothing (exit 1: they differ)\n"
-         "  --inspect=FILE         what FILE is and what programming would do with it on each\n"
-         "                         chip class and the channel decoder; needs no board\n"
+         "Operations (one per run):\n" +
+         OptionHelpLines(kBatch, {OptionGroup::Operation}, build, column) +
          "A FILE without an extension gets \".bin\", as in the dialog.\n"
          "\n"
-         "Settings (the dialog's defaults when not given):\n"
-         "  --device=N             the device at index N of the list (default 0)\n"
-         "  --device=LIST|all      several devices at once (0,2 or 0-2): one run each, lines\n"
-         "                         prefixed \"[N] \", the worst exit status; --save= and\n"
-         "                         --backup= name one file each with {index}, {device} or {board-id}\n"
-         "  --json                 one JSON object per board on standard output in place of\n"
-         "                         the status lines\n"
-         "  --eeprom=board|chdec   board configuration or channel decoder EEPROM\n"
-         "  --size=256|512|1k|4M|BYTES  the board EEPROM size\n"
-         "  --verify, --no-verify  read back and compare after programming\n"
-         "  --override-pci, --no-override-pci  write the PCI configuration space too\n"
-         "                         (only where the dialog lets the box be changed)\n"
-         "  --backup=FILE          with --program or --erase: saves the EEPROM to FILE first\n"
-         "                         and touches nothing when that fails\n"
-         "  --yes                  answers the program's question with OK (default: Cancel)\n" +
-         backends.lines +
-         "  --sim=DIR              a persistent simulated bench in DIR\n"
+         "Settings (the dialog's defaults when not given):\n" +
+         OptionHelpLines(kBatch, {OptionGroup::Setting, OptionGroup::Program, OptionGroup::Answer}, build, column) +
          "\n"
          "Message boxes go to standard error as \"caption: text\", status lines to standard\n"
          "output; progress is shown on standard error when it is a terminal.\n"

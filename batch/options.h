@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "batch/optiontable.h"
+
 // What `--batch` was asked to do: one operation and the dialog settings to
 // make before it. Every option is one token, "--name" or "--name=value".
 enum class BatchOperation { None, List, ReadIds, WriteIds, Save, Program, Erase, Compare, Inspect };
@@ -53,17 +55,10 @@ extern const char kBackupIsImage[];
 // set (one line, without the program's name) on a usage error.
 bool ParseBatchArgs(const std::vector<std::string>& args, BatchRequest* request, std::string* error);
 
-// What the program says of the backends this build has: "i2c|sim", and
-// the help lines of --backend= and the options that go with them.
-struct BatchBackendHelp {
-  std::string choices = "NAME";
-  std::string lines;
-};
-
-// The short text shown with a usage error, and the full one of --help;
-// neither ends in a line break.
-std::string BatchUsage(const std::string& appName, const BatchBackendHelp& backends);
-std::string BatchHelp(const std::string& appName, const BatchBackendHelp& backends);
+// The short text shown with a usage error, and the full one of --help, of
+// the options `build` has; neither ends in a line break.
+std::string BatchUsage(const std::string& appName, const BuildFeatures& build);
+std::string BatchHelp(const std::string& appName, const BuildFeatures& build);
 
 // The version line of the About box.
 std::string BatchVersion();

@@ -13,18 +13,21 @@ thread_local Caller t_caller;
 
 }  // namespace
 
-// For the length of one call into the file layer.
-class CRunFiles::Scope {
- public:
-  Scope(CBoardReport& report, const std::string& appName)
-      : m_outer(std::exchange(t_caller, Caller{&report, &appName})) {}
-  ~Scope() { t_caller = m_outer; }
-  Scope(const Scope&) = delete;
-  Scope& operator=(const Scope&) = delete;
+CRunFiles::Scope::Scope(CBoardReport& report, const std::string& appName)
+    : m_outerReport(t_caller.report), m_outerAppName(t_caller.appName) {
+  t_caller = Caller{&report, &appName};
+}
 
- private:
-  Caller m_outer;
-};
+CRunFiles::Scope::~Scope() { t_caller = Caller{m_outerReport, m_outerAppName}; }
+
+std::function<void()> CRunFiles::Carried(std::function<void()> body) {
+  const Caller caller = t_caller;
+  if (!caller.report) return body;
+  return [caller, body = std::move(body)] {
+    const Scope scope(*caller.report, *caller.appName);
+    body();
+  };
+}
 
 namespace {
 

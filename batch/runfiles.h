@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,7 +27,24 @@ class CRunFiles : public IFileSystem {
   // under way on this thread; false when none is.
   static bool SayFault(const std::string& fault);
 
-  class Scope;
+  // For its length, the run's calls on this thread, driver requests too:
+  // a fault a hook hears meanwhile is this run's.
+  class Scope {
+   public:
+    explicit Scope(const CRunFiles& run) : Scope(run.m_report, run.m_appName) {}
+    Scope(CBoardReport& report, const std::string& appName);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    CBoardReport* m_outerReport;
+    const std::string* m_outerAppName;
+  };
+
+  // `body`, for another thread to run as the run whose call is under way
+  // on this one (a worker the run starts).
+  static std::function<void()> Carried(std::function<void()> body);
 
  private:
   std::unique_ptr<IFile> Own(std::unique_ptr<IFile> file);

@@ -58,6 +58,13 @@ bool WriteAt(const Fd& fd, const std::string& path, std::uint64_t offset, const 
 // no hold: the result is invalid and *error empty.
 Fd Hold(const std::string& folder, const std::string& key, bool alone, bool* busy, std::string* error);
 
+// Holds the making of what Hold's `key` will be, where Hold has nothing to
+// hold yet, so that two processes never make it at once: Windows opens
+// `path` (a file beside the key) alone and removes it when the hold ends,
+// however the process ends; *busy when another process holds it. POSIX,
+// whose Hold needs no key, gives an invalid result and *error empty.
+Fd HoldMaking(const std::string& path, bool* busy, std::string* error);
+
 // Removes the file at `path`; safe in a signal handler.
 void RemoveNow(const char* path);
 

@@ -72,6 +72,11 @@ Fd Hold(const std::string& folder, const std::string& /*key*/, bool alone, bool*
   return hold;
 }
 
+Fd HoldMaking(const std::string& /*path*/, bool* busy, std::string* /*error*/) {
+  *busy = false;
+  return Fd();
+}
+
 void RemoveNow(const char* path) { ::unlink(path); }
 
 std::int64_t SizeOf(const Fd& fd, const std::string& path, std::string* error) {

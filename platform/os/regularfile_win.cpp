@@ -82,6 +82,22 @@ Fd Hold(const std::string& /*folder*/, const std::string& key, bool alone, bool*
   return Adopt(handle, alone, key, error);
 }
 
+Fd HoldMaking(const std::string& path, bool* busy, std::string* error) {
+  // No share mode: every other opener is kept out, and one that comes while
+  // the file is being removed finds it pending deletion (access denied).
+  HANDLE handle = CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD cause = GetLastError();
+    *busy = cause == ERROR_SHARING_VIOLATION ||
+            (cause == ERROR_ACCESS_DENIED && GetFileAttributesW(WidePath(path).c_str()) != INVALID_FILE_ATTRIBUTES);
+    *error = WinReason(path, cause);
+    return Fd();
+  }
+  *busy = false;
+  return Adopt(handle, true, path, error);
+}
+
 // Called from the console's control thread, where any call may be made.
 void RemoveNow(const char* path) { DeleteFileW(WidePath(path).c_str()); }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -161,8 +162,12 @@ class Bench {
   // A run that only reads the boards holds the folder beside other readers
   // and opens the images read-only: a user who may not write them may read
   // them.
+  // `onFault` hears "PATH: reason" of an image file that fails a request,
+  // on the request's thread: the request's failure cannot say why.
   enum class Access { ReadOnly, ReadWrite };
-  static std::unique_ptr<Bench> OpenDir(const std::string& dir, std::string* error, Access access = Access::ReadWrite);
+  using FaultHook = std::function<void(const std::string& fault)>;
+  static std::unique_ptr<Bench> OpenDir(const std::string& dir, std::string* error, Access access = Access::ReadWrite,
+                                        const FaultHook& onFault = {});
 
   // The files of a folder bench, by the names it opened them by: its
   // description first, then each board's image files. None for a bench in

@@ -123,7 +123,8 @@ bool ReadDescription(const std::string& path, BenchDescription* description, std
 
 }  // namespace
 
-std::unique_ptr<Bench> Bench::OpenDir(const std::string& dir, std::string* error, Access access) {
+std::unique_ptr<Bench> Bench::OpenDir(const std::string& dir, std::string* error, Access access,
+                                      const FaultHook& onFault) {
   std::string ignored;
   if (!error) error = &ignored;
   const std::string file = JoinPath(dir, kDescriptionName);
@@ -139,8 +140,11 @@ std::unique_ptr<Bench> Bench::OpenDir(const std::string& dir, std::string* error
     // What a creation ended hard has left is ours; the default boards are
     // built only here, where they are written.
     RemoveLeftovers(dir, OwnNames(DefaultDescription()));
-    if (!CheckEmpty(dir, error) || !WriteDefaultBench(dir, error) || !store->Hold(error)) return nullptr;
+    if (!CheckEmpty(dir, error) || !WriteDefaultBench(dir, error)) return nullptr;
   }
+  // Where Lock could hold only the making: a new bench, or one that another
+  // process finished making in between.
+  if (!store->Hold(error)) return nullptr;
 
   BenchDescription description;
   if (!ReadDescription(file, &description, error)) return nullptr;
@@ -148,7 +152,7 @@ std::unique_ptr<Bench> Bench::OpenDir(const std::string& dir, std::string* error
   std::vector<BoardImages*> images;
   for (std::size_t i = 0; i < description.boards.size(); ++i) {
     const std::string where = file + ": boards[" + std::to_string(i) + "]";
-    images.push_back(store->OpenImages(description.files[i], kMaxBoardEeprom, where, error));
+    images.push_back(store->OpenImages(description.files[i], kMaxBoardEeprom, where, onFault, error));
     if (!images.back()) return nullptr;
   }
   if (!DistinctFiles(file, description, dir, error)) return nullptr;

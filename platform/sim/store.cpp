@@ -2,10 +2,8 @@
 #include "platform/sim/store.h"
 
 #include <filesystem>
-#include <iostream>
 
 #include "platform/file.h"
-#include "platform/printable.h"
 #include "platform/sim/devices.h"
 
 namespace sim {
@@ -25,6 +23,12 @@ std::unique_ptr<Store> Store::Lock(const std::string& dir, bool alone, std::stri
   }
   std::unique_ptr<Store> store(new Store(dir, alone));
   if (!store->Hold(error)) return nullptr;
+  if (!store->m_lock.Valid()) {
+    bool busy = false;
+    std::string fault;
+    store->m_making = regular::HoldMaking(JoinPath(dir, kLockName), &busy, &fault);
+    if (!store->Taken(busy, fault, error)) return nullptr;
+  }
   return store;
 }
 
@@ -33,13 +37,18 @@ bool Store::Hold(std::string* error) {
   bool busy = false;
   std::string fault;
   m_lock = regular::Hold(m_dir, JoinPath(m_dir, kDescriptionName), m_alone, &busy, &fault);
+  if (m_lock.Valid()) m_making = regular::Fd();
+  return Taken(busy, fault, error);
+}
+
+bool Store::Taken(bool busy, std::string fault, std::string* error) const {
   if (busy) fault = m_dir + ": the bench is in use by another process";
   if (!fault.empty()) *error = fault;
   return fault.empty();
 }
 
 BoardImages* Store::OpenImages(const ImageFiles& names, std::size_t maxBoardImage, const std::string& where,
-                               std::string* error) {
+                               const Bench::FaultHook& onFault, std::string* error) {
   struct Wanted {
     const char* key;
     const std::string& name;
@@ -69,7 +78,7 @@ BoardImages* Store::OpenImages(const ImageFiles& names, std::size_t maxBoardImag
     }
     images[i] = BoardImages::Image{path, std::move(fd), static_cast<std::uint64_t>(size)};
   }
-  m_images.push_back(std::make_unique<BoardImages>(std::move(images)));
+  m_images.push_back(std::make_unique<BoardImages>(std::move(images), onFault));
   return m_images.back().get();
 }
 
@@ -84,16 +93,17 @@ std::vector<std::string> Store::OwnFiles() const {
 bool BoardImages::Read(Eeprom eeprom, std::uint32_t address, std::uint8_t* bytes, std::uint32_t count) {
   const Image& image = Of(eeprom);
   std::string error;
-  if (regular::ReadAt(image.fd, image.path, address, bytes, count, &error)) return true;
-  std::cerr << Printable(error) << '\n';
-  return false;
+  return regular::ReadAt(image.fd, image.path, address, bytes, count, &error) || Failed(error);
 }
 
 bool BoardImages::Write(Eeprom eeprom, std::uint32_t address, const std::uint8_t* bytes, std::uint32_t count) {
   const Image& image = Of(eeprom);
   std::string error;
-  if (regular::WriteAt(image.fd, image.path, address, bytes, count, &error)) return true;
-  std::cerr << Printable(error) << '\n';
+  return regular::WriteAt(image.fd, image.path, address, bytes, count, &error) || Failed(error);
+}
+
+bool BoardImages::Failed(const std::string& fault) const {
+  if (m_onFault) m_onFault(fault);
   return false;
 }
 

@@ -146,6 +146,12 @@ bool SystemDialog::Dispatch(void* window, unsigned message, std::uintptr_t wPara
     case WM_CLOSE:
       m_events.Cancel();
       return true;
+    case WM_SETFOCUS: {
+      // The dialog manager would hand the focus on to a disabled control:
+      // with none enabled, the dialog keeps it.
+      HWND first = GetNextDlgTabItem(static_cast<HWND>(window), nullptr, FALSE);
+      return !first || !IsWindowEnabled(first);
+    }
     default:
       return false;
   }
@@ -258,7 +264,13 @@ void SystemDialog::SetText(int id, const std::string& text) {
 std::string SystemDialog::Text(int id) const { return WindowText(Item(m_window, id)); }
 
 void SystemDialog::Enable(int id, bool enable) {
-  if (HWND item = Item(m_window, id)) EnableWindow(item, enable ? TRUE : FALSE);
+  HWND item = Item(m_window, id);
+  if (!item) return;
+  const bool hadFocus = !enable && GetFocus() == item;
+  EnableWindow(item, enable ? TRUE : FALSE);
+  // The system leaves no window with the focus, and Escape would no longer
+  // reach the dialog while an operation runs.
+  if (hadFocus) SetFocus(static_cast<HWND>(m_window));
 }
 
 bool SystemDialog::IsEnabled(int id) const {

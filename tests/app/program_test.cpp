@@ -24,12 +24,22 @@ class Program : public ::testing::Test {
     EXPECT_TRUE(sim::Bench::OpenDir(bench, &error)) << error;  // made, then unlocked again
   }
   ChildResult Run(const std::vector<std::string>& args) { return RunChild(QUILLON_BINARY, args); }
+  // The program counts the bench's pauses instead of waiting them out:
+  // for runs whose timing is not what they check.
+  void OnVirtualTime() {
+    const std::vector<std::uint8_t> text = ReadBytes(bench + "/bench.json");
+    nlohmann::json description = nlohmann::json::parse(text.begin(), text.end());
+    description["clock"] = "virtual";
+    const std::string changed = description.dump(2);
+    WriteBytes(bench + "/bench.json", std::vector<std::uint8_t>(changed.begin(), changed.end()));
+  }
 
   TempFolder folder{"quillon-program"};
   const std::string bench = folder.Path("bench");
   const std::string sim = "--sim=" + bench;
 };
 
+// On the bench's real clock, as a folder bench runs unless it says otherwise.
 TEST_F(Program, HeadlessToolkitRunsTheAutomaticModeAndEnds) {
   const std::string boardImage = bench + "/board0-5231.bin";
   std::vector<std::uint8_t> image = ReadBytes(boardImage);
@@ -50,6 +60,7 @@ TEST_F(Program, HeadlessToolkitRunsTheAutomaticModeAndEnds) {
 // went onto the board: 0 only when it was written and verified, else 1 with
 // the reason on standard error.
 TEST_F(Program, AutomaticModeExitsZeroOnlyWhenTheImageWasWrittenAndVerified) {
+  OnVirtualTime();
   std::vector<std::uint8_t> image = ReadBytes(bench + "/board0-5231.bin");
   image.resize(1024);
   image[100] ^= 0xFF;
@@ -98,6 +109,7 @@ TEST_F(Program, AutomaticModeExitsZeroOnlyWhenTheImageWasWrittenAndVerified) {
 
 // Without an image and without a user the dialog has nothing to wait for.
 TEST_F(Program, HeadlessToolkitWithoutAnImageEndsUntouched) {
+  OnVirtualTime();
   const std::vector<std::uint8_t> before = ReadBytes(bench + "/board0-5231.bin");
   const ChildResult r = Run({"--toolkit=headless", sim});
   EXPECT_EQ(r.status, 0) << r.err;

@@ -62,8 +62,7 @@ class Claims {
       } else if (entry.is_directory()) {
         seen[name] = "folder";
       } else {
-        const Bytes bytes = folder.Read(name);
-        seen[name] = std::string(bytes.begin(), bytes.end());
+        seen[name] = ReadText(name);
       }
     }
     return seen;

@@ -11,6 +11,7 @@
 
 #include "platform/sim/bench.h"
 #include "tests/support/childprocess.h"
+#include "tests/support/diskfiles.h"
 #include "tests/support/tempfolder.h"
 
 using ProgramResult = ChildResult;
@@ -43,22 +44,8 @@ class BenchFolder {
     return Run(args, output);
   }
 
-  // Whole, in one read where the size is known: bench images are 4 MiB.
-  std::vector<std::uint8_t> Read(const std::string& path) const {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-    if (size < 0)
-      return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return bytes;
-  }
-  void Write(const std::string& path, const std::vector<std::uint8_t>& bytes) const {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
+  std::vector<std::uint8_t> Read(const std::string& path) const { return ReadBytes(path); }
+  void Write(const std::string& path, const std::vector<std::uint8_t>& bytes) const { WriteBytes(path, bytes); }
   // The board EEPROM image of board `index` on the bench.
   std::vector<std::uint8_t> BoardImage(std::size_t index) const {
     return Read(Bench() + "/" + Description()["boards"][index]["boardImage"].get<std::string>());
@@ -71,11 +58,6 @@ class BenchFolder {
   }
 
  private:
-  static std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
   TempFolder m_folder{"quillon-batch"};
 };
 

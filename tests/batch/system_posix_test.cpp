@@ -202,6 +202,48 @@ TEST_F(BatchProgram, FileFaultsNameThePathAndTheReason) {
   EXPECT_TRUE(fs::is_character_file("/dev/zero"));
 }
 
+// A bench image that refuses a write mid-program: the fault is its board's
+// line, captioned and escaped like the program's own, and in its JSON
+// object; the request still fails the run.
+TEST_F(BatchProgram, ABenchFileFaultIsTheLineOfItsBoard) {
+  namespace fs = std::filesystem;
+  const std::string name = "board\x1B[2J.bin";
+  nlohmann::json description = folder.Description();
+  fs::rename(folder.Bench() + "/" + description["boards"][0]["boardImage"].get<std::string>(),
+             folder.Bench() + "/" + name);
+  description["boards"][0]["boardImage"] = name;
+  folder.Describe(description);
+  Bytes image = folder.BoardImage(0);
+  image.resize(128 * 1024);
+  image[100000] ^= 0xFF;
+  folder.Write(folder.Path("image.bin"), image);
+  const std::string fault = "quillon: " + folder.Bench() + "/" + name + ": File too large";
+  const std::string escaped = "quillon: " + folder.Bench() + "/board\\x1B[2J.bin: File too large";
+
+  // Any file of the program ends at 64 KiB: the bench image's writes past
+  // it fail, and the signal that would end the program is ignored.
+  const auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"--fsize=65536", QUILLON_BINARY, "--batch", folder.SimOption(), "--size=131072",
+                               "--program=" + folder.Path("image.bin")});
+    ::signal(SIGXFSZ, SIG_IGN);
+    const ProgramResult r = RunChild("prlimit", args);
+    ::signal(SIGXFSZ, SIG_DFL);
+    return r;
+  };
+  const ProgramResult lines = run({"--device=0,2"});
+  EXPECT_EQ(lines.status, 1);
+  EXPECT_NE(lines.err.find("[0] " + escaped + "\n"), std::string::npos) << lines.err;
+  EXPECT_EQ(lines.err.find('\x1B'), std::string::npos) << lines.err;
+  EXPECT_EQ(lines.err.find("[2] " + escaped), std::string::npos) << lines.err;
+  EXPECT_NE(folder.BoardImage(0)[100000], image[100000]) << "a write the file refused was kept";
+
+  const ProgramResult json = run({"--json"});
+  EXPECT_EQ(json.status, 1);
+  const nlohmann::json messages = nlohmann::json::parse(json.out)["messages"];
+  ASSERT_FALSE(messages.empty()) << json.out;
+  EXPECT_EQ(messages[0], fault);
+}
+
 TEST_F(BatchProgram, AnInterruptedSaveLeavesTheEarlierFileAndNoTemporaryFile) {
   // A 4 MiB EEPROM in real time: the save runs for minutes unless stopped.
   folder.MakeBench("real");

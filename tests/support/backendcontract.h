@@ -2,8 +2,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,11 +15,13 @@
 #include "driver/devicerecord.h"
 #include "driver/discovery.h"
 #include "driver/requests.h"
+#include "platform/bytes.h"
 #include "platform/channellimits.h"
 #include "platform/devenum.h"
 #include "platform/eepromsize.h"
 #include "platform/kscontrol.h"
 #include "tests/support/fakefeedback.h"
+#include "tests/support/monikers.h"
 
 // What every backend promises the program, as one table of behaviours. A
 // backend's tests describe it in one row (how to open it with its boards,
@@ -27,9 +32,21 @@ using Bytes = std::vector<std::uint8_t>;
 
 struct Board {
   std::string friendlyName;
+  std::string devicePath;
   std::string deviceId;  // as its device path gives it
   int chipClass;
+  // Bytes 4..19 of entry 1 of its driver's info list; none where the
+  // backend offers no list.
+  std::optional<std::array<std::uint32_t, 4>> driverInfo;
 };
+
+// What the program takes of an info entry: bytes 4..19, as four
+// little-endian words.
+inline std::array<std::uint32_t, 4> DriverInfo(const DeviceInfoEntry& entry) {
+  std::array<std::uint32_t, 4> info{};
+  for (std::size_t i = 0; i < info.size(); ++i) info[i] = bytes::GetU32le(entry.bytes + 4 + 4 * i);
+  return info;
+}
 
 // A runtime of the row's boards, and how to make the next request to its
 // first board fail (null when this backend's fakes cannot).
@@ -60,18 +77,24 @@ struct Backend {
 // EEPROM a row may have (4 KiB) and above the PCI configuration region.
 constexpr std::uint32_t kProbeAddress = 0x100;
 
+// The control of a board's filter, the filter told the EEPROM's size as an
+// operation tells it.
+inline ComPtr<IKsControl> ControlOf(const Backend& row, IBaseFilter& filter) {
+  ComPtr<IBoardEepromSize> size;
+  if (filter.QueryInterface(IID_IBoardEepromSize, size.OutVoid()) == S_OK)
+    size->SetBoardEepromSize(row.boardEepromSize);
+  ComPtr<IKsControl> control;
+  filter.QueryInterface(IID_IKsControl, control.OutVoid());
+  return control;
+}
+
 // The first board's filter as the dialog binds it, told its size.
 inline ComPtr<IKsControl> FirstControl(const Backend& row, IComRuntime& com, ComPtr<IBaseFilter>* filterOut = nullptr) {
   std::vector<std::unique_ptr<DeviceRecord>> devices;
   FakeFeedback feedback;
-  ComPtr<IKsControl> control;
-  if (FindFilterByName(com, row.category, devices, feedback) != S_OK || devices.empty()) return control;
-  ComPtr<IBoardEepromSize> size;
-  if (devices[0]->pFilter->QueryInterface(IID_IBoardEepromSize, size.OutVoid()) == S_OK)
-    size->SetBoardEepromSize(row.boardEepromSize);
-  devices[0]->pFilter->QueryInterface(IID_IKsControl, control.OutVoid());
+  if (FindFilterByName(com, row.category, devices, feedback) != S_OK || devices.empty()) return {};
   if (filterOut) *filterOut = devices[0]->pFilter;
-  return control;
+  return ControlOf(row, *devices[0]->pFilter.Get());
 }
 
 // Sub-address bytes of the board EEPROM over I2C: high byte first.
@@ -94,7 +117,13 @@ inline HRESULT I2cWrite(IKsControl& control, std::uint32_t address, const Bytes&
 struct Behaviour {
   const char* name;
   void (*check)(const Backend& row, const Opened& opened);
+  // Why a row does not carry it; null: every row does.
+  const char* (*notCarried)(const Opened& opened) = nullptr;
 };
+
+inline const char* WithoutAFaultSwitch(const Opened& opened) {
+  return opened.failNextRequest ? nullptr : "its fakes cannot fail a request";
+}
 
 inline void ListsItsBoards(const Backend& row, const Opened& opened) {
   IComRuntime& com = *opened.com;
@@ -109,11 +138,106 @@ inline void ListsItsBoards(const Backend& row, const Opened& opened) {
     EXPECT_EQ(devices[i]->strDeviceId, row.boards[i].deviceId);
     EXPECT_EQ(ChipClassFromDeviceId(devices[i]->strDeviceId, kNoChipClass), row.boards[i].chipClass);
     EXPECT_TRUE(devices[i]->pFilter);
+    EXPECT_EQ(devices[i]->driverInfo, row.boards[i].driverInfo.value_or(std::array<std::uint32_t, 4>{}));
   }
   EXPECT_TRUE(feedback.messages.empty());
-  std::vector<std::unique_ptr<DeviceRecord>> other;
-  FindFilterByName(com, row.otherCategory, other, feedback);
-  EXPECT_TRUE(other.empty()) << "another category lists none of them";
+}
+
+inline void ListsNoneInAnotherCategory(const Backend& row, const Opened& opened) {
+  ComPtr<ICreateDevEnum> devEnum;
+  ASSERT_EQ(opened.com->CoCreateInstance(CLSID_SystemDeviceEnum, IID_ICreateDevEnum, devEnum.OutVoid()), S_OK);
+  IEnumMoniker* enumerator = reinterpret_cast<IEnumMoniker*>(0x1);
+  EXPECT_EQ(devEnum->CreateClassEnumerator(row.otherCategory, &enumerator, 0), S_FALSE);
+  EXPECT_EQ(enumerator, nullptr);
+}
+
+inline void CreatesOnlyTheDeviceEnumerator(const Backend&, const Opened& opened) {
+  void* object = reinterpret_cast<void*>(0x1);
+  EXPECT_TRUE(FAILED(opened.com->CoCreateInstance(KSCATEGORY_VIDEO, IID_ICreateDevEnum, &object)));
+  EXPECT_EQ(object, nullptr);
+}
+
+// Asking for more than is left gives what is left and S_FALSE; Reset
+// starts over.
+inline void WalksItsListAndStartsOver(const Backend& row, const Opened& opened) {
+  ComPtr<ICreateDevEnum> devEnum;
+  ASSERT_EQ(opened.com->CoCreateInstance(CLSID_SystemDeviceEnum, IID_ICreateDevEnum, devEnum.OutVoid()), S_OK);
+  ComPtr<IEnumMoniker> enumerator;
+  ASSERT_EQ(devEnum->CreateClassEnumerator(row.category, enumerator.Out(), 0), S_OK);
+  std::vector<IMoniker*> batch(row.boards.size() + 1, nullptr);
+  std::uint32_t fetched = 99;
+  EXPECT_EQ(enumerator->Next(static_cast<std::uint32_t>(batch.size()), batch.data(), &fetched), S_FALSE);
+  ASSERT_EQ(fetched, row.boards.size());
+  for (std::uint32_t i = 0; i < fetched; ++i) batch[i]->Release();
+  ComPtr<IMoniker> one;
+  EXPECT_EQ(enumerator->Next(1, one.Out(), &fetched), S_FALSE);
+  EXPECT_EQ(fetched, 0u);
+  ASSERT_EQ(enumerator->Reset(), S_OK);
+  ASSERT_EQ(enumerator->Next(1, one.Out(), nullptr), S_OK);
+  ComPtr<IPropertyBag> bag;
+  ASSERT_EQ(one->BindToStorage(IID_IPropertyBag, bag.OutVoid()), S_OK);
+  std::u16string name;
+  EXPECT_EQ(bag->Read(u"FriendlyName", &name), S_OK);
+  EXPECT_EQ(NarrowText(name), row.boards.front().friendlyName);
+}
+
+inline void NamesEachBoardAndItsPathAndNothingElse(const Backend& row, const Opened& opened) {
+  const std::vector<ComPtr<IMoniker>> monikers = Monikers(*opened.com, row.category);
+  ASSERT_EQ(monikers.size(), row.boards.size());
+  for (std::size_t i = 0; i < monikers.size(); ++i) {
+    SCOPED_TRACE(i);
+    ComPtr<IPropertyBag> bag;
+    ASSERT_EQ(monikers[i]->BindToStorage(IID_IPropertyBag, bag.OutVoid()), S_OK);
+    std::u16string name, path, other;
+    EXPECT_EQ(bag->Read(u"FriendlyName", &name), S_OK);
+    EXPECT_EQ(NarrowText(name), row.boards[i].friendlyName);
+    EXPECT_EQ(bag->Read(u"DevicePath", &path), S_OK);
+    EXPECT_EQ(NarrowText(path), row.boards[i].devicePath);
+    EXPECT_TRUE(FAILED(bag->Read(u"Description", &other)));
+  }
+}
+
+// Each binding is a filter of its own, and both reach the board.
+inline void BindsAFilterOfItsOwnEachTime(const Backend& row, const Opened& opened) {
+  const std::vector<ComPtr<IMoniker>> monikers = Monikers(*opened.com, row.category);
+  ASSERT_FALSE(monikers.empty());
+  ComPtr<IBaseFilter> first, second;
+  ASSERT_EQ(monikers[0]->BindToObject(IID_IBaseFilter, first.OutVoid()), S_OK);
+  ASSERT_EQ(monikers[0]->BindToObject(IID_IBaseFilter, second.OutVoid()), S_OK);
+  EXPECT_NE(first.Get(), second.Get());
+  for (IBaseFilter* filter : {first.Get(), second.Get()}) {
+    const ComPtr<IKsControl> control = ControlOf(row, *filter);
+    ASSERT_TRUE(control);
+    std::uint8_t count = 0;
+    EXPECT_EQ(req::SendDeviceEnum(*control.Get(), &count, 0xFE), S_OK);
+  }
+  ComPtr<IUnknown> info;
+  EXPECT_EQ(first->QueryInterface(IID_IDeviceInfoList, info.OutVoid()) == S_OK,
+            row.boards.front().driverInfo.has_value());
+  EXPECT_EQ(bool(info), row.boards.front().driverInfo.has_value());
+  ComPtr<IUnknown> none;
+  EXPECT_EQ(first->QueryInterface(IID_IPropertyBag, none.OutVoid()), E_NOINTERFACE);
+  EXPECT_FALSE(none);
+}
+
+// A control outlives its filter, and the last reference of each object
+// frees it.
+inline void FreesEachObjectWithItsLastReference(const Backend& row, const Opened& opened) {
+  const std::vector<ComPtr<IMoniker>> monikers = Monikers(*opened.com, row.category);
+  ASSERT_FALSE(monikers.empty());
+  ComPtr<IPropertyBag> bag;
+  ASSERT_EQ(monikers[0]->BindToStorage(IID_IPropertyBag, bag.OutVoid()), S_OK);
+  EXPECT_EQ(bag.Detach()->Release(), 0u);
+  ComPtr<IBaseFilter> filter;
+  ASSERT_EQ(monikers[0]->BindToObject(IID_IBaseFilter, filter.OutVoid()), S_OK);
+  EXPECT_EQ(filter.Detach()->Release(), 0u);
+  ASSERT_EQ(monikers[0]->BindToObject(IID_IBaseFilter, filter.OutVoid()), S_OK);
+  ComPtr<IKsControl> control = ControlOf(row, *filter.Get());
+  ASSERT_TRUE(control);
+  filter.Reset();
+  std::uint8_t count = 0;
+  EXPECT_EQ(req::SendDeviceEnum(*control.Get(), &count, 0xFE), S_OK);
+  EXPECT_EQ(control.Detach()->Release(), 0u);
 }
 
 inline void SaysWhetherItIsSimulated(const Backend& row, const Opened& opened) {
@@ -197,7 +321,6 @@ inline void StatesThePausesItNeeds(const Backend& row, const Opened& opened) {
 // next one works again.
 inline void AFailedRequestFailsAlone(const Backend& row, const Opened& opened) {
   IComRuntime& com = *opened.com;
-  if (!opened.failNextRequest) return;
   const ComPtr<IKsControl> control = FirstControl(row, com);
   ASSERT_TRUE(control);
   Bytes read(4, 0);
@@ -212,25 +335,41 @@ inline void AFailedRequestFailsAlone(const Backend& row, const Opened& opened) {
 
 inline const std::vector<Behaviour>& Behaviours() {
   static const std::vector<Behaviour> behaviours = {
-      {"lists its boards in order with their names, device IDs and chip classes", &ListsItsBoards},
+      {"lists its boards in order with their names, device IDs, chip classes and driver info", &ListsItsBoards},
+      {"lists none in another category, with no enumerator", &ListsNoneInAnotherCategory},
+      {"creates the device enumerator and no other object", &CreatesOnlyTheDeviceEnumerator},
+      {"walks its list to the end and starts over", &WalksItsListAndStartsOver},
+      {"names each board and its path, and nothing else", &NamesEachBoardAndItsPathAndNothingElse},
+      {"binds a filter of its own each time, with its control", &BindsAFilterOfItsOwnEachTime},
+      {"frees each object with its last reference", &FreesEachObjectWithItsLastReference},
       {"says whether it is simulated", &SaysWhetherItIsSimulated},
       {"counts the board EEPROM", &CountsTheBoardEeprom},
       {"writes and reads the board EEPROM by each request kind it carries", &WritesAndReadsTheBoardEeprom},
       {"answers the firmware version or says it cannot", &AnswersTheFirmwareVersionOrSaysItCannot},
       {"states the pauses it needs", &StatesThePausesItNeeds},
-      {"a failed request fails alone", &AFailedRequestFailsAlone},
+      {"a failed request fails alone", &AFailedRequestFailsAlone, &WithoutAFaultSwitch},
   };
   return behaviours;
 }
 
-// Each behaviour on a fresh runtime of the row.
+// Each behaviour on a fresh runtime of the row; says how many it ran and
+// which the row does not carry, so that a log shows what a run covered.
 inline void Check(const Backend& row) {
+  std::size_t ran = 0;
+  std::string left;
   for (const Behaviour& behaviour : Behaviours()) {
     SCOPED_TRACE(row.name + ": " + behaviour.name);
     const Opened opened = row.open();
     ASSERT_TRUE(opened.com);
+    if (const char* why = behaviour.notCarried ? behaviour.notCarried(opened) : nullptr) {
+      left += std::string("; not carried: ") + behaviour.name + " (" + why + ")";
+      continue;
+    }
     behaviour.check(row, opened);
+    ++ran;
   }
+  std::cout << "[ contract ] " << row.name << ": " << ran << " of " << Behaviours().size() << " behaviours" << left
+            << std::endl;
 }
 
 }  // namespace contract

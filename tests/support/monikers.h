@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
+#include <string>
 #include <vector>
 
 #include "platform/devenum.h"
@@ -29,3 +30,25 @@ inline ComPtr<IBaseFilter> FilterAt(IComRuntime& com, const GUID& category, std:
 }
 
 inline ComPtr<IBaseFilter> FirstFilter(IComRuntime& com, const GUID& category) { return FilterAt(com, category, 0); }
+
+// A device as its property bag names it.
+struct Listed {
+  std::string name;
+  std::string path;
+};
+
+// The name and device path of each device of `category`, in order; a
+// property that cannot be read is empty.
+inline std::vector<Listed> Listing(IComRuntime& com, const GUID& category) {
+  std::vector<Listed> found;
+  for (const ComPtr<IMoniker>& moniker : Monikers(com, category)) {
+    ComPtr<IPropertyBag> bag;
+    std::u16string name, path;
+    if (moniker->BindToStorage(IID_IPropertyBag, bag.OutVoid()) == S_OK) {
+      bag->Read(u"FriendlyName", &name);
+      bag->Read(u"DevicePath", &path);
+    }
+    found.push_back({NarrowText(name), NarrowText(path)});
+  }
+  return found;
+}

@@ -283,6 +283,22 @@ void* WindowTitled(const std::string& title) {
 
 bool Enabled(void* dialog, int id) { return IsWindowEnabled(Item(dialog, id)) != FALSE; }
 
+void Focus(void* dialog, int id) {
+  SendMessageW(static_cast<HWND>(dialog), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(dialog, id)), TRUE);
+}
+
+void* FocusOf(void* window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(static_cast<HWND>(window), nullptr), &info) ? info.hwndFocus
+                                                                                               : nullptr;
+}
+
+void PressEscape(void* target) {
+  PostMessageW(static_cast<HWND>(target), WM_KEYDOWN, VK_ESCAPE, 1);
+  PostMessageW(static_cast<HWND>(target), WM_KEYUP, VK_ESCAPE, 1 | (3u << 30));
+}
+
 void* OtherDialogOf(void* dialog) {
   OtherDialog search{static_cast<HWND>(dialog), nullptr};
   EnumThreadWindows(GetWindowThreadProcessId(search.dialog, nullptr), FindOtherDialog,

@@ -35,6 +35,12 @@ bool Answers(void* window);
 // A visible top-level window whose title begins with `title`, or null.
 void* WindowTitled(const std::string& title);
 bool Enabled(void* dialog, int id);
+// Moves the keyboard focus to the dialog's control `id`, as a click on it would.
+void Focus(void* dialog, int id);
+// The window that has the keyboard focus in `window`'s thread.
+void* FocusOf(void* window);
+// Escape pressed and released on `target`, as the system posts it.
+void PressEscape(void* target);
 void* OtherDialogOf(void* dialog);
 // Presses a button of a box from another thread.
 void Press(void* box, int id);

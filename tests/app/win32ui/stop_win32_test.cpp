@@ -93,7 +93,7 @@ TEST(Win32Dialog, EraseKeepsTheLoopServingAndEscapeStopsIt) {
 
   std::string progress, status;
   probe::Modal question, stopped;
-  bool served = false, eraseOff = false;
+  bool served = false, eraseOff = false, focusTakesKeys = false;
   std::thread user([&] {
     void* window = nullptr;
     WaitFor([&] { return (window = probe::WindowTitled("Corvel & Dravin Quillon")) != nullptr; });
@@ -101,6 +101,8 @@ TEST(Win32Dialog, EraseKeepsTheLoopServingAndEscapeStopsIt) {
     probe::Click(window, IDC_RADIO_4MBYTE);
     // The erase's pauses, one before each chunk of 241 bytes.
     pause.HoldAt(1000);
+    // Clicked, the button takes the focus, and is disabled under it.
+    probe::Focus(window, IDC_ERASE);
     probe::Click(window, IDC_ERASE);
     pause.WaitUntilHolding();
     served = probe::Answers(window);
@@ -108,7 +110,10 @@ TEST(Win32Dialog, EraseKeepsTheLoopServingAndEscapeStopsIt) {
     progress = probe::TextOf(window, IDC_PROGRESS_TEXT);
     probe::SavePicture(window, "win32-progress.png");
 
-    probe::Press(window, IDCANCEL);  // Escape
+    void* focus = probe::FocusOf(window);
+    focusTakesKeys = focus && probe::Enabled(focus);
+    // Where no control may take it, the key would be lost and the test hang.
+    probe::PressEscape(focusTakesKeys ? focus : window);
     void* box = BoxOver(window);
     question = probe::Read(box);
     probe::SavePicture(box, "win32-stop-question.png");
@@ -128,6 +133,7 @@ TEST(Win32Dialog, EraseKeepsTheLoopServingAndEscapeStopsIt) {
 
   EXPECT_TRUE(served);
   EXPECT_TRUE(eraseOff);
+  EXPECT_TRUE(focusTakesKeys);
   EXPECT_NE(progress.find("/4194304 bytes (5%), "), std::string::npos) << progress;
   EXPECT_NE(progress.find(" left"), std::string::npos) << progress;
   EXPECT_TRUE(Shows(question,

@@ -28,7 +28,10 @@ TEST(BackendContract, TheI2cDevBackendOnAFakeBus) {
                    &ModelBoard,
                    KSCATEGORY_VIDEO,
                    CLSID_DeviceControlCategory,
-                   {{"Board I2C", "5231", kChipClassDravin5231}},
+                   {{"Board I2C",
+                     "\\\\?\\pci#ven_1a2b&dev_5231&subsys_0002abcd&rev_00#i2c-3#"
+                     "{6994AD05-93EF-11D0-A3CC-00A0C9223196}\\global",
+                     "5231", kChipClassDravin5231, std::nullopt}},
                    false,
                    EepromModel::k24C32.size,
                    true,

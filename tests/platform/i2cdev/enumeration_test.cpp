@@ -5,56 +5,25 @@
 #include <string>
 #include <vector>
 
-#include "driver/textconv.h"
-#include "platform/devenum.h"
+#include "driver/devicepath.h"
+#include "driver/devicerecord.h"
+#include "driver/discovery.h"
 #include "platform/i2cdev/runtime.h"
-#include "platform/kscontrol.h"
 #include "tests/support/fakebus.h"
+#include "tests/support/fakefeedback.h"
 #include "tests/support/fakesysfs.h"
+#include "tests/support/monikers.h"
 
 namespace {
 
-struct Found {
-  std::string name;
-  std::string path;
-};
-
-// The walk the dialog makes over a category: enumerator, monikers, their
-// property bags. The result of CreateClassEnumerator goes to *hr.
-std::vector<Found> Enumerate(IComRuntime& com, const GUID& category, HRESULT* hr) {
-  std::vector<Found> found;
-  ComPtr<ICreateDevEnum> devEnum;
-  EXPECT_EQ(com.CoCreateInstance(CLSID_SystemDeviceEnum, IID_ICreateDevEnum, devEnum.OutVoid()), S_OK);
-  if (!devEnum) return found;
-  ComPtr<IEnumMoniker> monikers;
-  *hr = devEnum->CreateClassEnumerator(category, monikers.Out(), 0);
-  if (*hr != S_OK) {
-    EXPECT_FALSE(monikers);
-    return found;
-  }
-  monikers->Reset();
-  ComPtr<IMoniker> moniker;
-  while (monikers->Next(1, moniker.Out(), nullptr) == S_OK) {
-    ComPtr<IPropertyBag> bag;
-    EXPECT_EQ(moniker->BindToStorage(IID_IPropertyBag, bag.OutVoid()), S_OK);
-    std::u16string name, path;
-    EXPECT_EQ(bag->Read(u"FriendlyName", &name), S_OK);
-    EXPECT_EQ(bag->Read(u"DevicePath", &path), S_OK);
-    found.push_back({NarrowText(name), NarrowText(path)});
-  }
-  return found;
-}
-
-// The device-path fields the program reads, by its text rules.
-std::string Field(const std::string& path, const std::string& key, std::size_t skip) {
-  const std::size_t at = path.find(key);
-  return at == std::string::npos ? "" : path.substr(at + key.size() + skip, 4);
-}
-
-std::string Instance(const std::string& path) {
-  const std::size_t first = path.find('#');
-  const std::size_t second = path.find('#', first + 1);
-  return path.substr(second, path.rfind('#') - second + 1);
+// The devices of the video category by the program's own walk; its result
+// goes to *hr.
+std::vector<std::unique_ptr<DeviceRecord>> Records(IComRuntime& com, HRESULT* hr) {
+  std::vector<std::unique_ptr<DeviceRecord>> devices;
+  FakeFeedback feedback;
+  *hr = FindFilterByName(com, KSCATEGORY_VIDEO, devices, feedback);
+  EXPECT_TRUE(feedback.messages.empty());
+  return devices;
 }
 
 class Enumeration : public ::testing::Test {
@@ -84,9 +53,7 @@ TEST_F(Enumeration, PciAdaptersBecomeVideoDevicesInAdapterOrder) {
 
   auto com = Runtime();
   ASSERT_EQ(com->CoInitialize(), S_OK);
-  HRESULT hr = E_FAIL;
-  const auto found = Enumerate(*com, KSCATEGORY_VIDEO, &hr);
-  EXPECT_EQ(hr, S_OK);
+  const std::vector<Listed> found = Listing(*com, KSCATEGORY_VIDEO);
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[0].name, "Corvel I2C");
   EXPECT_EQ(found[0].path,
@@ -101,16 +68,21 @@ TEST_F(Enumeration, PciAdaptersBecomeVideoDevicesInAdapterOrder) {
   // class), subsystem IDs in PCI hardware-ID order, the instance part.
   struct Expected {
     std::string deviceId, subsysId, subsysVendorId, instance;
-    int number;
+    int chipClass;
   };
-  const Expected expected[] = {{"4146", "0002", "abcd", "#i2c-2#", 4146}, {"5231", "1234", "5168", "#i2c-10#", 5231}};
-  for (std::size_t i = 0; i < found.size(); ++i) {
+  const Expected expected[] = {{"4146", "0002", "abcd", "#i2c-2#", kChipClassCorvel},
+                               {"5231", "1234", "5168", "#i2c-10#", kChipClassDravin5231}};
+  HRESULT hr = E_FAIL;
+  const std::vector<std::unique_ptr<DeviceRecord>> devices = Records(*com, &hr);
+  EXPECT_EQ(hr, S_OK);
+  ASSERT_EQ(devices.size(), 2u);
+  for (std::size_t i = 0; i < devices.size(); ++i) {
     SCOPED_TRACE(found[i].path);
-    EXPECT_EQ(Field(found[i].path, "dev_", 0), expected[i].deviceId);
-    EXPECT_EQ(Field(found[i].path, "subsys_", 0), expected[i].subsysId);
-    EXPECT_EQ(Field(found[i].path, "subsys_", 4), expected[i].subsysVendorId);
-    EXPECT_EQ(Instance(found[i].path), expected[i].instance);
-    EXPECT_EQ(DecimalTextToInt(Field(found[i].path, "dev_", 0)), expected[i].number);
+    EXPECT_EQ(devices[i]->strDeviceId, expected[i].deviceId);
+    EXPECT_EQ(devices[i]->strSubsysId, expected[i].subsysId);
+    EXPECT_EQ(devices[i]->strSubsysVendorId, expected[i].subsysVendorId);
+    EXPECT_EQ(devices[i]->strInstance, expected[i].instance);
+    EXPECT_EQ(ChipClassFromDeviceId(devices[i]->strDeviceId, kNoChipClass), expected[i].chipClass);
   }
   EXPECT_EQ(wires->opens, 0) << "enumeration opens no bus";
 }
@@ -120,75 +92,22 @@ TEST_F(Enumeration, OlderKernelsListAdaptersInTheirClass) {
                    FakeSysfs::Listing::Class);
   auto com = Runtime();
   HRESULT hr = E_FAIL;
-  const auto found = Enumerate(*com, KSCATEGORY_VIDEO, &hr);
-  ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(Field(found[0].path, "dev_", 0), "5208");
+  const auto devices = Records(*com, &hr);
+  ASSERT_EQ(devices.size(), 1u);
+  EXPECT_EQ(devices[0]->strDeviceId, "5208");
 }
 
-TEST_F(Enumeration, NoAdapterOrAnotherCategoryIsEmpty) {
+TEST_F(Enumeration, NoBoardAdapterOrNoSysfsIsEmpty) {
   sysfs.AddAdapter(0, "SMBus I801 adapter", sysfs.AddPlainDevice("i801_smbus"));
   HRESULT hr = E_FAIL;
-  auto com = Runtime();
-  EXPECT_TRUE(Enumerate(*com, KSCATEGORY_VIDEO, &hr).empty());
-  EXPECT_EQ(hr, S_FALSE);
-
-  sysfs.AddAdapter(2, "Corvel I2C", sysfs.AddPci("0000:03:00.0", {"0x1a2b", "0x4146", "0xabcd", "0x0002"}));
-  EXPECT_TRUE(Enumerate(*com, CLSID_DeviceControlCategory, &hr).empty());
+  EXPECT_TRUE(Records(*Runtime(), &hr).empty());
   EXPECT_EQ(hr, S_FALSE);
 
   // The real factory on a machine without sysfs at all.
   i2cdev::I2cDevOptions options;
   options.sysfsRoot = sysfs.Root() + "/absent";
-  auto real = i2cdev::CreateI2cDevRuntime(options);
-  EXPECT_TRUE(Enumerate(*real, KSCATEGORY_VIDEO, &hr).empty());
+  EXPECT_TRUE(Records(*i2cdev::CreateI2cDevRuntime(options), &hr).empty());
   EXPECT_EQ(hr, S_FALSE);
-}
-
-TEST_F(Enumeration, ObjectsBehaveAsTheDialogUsesThem) {
-  sysfs.AddAdapter(2, "Corvel I2C", sysfs.AddPci("0000:03:00.0", {"0x1a2b", "0x4146", "0xabcd", "0x0002"}));
-  auto com = Runtime();
-  void* none = reinterpret_cast<void*>(1);
-  EXPECT_TRUE(FAILED(com->CoCreateInstance(KSCATEGORY_VIDEO, IID_ICreateDevEnum, &none)));
-  EXPECT_EQ(none, nullptr);
-
-  ComPtr<ICreateDevEnum> devEnum;
-  ASSERT_EQ(com->CoCreateInstance(CLSID_SystemDeviceEnum, IID_ICreateDevEnum, devEnum.OutVoid()), S_OK);
-  ComPtr<IEnumMoniker> monikers;
-  ASSERT_EQ(devEnum->CreateClassEnumerator(KSCATEGORY_VIDEO, monikers.Out(), 0), S_OK);
-
-  // Asking for more than is left gives what is left and S_FALSE; Reset starts over.
-  IMoniker* got[2] = {nullptr, nullptr};
-  std::uint32_t fetched = 9;
-  EXPECT_EQ(monikers->Next(2, got, &fetched), S_FALSE);
-  ASSERT_EQ(fetched, 1u);
-  auto moniker = ComPtr<IMoniker>::Attach(got[0]);
-  EXPECT_EQ(monikers->Next(1, got, &fetched), S_FALSE);
-  EXPECT_EQ(fetched, 0u);
-  ASSERT_EQ(monikers->Reset(), S_OK);
-  ComPtr<IMoniker> again;
-  EXPECT_EQ(monikers->Next(1, again.Out(), nullptr), S_OK);
-
-  ComPtr<IPropertyBag> bag;
-  ASSERT_EQ(moniker->BindToStorage(IID_IPropertyBag, bag.OutVoid()), S_OK);
-  std::u16string text;
-  EXPECT_TRUE(FAILED(bag->Read(u"Description", &text)));
-
-  // Each binding is a filter of its own; both reach the board.
-  ComPtr<IBaseFilter> first, second;
-  ASSERT_EQ(moniker->BindToObject(IID_IBaseFilter, first.OutVoid()), S_OK);
-  ASSERT_EQ(moniker->BindToObject(IID_IBaseFilter, second.OutVoid()), S_OK);
-  EXPECT_NE(first.Get(), second.Get());
-  ComPtr<IKsControl> control;
-  EXPECT_EQ(first->QueryInterface(IID_IKsControl, control.OutVoid()), S_OK);
-  EXPECT_TRUE(control);
-  ComPtr<IUnknown> info;
-  EXPECT_EQ(first->QueryInterface(IID_IDeviceInfoList, info.OutVoid()), E_NOINTERFACE);
-  EXPECT_FALSE(info);
-
-  // The last reference of each object frees it.
-  EXPECT_EQ(control.Detach()->Release(), 0u);
-  EXPECT_EQ(second.Detach()->Release(), 0u);
-  EXPECT_EQ(bag.Detach()->Release(), 0u);
 }
 
 }  // namespace
@@ -213,10 +132,7 @@ class AdapterChoice : public Enumeration {
     options.listAdapters = list;
     return std::make_unique<i2cdev::I2cDevRuntime>(options, std::make_shared<FakeBusOpener>(wires));
   }
-  std::vector<Found> Listed(IComRuntime& com) {
-    HRESULT hr = E_FAIL;
-    return Enumerate(com, KSCATEGORY_VIDEO, &hr);
-  }
+  static std::vector<Listed> Found(IComRuntime& com) { return Listing(com, KSCATEGORY_VIDEO); }
 };
 
 TEST_F(AdapterChoice, TheNamedAdapterIsTheOneBoardWhateverItsParent) {
@@ -245,7 +161,7 @@ TEST_F(AdapterChoice, TheNamedAdapterIsTheOneBoardWhateverItsParent) {
   for (const Case& c : cases) {
     SCOPED_TRACE("--i2c-bus=" + c.bus + " --board=" + c.board);
     errors.str("");
-    const std::vector<Found> found = Listed(*Chosen(c.bus, c.board));
+    const std::vector<Listed> found = Found(*Chosen(c.bus, c.board));
     ASSERT_EQ(found.size(), c.name.empty() ? 0u : 1u);
     if (!found.empty()) {
       EXPECT_EQ(found[0].name, c.name);
@@ -260,8 +176,8 @@ TEST_F(AdapterChoice, TheNamedAdapterIsTheOneBoardWhateverItsParent) {
 
 TEST_F(AdapterChoice, ListSaysOfEveryAdapterWhyItIsLeftOutOnce) {
   const auto com = Chosen("", "", true);
-  Listed(*com);
-  Listed(*com);  // the dialog of a second board lists them again
+  Found(*com);
+  Found(*com);  // the dialog of a second board lists them again
   EXPECT_EQ(errors.str(),
             "i2c: i2c-0 \"21a0000.i2c\": left out: its parent is not a PCI device (--i2c-bus=0 --board=MODEL "
             "takes it)\n"
@@ -273,7 +189,7 @@ TEST_F(AdapterChoice, ListSaysOfEveryAdapterWhyItIsLeftOutOnce) {
             "i2c: i2c-6 \"bit-bang\": left out: its parent is not a PCI device (--i2c-bus=6 --board=MODEL "
             "takes it)\n");
   errors.str("");
-  Listed(*Chosen("1", "5231", true));
+  Found(*Chosen("1", "5231", true));
   const std::string said = errors.str();
   EXPECT_NE(said.find("i2c: i2c-1 \"21a4000.i2c\": board 5231 (--board; its parent is not a PCI device)\n"),
             std::string::npos)
@@ -290,7 +206,7 @@ namespace {
 // reach the terminal as a command.
 TEST_F(AdapterChoice, AnAdaptersNameIsSaidWithItsControlCharactersEscaped) {
   sysfs.AddAdapter(7, "evil\ni2c: i2c-9 \"x\": board 5231\x1b[2J", sysfs.AddPlainDevice("evil.0"));
-  Listed(*Chosen("", "", true));
+  Found(*Chosen("", "", true));
   EXPECT_NE(errors.str().find("i2c: i2c-7 \"evil\\ni2c: i2c-9 \"x\": board 5231\\x1B[2J\": left out: "),
             std::string::npos)
       << errors.str();

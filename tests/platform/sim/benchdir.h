@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "simhelpers.h"
+#include "tests/support/diskfiles.h"
 #include "tests/support/tempfolder.h"
 
 namespace fs = std::filesystem;
@@ -19,10 +20,7 @@ using json = nlohmann::json;
 class BenchDir : public ::testing::Test {
  public:
   std::string Path(const std::string& name) const { return (fs::path(dir) / name).string(); }
-  Bytes ReadBytes(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-  }
+  Bytes ReadBytes(const std::string& name) const { return ::ReadBytes(Path(name)); }
   json Description() const {
     std::ifstream in(Path("bench.json"));
     return json::parse(in);
@@ -32,12 +30,14 @@ class BenchDir : public ::testing::Test {
   }
   std::unique_ptr<sim::Bench> Open() {
     error.clear();
-    return sim::Bench::OpenDir(dir, &error);
+    return sim::Bench::OpenDir(dir, &error, sim::Bench::Access::ReadWrite,
+                               [this](const std::string& fault) { faults.push_back(fault); });
   }
 
   TempFolder parent{"quillon-bench"};
   std::string dir = parent.Path("bench");  // missing until a test opens it
   std::string error;
+  std::vector<std::string> faults;  // what the bench's image files told
 };
 
 // Something other than a regular file put where the bench expects one.

@@ -27,6 +27,8 @@ TEST_F(BenchDir, AWriteTheFileRefusesFailsTheRequestAndChangesNothing) {
   setrlimit(RLIMIT_FSIZE, &old);
   signal(SIGXFSZ, SIG_DFL);
   EXPECT_TRUE(FAILED(write));
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_EQ(faults[0].rfind(Path(Description()["boards"][2]["boardImage"]) + ": ", 0), 0u) << faults[0];
   Bytes read;
   ASSERT_EQ(BoardRead(*c.Get(), 0x200, 2, &read, 2), S_OK);
   EXPECT_EQ(read, Head(before, 0x202, 0x200)) << "the EEPROM took what its file did not";
@@ -34,21 +36,20 @@ TEST_F(BenchDir, AWriteTheFileRefusesFailsTheRequestAndChangesNothing) {
 }
 
 // The bench reads its images request by request: bytes its file no longer
-// holds fail the read, never come back as zeros, and the fault is told with
-// the path's control characters escaped.
+// holds fail the read, never come back as zeros, and the fault is told to
+// the bench's hook, naming the file.
 TEST_F(BenchDir, AReadTheFileCannotGiveFailsTheRequest) {
-  dir = parent.Path("bench\x1B[2J");
   auto bench = Open();
   ASSERT_TRUE(bench) << error;
   ComPtr<IKsControl> c = ControlOf(*bench, 2);
-  fs::resize_file(Path(Description()["boards"][2]["boardImage"]), 0x201);
+  const std::string image = Path(Description()["boards"][2]["boardImage"]);
+  fs::resize_file(image, 0x201);
   Bytes read;
   EXPECT_EQ(BoardRead(*c.Get(), 0x1FF, 2, &read, 2), S_OK);
-  testing::internal::CaptureStderr();
+  EXPECT_TRUE(faults.empty());
   EXPECT_TRUE(FAILED(BoardRead(*c.Get(), 0x200, 2, &read, 2)));
-  const std::string told = testing::internal::GetCapturedStderr();
-  EXPECT_NE(told.find("bench\\x1B[2J"), std::string::npos) << told;
-  EXPECT_EQ(told.find('\x1B'), std::string::npos) << told;
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_EQ(faults[0].rfind(image + ": ", 0), 0u) << faults[0];
 }
 
 TEST_F(BenchDir, OnlyRegularFilesAreUsed) {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "benchdir.h"
+#include "platform/sim/store.h"
 
 namespace {
 
@@ -120,6 +121,22 @@ TEST_F(BenchDir, RemovingAFileLetsNoSecondProcessInAndARefusalLeavesNoFile) {
   EXPECT_FALSE(Open());
   EXPECT_EQ(error, dir + ": the bench is in use by another process");
   EXPECT_EQ(names(), held);
+}
+
+// Two processes making a bench in one empty folder at once: the second is
+// refused and makes nothing, and the first leaves no file of its hold.
+TEST_F(BenchDir, ABenchBeingMadeKeepsEveryOtherProcessOut) {
+  fs::create_directories(dir);
+  auto maker = sim::Store::Lock(dir, true, &error);  // has looked, and not yet written
+  ASSERT_TRUE(maker) << error;
+  for (const auto access : {sim::Bench::Access::ReadOnly, sim::Bench::Access::ReadWrite}) {
+    EXPECT_FALSE(sim::Bench::OpenDir(dir, &error, access));
+    EXPECT_EQ(error, dir + ": the bench is in use by another process");
+  }
+  EXPECT_FALSE(fs::exists(Path("bench.json")));
+  maker.reset();
+  EXPECT_TRUE(fs::is_empty(dir));
+  EXPECT_TRUE(Open()) << error;
 }
 
 // Names that differ are one file through a link: two EEPROMs in one file.

@@ -5,57 +5,21 @@
 
 namespace {
 
-std::string Property(IMoniker& moniker, const char16_t* name) {
-  ComPtr<IPropertyBag> bag;
-  if (moniker.BindToStorage(IID_IPropertyBag, bag.OutVoid()) != S_OK) return "<no bag>";
-  std::u16string value;
-  if (bag->Read(name, &value) != S_OK) return "<unreadable>";
-  return NarrowText(value);
-}
-
+// A board moved to another category is listed there alone; the others keep
+// their bench order.
 TEST(Enumeration, ListsTheBoardsOfACategoryInBenchOrder) {
   auto bench = sim::Bench::Default();
   bench->GetBoard(1).Config().category = KSCATEGORY_VIDEO;
   EXPECT_EQ(bench->Com().CoInitialize(), S_OK);
 
-  auto control = Monikers(*bench);
+  const std::vector<Listed> control = Listing(bench->Com(), CLSID_DeviceControlCategory);
   ASSERT_EQ(control.size(), 2u);
-  EXPECT_EQ(Property(*control[0].Get(), u"FriendlyName"), "Dravin Capture 5231");
-  EXPECT_EQ(Property(*control[1].Get(), u"FriendlyName"), "Corvel Capture 4146");
-  EXPECT_NE(Property(*control[1].Get(), u"DevicePath").find("&dev_4146&subsys_"), std::string::npos);
-  EXPECT_EQ(Property(*control[0].Get(), u"Nothing"), "<unreadable>");
+  EXPECT_EQ(control[0].name, "Dravin Capture 5231");
+  EXPECT_EQ(control[1].name, "Corvel Capture 4146");
 
-  auto video = Monikers(*bench, KSCATEGORY_VIDEO);
+  const std::vector<Listed> video = Listing(bench->Com(), KSCATEGORY_VIDEO);
   ASSERT_EQ(video.size(), 1u);
-  EXPECT_EQ(Property(*video[0].Get(), u"FriendlyName"), "Dravin Capture 5208");
-}
-
-TEST(Enumeration, EmptyCategoryAnswersSFalseAndNoEnumerator) {
-  auto bench = sim::Bench::Default();
-  ComPtr<ICreateDevEnum> devEnum;
-  ASSERT_EQ(bench->Com().CoCreateInstance(CLSID_SystemDeviceEnum, IID_ICreateDevEnum, devEnum.OutVoid()), S_OK);
-  IEnumMoniker* enumerator = reinterpret_cast<IEnumMoniker*>(0x1);
-  EXPECT_EQ(devEnum->CreateClassEnumerator(KSCATEGORY_VIDEO, &enumerator, 0), S_FALSE);
-  EXPECT_EQ(enumerator, nullptr);
-}
-
-TEST(Enumeration, NextStopsAfterTheLastMonikerAndResetStartsOver) {
-  auto bench = sim::Bench::Default();
-  ComPtr<ICreateDevEnum> devEnum;
-  ASSERT_EQ(bench->Com().CoCreateInstance(CLSID_SystemDeviceEnum, IID_ICreateDevEnum, devEnum.OutVoid()), S_OK);
-  ComPtr<IEnumMoniker> enumerator;
-  ASSERT_EQ(devEnum->CreateClassEnumerator(CLSID_DeviceControlCategory, enumerator.Out(), 0), S_OK);
-  IMoniker* batch[4] = {};
-  std::uint32_t fetched = 0;
-  EXPECT_EQ(enumerator->Next(4, batch, &fetched), S_FALSE);
-  EXPECT_EQ(fetched, 3u);
-  for (std::uint32_t i = 0; i < fetched; ++i) batch[i]->Release();
-  ComPtr<IMoniker> one;
-  EXPECT_EQ(enumerator->Next(1, one.Out(), &fetched), S_FALSE);
-  EXPECT_EQ(fetched, 0u);
-  enumerator->Reset();
-  EXPECT_EQ(enumerator->Next(1, one.Out(), &fetched), S_OK);
-  EXPECT_EQ(Property(*one.Get(), u"FriendlyName"), "Dravin Capture 5231");
+  EXPECT_EQ(video[0].name, "Dravin Capture 5208");
 }
 
 TEST(Enumeration, EnumeratorCreationCanBeMadeToFail) {
@@ -85,9 +49,6 @@ TEST(Filter, OffersControlAndInfoListWithOneIdentity) {
   ASSERT_EQ(control->QueryInterface(IID_IUnknown, a.OutVoid()), S_OK);
   ASSERT_EQ(filter->QueryInterface(IID_IUnknown, b.OutVoid()), S_OK);
   EXPECT_EQ(a.Get(), b.Get());
-  ComPtr<IUnknown> none;
-  EXPECT_EQ(filter->QueryInterface(IID_IPropertyBag, none.OutVoid()), E_NOINTERFACE);
-  EXPECT_FALSE(none);
 }
 
 TEST(Filter, LiveControlReferencesAreCountedPerReference) {

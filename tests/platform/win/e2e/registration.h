@@ -7,3 +7,5 @@
 // False and *error when it cannot be loaded or registered.
 bool RegisterStandIn(std::string* error);
 void UnregisterStandIn();
+// The next request the stand-in gets fails; false when it cannot be told.
+bool FailNextStandInRequest();

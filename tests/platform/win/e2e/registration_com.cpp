@@ -24,3 +24,5 @@ HRESULT CallServer(const char* entry, std::string* error) {
 bool RegisterStandIn(std::string* error) { return SUCCEEDED(CallServer("DllRegisterServer", error)); }
 
 void UnregisterStandIn() { CallServer("DllUnregisterServer", nullptr); }
+
+bool FailNextStandInRequest() { return SUCCEEDED(CallServer("StandInFailNextRequest", nullptr)); }

@@ -13,7 +13,6 @@
 #include "driver/requests.h"
 #include "main/dialogs.h"
 #include "platform/bufferhandle.h"
-#include "platform/bytes.h"
 #include "platform/file.h"
 #include "platform/kscontrol.h"
 #include "platform/pause.h"
@@ -48,6 +47,8 @@ class StandIn : public ::testing::Test {
     std::string error;
     runtime = win::CreateKsRuntime(&error);
     ASSERT_TRUE(runtime) << error;
+    // As the dialog starts: this thread's COM set up for a window.
+    ASSERT_GE(runtime->CoInitialize(), 0);
   }
   ~StandIn() override { EXPECT_EQ(bufferhandle::LiveCount(), 0u); }
 
@@ -72,26 +73,6 @@ class StandIn : public ::testing::Test {
   std::ostringstream out, err;
   const sim::BoardConfig board = sim::Bench::DefaultBoards().front();
 };
-
-TEST_F(StandIn, TheSystemEnumeratorFindsItWithItsPathAndDriverInfo) {
-  ASSERT_GE(runtime->CoInitialize(), 0);
-  std::vector<std::unique_ptr<DeviceRecord>> devices;
-  FakeFeedback feedback;
-  EXPECT_EQ(FindFilterByName(*runtime, CLSID_DeviceControlCategory, devices, feedback), S_OK);
-  ASSERT_EQ(devices.size(), 1u);
-  EXPECT_EQ(devices[0]->strFriendlyName, board.friendlyName);
-  EXPECT_EQ(devices[0]->strDeviceId, "5231");
-  std::array<std::uint32_t, 4> info{};
-  for (std::size_t i = 0; i < info.size(); ++i) info[i] = bytes::GetU32le(board.infoEntries[1].bytes + 4 + 4 * i);
-  EXPECT_EQ(devices[0]->driverInfo, info);
-  EXPECT_TRUE(devices[0]->pFilter);
-  EXPECT_TRUE(feedback.messages.empty());
-
-  // Nothing of ours is registered as a video device.
-  std::vector<std::unique_ptr<DeviceRecord>> video;
-  FindFilterByName(*runtime, KSCATEGORY_VIDEO, video, feedback);
-  EXPECT_TRUE(video.empty());
-}
 
 // The adapter puts the addresses of the registered buffers into the
 // request for the driver and the handles back afterwards.
@@ -152,13 +133,14 @@ TEST_F(StandIn, KeepsTheBackendContract) {
     std::string error;
     std::shared_ptr<IComRuntime> com = win::CreateKsRuntime(&error);
     EXPECT_TRUE(com) << error;
-    return contract::Opened{com, nullptr};
+    return contract::Opened{com, [] { EXPECT_TRUE(FailNextStandInRequest()); }};
   };
   contract::Check({"Windows stand-in",
                    open,
                    CLSID_DeviceControlCategory,
                    KSCATEGORY_VIDEO,
-                   {{board.friendlyName, "5231", kChipClassDravin5231}},
+                   {{board.friendlyName, board.devicePath, "5231", kChipClassDravin5231,
+                     contract::DriverInfo(board.infoEntries[1])}},
                    false,
                    static_cast<std::uint32_t>(board.boardEeprom.size()),
                    true,

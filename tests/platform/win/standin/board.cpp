@@ -41,6 +41,12 @@ std::int32_t Property(void* property, std::uint32_t propertyLength, void* data, 
   return result;
 }
 
+void FailNextRequest() {
+  Model& model = TheBoard();
+  std::lock_guard<std::mutex> guard(model.lock);
+  model.bench.FailRequestNumber(1);
+}
+
 std::int32_t Entries(std::uint32_t* count, std::uint32_t capacity, void* entries) {
   const auto& own = TheBoard().board.Config().infoEntries;
   const std::uint32_t n = std::min<std::uint32_t>(capacity, static_cast<std::uint32_t>(own.size()));

@@ -17,5 +17,7 @@ std::int32_t Property(void* property, std::uint32_t propertyLength, void* data, 
                       std::uint32_t* bytesReturned);
 // The driver's info list: up to `capacity` entries of 36 bytes.
 std::int32_t Entries(std::uint32_t* count, std::uint32_t capacity, void* entries);
+// The next request fails, as a board's can.
+void FailNextRequest();
 
 }  // namespace standin

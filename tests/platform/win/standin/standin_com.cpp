@@ -176,6 +176,12 @@ HRESULT WINAPI DllRegisterServer() {
   return ok ? S_OK : E_FAIL;
 }
 
+// The tests' fault switch, in this process's copy of the driver.
+HRESULT WINAPI StandInFailNextRequest() {
+  standin::FailNextRequest();
+  return S_OK;
+}
+
 HRESULT WINAPI DllUnregisterServer() {
   RegDeleteTreeW(HKEY_CLASSES_ROOT, kInstanceKey.c_str());
   RegDeleteTreeW(HKEY_CLASSES_ROOT, kClassKey.c_str());
