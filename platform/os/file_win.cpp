@@ -92,7 +92,9 @@ std::unique_ptr<IFile> StdFileSystem::CreateTempNextTo(const std::string& target
     HANDLE handle = CreateForWriting(path, CREATE_NEW);
     if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS) continue;
     if (handle == INVALID_HANDLE_VALUE) {
-      Fault(WinReason(dir.empty() ? "." : dir.u8string(), GetLastError()));
+      // A character Windows rejects is the name's fault, not the folder's.
+      const DWORD cause = GetLastError();
+      Fault(WinReason(cause == ERROR_INVALID_NAME ? target : dir.empty() ? "." : dir.u8string(), cause));
       return nullptr;
     }
     cleanup::Register(path);

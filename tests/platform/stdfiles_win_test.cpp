@@ -125,4 +125,14 @@ TEST_F(WinFiles, AFolderIsRefusedWithItsName) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.Root()), fs::directory_iterator()), 1);
 }
 
+TEST_F(WinFiles, ANameWithACharacterWindowsRejectsIsToldByThatName) {
+  for (const char* name : {"a<b.bin", "what?.bin", "a|b.bin"}) {
+    const std::string target = Utf8Path(name);
+    fault.clear();
+    EXPECT_FALSE(files.CreateTempNextTo(target));
+    EXPECT_EQ(fault.rfind(target + ": ", 0), 0u) << fault;
+  }
+  EXPECT_TRUE(fs::is_empty(folder.Root()));
+}
+
 }  // namespace
