@@ -4,39 +4,37 @@
 #include "app/aboutdlg.h"
 #include "app/resource.h"
 #include "app/templates.h"
-#include "board/boardids.h"
-#include "driver/discovery.h"
-#include "platform/devenum.h"
 
 namespace {
 
-// The controls that start or parameterise an operation, in the order they
-// are switched.
-constexpr int kOperationControls[] = {
-    IDC_SAVE_TO_FILE,   IDC_VENDOR_ID,    IDC_WRITE_EEPROM, IDC_RADIO_CUSTOM_SIZE, IDC_VERIFY,
-    IDC_CAPTURE_FILTER, IDC_RADIO_1KBYTE, IDC_RADIO_4MBYTE, IDC_RADIO_256BYTE,     IDC_RADIO_512BYTE,
-    IDC_EEPROM_KIND,    IDC_BOARD_ID,     IDC_WRITE_IDS,    IDC_READ_IDS,
-};
+// An operation's thread, as the window framework starts it.
+class FrameworkThread : public IOperationThread {
+ public:
+  explicit FrameworkThread(std::unique_ptr<ui::IWorkerThread> thread) : m_thread(std::move(thread)) {}
+  void Join() override { m_thread->Join(); }
 
-Outcome OutcomeOf(bool succeeded) { return succeeded ? Outcome::Succeeded : Outcome::Failed; }
+ private:
+  std::unique_ptr<ui::IWorkerThread> m_thread;
+};
 
 }  // namespace
 
 CQuillonDlg::CQuillonDlg(const std::string& cmdLineFile, CWnd* parent, CWinApp& app)
     : CDialog(QuillonDialogTemplate(BoardsOf(app.Services().com)), parent, app),
-      m_bAutoMode(cmdLineFile.empty() ? FALSE : TRUE),
       m_hIcon(IDR_MAINFRAME),
-      m_strCmdLineFile(cmdLineFile),
-      m_pace(app.Services().clock) {}
+      m_rules(RulesServices(app), *this, this, cmdLineFile) {}
 
-CQuillonDlg::~CQuillonDlg() {
-  JoinWorker();
-  // The records release their filter references before anything else of
-  // the dialog goes.
-  m_pCurrentDevice = nullptr;
-  m_pCaptureFilter = nullptr;
-  m_devices.clear();
-  m_deviceNames.clear();
+CQuillonDlg::~CQuillonDlg() { JoinWorker(); }
+
+DialogServices CQuillonDlg::RulesServices(CWinApp& app) {
+  const PlatformServices& services = app.Services();
+  ui::IUiToolkit* toolkit = services.ui;
+  return DialogServices{*services.com, *services.pause, *services.files, services.clock,
+                        [toolkit](std::function<void()> body) -> std::unique_ptr<IOperationThread> {
+                          std::unique_ptr<ui::IWorkerThread> thread = toolkit->StartThread(std::move(body));
+                          if (!thread) return nullptr;
+                          return std::make_unique<FrameworkThread>(std::move(thread));
+                        }};
 }
 
 std::array<CQuillonDlg::Binding, 15> CQuillonDlg::Bindings() {
@@ -95,62 +93,20 @@ BOOL CQuillonDlg::OnInitDialog() {
   if (!aboutMenu.empty()) Window()->AddSystemMenuItem(IDM_ABOUTBOX, aboutMenu);
   Window()->SetIcon(m_hIcon);
 
-  m_cmbEepromKind.SetCurSel(0);
-  m_chkVerify.SetCheck(BST_CHECKED);
-  m_chkOverridePci.SetCheck(BST_CHECKED);
-  m_radio256Byte.SetCheck(BST_UNCHECKED);
-  m_radio512Byte.SetCheck(BST_UNCHECKED);
-  CheckDlgButton(IDC_RADIO_1KBYTE, BST_CHECKED);
-  m_radioI2C.SetCheck(BST_UNCHECKED);
-  m_nEepromSize = 1024;
-
-  IComRuntime& com = *App().Services().com;
-  com.CoInitialize();
-  FindFilterByName(com, CLSID_DeviceControlCategory, m_devices, *this);
-  if (!m_devices.empty()) {
-    m_chkOverridePci.EnableWindow(FALSE);
-  } else {
-    FindFilterByName(com, KSCATEGORY_VIDEO, m_devices, *this);
-    if (m_devices.empty()) {
-      EnableControls(FALSE);
-      ShowError("No Analog Capture found!");
-      return FALSE;
-    }
-    // Boards of the video category are reached over I2C.
-    m_radio256Byte.SetCheck(BST_CHECKED);
-    m_nEepromSize = 256;
-    m_radio512Byte.SetCheck(BST_UNCHECKED);
-    m_radioI2C.SetCheck(BST_CHECKED);
-    CheckDlgButton(IDC_RADIO_1KBYTE, BST_UNCHECKED);
-    m_nChipClass = kChipClassCorvel;
-  }
-
-  m_deviceNames = BuildDeviceNameList(m_devices);
-  // By position: the list shows discovery order despite its sorted style.
-  for (std::size_t i = 0; i < m_deviceNames.size(); ++i)
-    m_cmbCaptureFilter.InsertString(static_cast<int>(i), m_deviceNames[i]);
-  const bool listed = m_nInitialDevice >= 0 && static_cast<std::size_t>(m_nInitialDevice) < m_devices.size();
-  m_cmbCaptureFilter.SetCurSel(listed ? m_nInitialDevice : 0);
-  OnCbnSelchangeCaptureFilter();
-
-  m_job.pDlg = this;
-  m_job.strFileName = m_strCmdLineFile;
-  m_job.bWriteToEeprom = 1;
-  return TRUE;
+  m_rules.Open();
+  return m_rules.DeviceCount() > 0 ? TRUE : FALSE;
 }
 
-// The rest of the initialisation, once the window is up: a class-0 board's
-// IDs take 256 pauses to read, and the window would wait for them.
+// The rest of the initialisation, once the window is up, so that it does
+// not wait for the ID read.
 void CQuillonDlg::OnShown() {
-  if (m_devices.empty()) return;
-  ReadIdsOfCurrentBoard();
-  if (m_bAutoMode) StartJob();
+  HandOverTyped();
+  m_rules.Shown();
 }
 
-void CQuillonDlg::EnableControls(BOOL enable) {
-  for (int id : kOperationControls) GetDlgItem(id)->EnableWindow(enable);
-  // "Write" waits for IDs read from the current board.
-  if (enable && !m_bIdsOfCurrentBoard) m_btnWriteIds.EnableWindow(FALSE);
+void CQuillonDlg::HandOverTyped() {
+  m_rules.TakeTyped(TypedValues{m_chkVerify.GetCheck() == BST_CHECKED, m_chkOverridePci.GetCheck() == BST_CHECKED,
+                                GetDlgItemText(IDC_VENDOR_ID), GetDlgItemText(IDC_BOARD_ID)});
 }
 
 void CQuillonDlg::OnSysCommand(unsigned command) {
@@ -164,9 +120,26 @@ void CQuillonDlg::OnSysCommand(unsigned command) {
 
 void CQuillonDlg::OnBnClickedExit() { OnOK(); }
 
-void CQuillonDlg::OnBnClickedReadIds() { ReadIdsOfCurrentBoard(); }
+void CQuillonDlg::OnBnClickedReadIds() {
+  HandOverTyped();
+  m_rules.ReadIds();
+}
 
 void CQuillonDlg::OnBnClickedWriteIds() {
-  m_lastOutcome = OutcomeOf(WriteBoardIds(CurrentBoard(), VendorIdText(), BoardIdText()));
-  ResetProgress();
+  HandOverTyped();
+  m_rules.WriteIds();
 }
+
+void CQuillonDlg::OnBnClicked256Byte() { m_rules.ChooseSize(SizeChoice::Bytes256, m_editCustomSize.GetWindowText()); }
+void CQuillonDlg::OnBnClicked512Byte() { m_rules.ChooseSize(SizeChoice::Bytes512, m_editCustomSize.GetWindowText()); }
+void CQuillonDlg::OnBnClicked1kByte() { m_rules.ChooseSize(SizeChoice::Bytes1k, m_editCustomSize.GetWindowText()); }
+void CQuillonDlg::OnBnClicked4MByte() { m_rules.ChooseSize(SizeChoice::Bytes4M, m_editCustomSize.GetWindowText()); }
+void CQuillonDlg::OnBnClickedCustomSize() { m_rules.ChooseSize(SizeChoice::Custom, m_editCustomSize.GetWindowText()); }
+
+// Runs before the click that moved the focus, so a typed size counts for
+// the operation that click starts.
+void CQuillonDlg::OnEnKillfocusCustomSize() { m_rules.LeaveCustomSize(m_editCustomSize.GetWindowText()); }
+
+void CQuillonDlg::OnCbnSelchangeEepromKind() { m_rules.ChooseKind(m_cmbEepromKind.GetCurSel()); }
+
+void CQuillonDlg::OnCbnSelchangeCaptureFilter() { m_rules.ChooseDevice(m_cmbCaptureFilter.GetCurSel()); }

@@ -63,8 +63,7 @@ class FolderBench {
     CBatchConsole console(out, err, false, [] { return std::chrono::steady_clock::now(); });
     CBatchFrontEnd frontEnd("quillon", console);
     StdFileSystem files;
-    if (frontEnd.Parse(args) || frontEnd.Run(HeadlessDialogs("quillon", bench->Com(), pause), files) != kBatchSucceeded)
-      return -1;
+    if (frontEnd.Parse(args) || frontEnd.Run(BatchDialogs(bench->Com(), pause), files) != kBatchSucceeded) return -1;
     return static_cast<long>(bench->GetLog().RequestCount());
   }
 

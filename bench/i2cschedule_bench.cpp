@@ -79,7 +79,7 @@ void BM_I2cOperation(benchmark::State& state, Case c) {
     CBatchConsole console(out, err, false, [] { return std::chrono::steady_clock::time_point(); });
     CBatchFrontEnd frontEnd("quillon", console);
     const std::uint64_t start = board.clock->NowUs();
-    if (frontEnd.Parse(args) || frontEnd.Run(HeadlessDialogs("quillon", *board.runtime, *board.clock), files) != 0) {
+    if (frontEnd.Parse(args) || frontEnd.Run(BatchDialogs(*board.runtime, *board.clock), files) != 0) {
       state.SkipWithError(("operation failed: " + err.str() + board.errors.str()).c_str());
       break;
     }

@@ -38,7 +38,7 @@ double TimedRun(const std::vector<std::string>& args) {
   if (frontEnd.Parse(all)) return -1;
   RealPause pause;
   const auto start = std::chrono::steady_clock::now();
-  const int status = frontEnd.Run(HeadlessDialogs("quillon", bench.Com(), pause), files);
+  const int status = frontEnd.Run(BatchDialogs(bench.Com(), pause), files);
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
   return status == kBatchSucceeded ? wall.count() : -1;
 }

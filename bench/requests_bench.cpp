@@ -105,7 +105,7 @@ void BM_Progress_Headless(benchmark::State& state) {
   if (!rig.started) state.SkipWithError("dialog did not start");
   std::int64_t i = 0;
   for (auto _ : state) {
-    rig.dlg.SetProgressPos(static_cast<int>(i & 0x3FF));
+    rig.dlg.Rules().SetProgressPos(static_cast<int>(i & 0x3FF));
     ClearNowAndThen(state, rig, i++);
   }
   state.SetItemsProcessed(state.iterations());
@@ -119,7 +119,7 @@ void BM_Progress_QtOnUiThread(benchmark::State& state) {
   DialogBench<ui::QtToolkit> rig(DefaultBoard("4146", CLSID_DeviceControlCategory), pause);
   if (!rig.started) state.SkipWithError("dialog did not start");
   int i = 0;
-  for (auto _ : state) rig.dlg.SetProgressPos(i++ & 0x3FF);
+  for (auto _ : state) rig.dlg.Rules().SetProgressPos(i++ & 0x3FF);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Progress_QtOnUiThread);
@@ -134,7 +134,7 @@ void BM_Progress_QtFromWorker(benchmark::State& state) {
   for (auto _ : state) {
     QEventLoop loop;
     std::thread worker([&] {
-      for (int i = 0; i < kUpdates; ++i) rig.dlg.SetProgressPos(i & 0x3FF);
+      for (int i = 0; i < kUpdates; ++i) rig.dlg.Rules().SetProgressPos(i & 0x3FF);
       QMetaObject::invokeMethod(
           &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });

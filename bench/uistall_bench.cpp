@@ -37,7 +37,7 @@ void BM_UiStall_QtWorkerStreamsProgress(benchmark::State& state) {
     });
     tick.start(0);
     std::thread worker([&] {
-      for (int i = 0; i < updates; ++i) rig.dlg.SetProgressPos(i & 0x3FF);
+      for (int i = 0; i < updates; ++i) rig.dlg.Rules().SetProgressPos(i & 0x3FF);
       QMetaObject::invokeMethod(
           &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });

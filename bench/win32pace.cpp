@@ -72,9 +72,9 @@ Pace MsPerRequest(ui::IUiToolkit& toolkit, int bytes) {
   app.SetAppName("quillon");
   CQuillonDlg dlg("", nullptr, app);
   if (!dlg.Create()) return Pace{};
-  JobSettings settings = dlg.TakeJobSettings();
+  JobSettings settings = dlg.Rules().TakeJobSettings();
   settings.eepromSize = bytes;
-  TimedProgress feedback(dlg);
+  TimedProgress feedback(dlg.Rules());
   double ms = 0;
   std::thread worker([&] {
     // The window's own start (the ID read) is over by then.

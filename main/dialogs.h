@@ -7,6 +7,6 @@
 class IComRuntime;
 class IPause;
 
-// The main dialogs of a batch run, each on a headless toolkit of its own
-// over `com` and `pause`.
-CBatchFrontEnd::Dialogs HeadlessDialogs(const std::string& appName, IComRuntime& com, IPause& pause);
+// The main dialogs of a batch run: the dialog's rules without a window,
+// each over `com` and `pause`, its operations on threads of their own.
+CBatchFrontEnd::Dialogs BatchDialogs(IComRuntime& com, IPause& pause);

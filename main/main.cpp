@@ -215,7 +215,7 @@ int RunBatchOn(CBatchConsole& console, CBatchFrontEnd& frontEnd, ProgramOptions 
   const std::shared_ptr<IComRuntime> com = OpenBackend(options, frontEnd.Claims(), say, trace.Trace(), &error);
   if (!com) return frontEnd.Failure(error);
   RealPause realPause;
-  return frontEnd.Run(HeadlessDialogs(appName, *com, PauseOf(*com, realPause)), files);
+  return frontEnd.Run(BatchDialogs(*com, PauseOf(*com, realPause)), files);
 }
 
 int RunBatch(const ProgramOptions& options, CTraceFile& trace, const std::string& appName,

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 build=build/tsan
 targets=(quillon_app_tests quillon_app_qt_tests quillon_batch_tests quillon_batch_i2cdev_tests quillon_sweep_tests quillon_qt_tests
-         quillon_headless_tests)
+         quillon_headless_tests quillon_workflows_tests)
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUILLON_WERROR=ON -DQUILLON_SANITIZE=thread >/dev/null
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 # Qt is not built with the sanitizer: its own copies between its threads

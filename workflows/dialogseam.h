@@ -8,10 +8,9 @@
 #include "driver/outcome.h"
 #include "workflows/jobsettings.h"
 
-// The main dialog as a front end without a window of its own drives it:
-// typed commands in, typed events out. The commands go through the same
-// handlers and enable rules as the window's controls, so both front ends
-// keep one set of rules.
+// The main dialog as a front end drives it: typed commands in, typed events
+// out. The window's controls reach the same rules (workflows/dialogrules.h),
+// so both front ends keep one set of enable rules and flows.
 
 // What the dialog tells its front end, on the thread that made the change
 // (the UI thread or the operation's worker), blocking it until handled.
@@ -48,7 +47,7 @@ struct VerifyMismatch {
 };
 
 // UI thread only. Each command returns false, changing nothing, when the
-// dialog does not take it now (its control is disabled or hidden).
+// dialog does not take it now (its part is disabled or hidden).
 class IDialogSeam {
  public:
   virtual ~IDialogSeam() = default;

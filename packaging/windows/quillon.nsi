@@ -51,8 +51,10 @@ Section "Uninstall"
   Delete "$INSTDIR\quillon.exe"
   Delete "$INSTDIR\quillonw.exe"
   Delete "$INSTDIR\README.txt"
-  Delete "$INSTDIR\uninstall.exe"
-  RMDir "$INSTDIR"
+  ; The uninstaller may still be ending when its copy gets here: then it,
+  ; and with it the folder, go at the next restart.
+  Delete /REBOOTOK "$INSTDIR\uninstall.exe"
+  RMDir /REBOOTOK "$INSTDIR"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
   ; This is the uninstaller's copy in a temporary folder of its own: both
   ; go at the next restart, the file first, whichever order the system

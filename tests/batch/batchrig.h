@@ -28,10 +28,10 @@ class BatchRig {
     CBatchConsole console(out, err, false, [] { return std::chrono::steady_clock::time_point(); });
     CBatchFrontEnd frontEnd("quillon", console);
     if (const std::optional<int> status = frontEnd.Parse(args)) return *status;
-    if (!trace) return frontEnd.Run(HeadlessDialogs("quillon", bench.Com(), bench.Pause()), files);
+    if (!trace) return frontEnd.Run(BatchDialogs(bench.Com(), bench.Pause()), files);
     const std::shared_ptr<IComRuntime> traced =
         TraceBackend(std::shared_ptr<IComRuntime>(&bench.Com(), [](IComRuntime*) {}), *trace);
-    return frontEnd.Run(HeadlessDialogs("quillon", *traced, bench.Pause()), files);
+    return frontEnd.Run(BatchDialogs(*traced, bench.Pause()), files);
   }
 
   std::vector<std::string> ErrLines() const { return Lines(err.str()); }

@@ -65,7 +65,7 @@ TEST(OptionTable, HoldsEveryOptionOnceWithWhatItsValueNeeds) {
 TEST(OptionTable, TheBoardChoicesAreTheBoardsTheDriverKnows) {
   const BuildFeatures linux = Build(true, true, false);
   for (int number = 0; number <= 9999; ++number) {
-    char text[5];
+    char text[12];  // room for any int, so the compiler sees no truncation
     std::snprintf(text, sizeof text, "%04d", number);
     const ReadArgument read = ReadOption(std::string("--board=") + text, OptionParser::Program, linux);
     EXPECT_EQ(read.error.empty(), ChipClassFromDeviceId(text, -1) != -1) << text;

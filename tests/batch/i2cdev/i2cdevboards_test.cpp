@@ -51,7 +51,7 @@ class ModelBoard : public I2cDevBoard {
     CBatchConsole console(out, err, false, [] { return std::chrono::steady_clock::time_point(); });
     CBatchFrontEnd frontEnd("quillon", console);
     if (const std::optional<int> status = frontEnd.Parse(args)) return *status;
-    return frontEnd.Run(HeadlessDialogs("quillon", *runtime, *clock), files);
+    return frontEnd.Run(BatchDialogs(*runtime, *clock), files);
   }
 
   // What the run said, for a failing assertion.

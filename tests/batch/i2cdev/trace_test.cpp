@@ -27,7 +27,7 @@ TEST(I2cDevTrace, ASaveTracesOneReadOfTheWholeChipWithTheBytesRead) {
   ASSERT_FALSE(frontEnd.Parse({"--size=256", "--save=saved.bin"}));
   const std::shared_ptr<IComRuntime> traced =
       TraceBackend(std::shared_ptr<IComRuntime>(board.runtime.get(), [](IComRuntime*) {}), writer);
-  const int status = frontEnd.Run(HeadlessDialogs("quillon", *traced, *board.clock), files);
+  const int status = frontEnd.Run(BatchDialogs(*traced, *board.clock), files);
   ASSERT_EQ(status, kBatchSucceeded) << out.str() << err.str() << board.errors.str();
 
   std::vector<std::string> lines;

@@ -59,7 +59,7 @@ class StandIn : public ::testing::Test {
     CBatchConsole console(out, err, false, [] { return std::chrono::steady_clock::time_point(); });
     CBatchFrontEnd frontEnd("quillon", console);
     if (const std::optional<int> status = frontEnd.Parse(args)) return *status;
-    return frontEnd.Finish(frontEnd.Run(HeadlessDialogs("quillon", *runtime, pause), files));
+    return frontEnd.Finish(frontEnd.Run(BatchDialogs(*runtime, pause), files));
   }
   Bytes Read(const std::string& path) const {
     std::ifstream in(path, std::ios::binary);

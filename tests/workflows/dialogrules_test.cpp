@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The dialog through its seam: the same enable rules as its window, every
-// message and status change as an event, questions answered by the front end.
+// The dialog's rules through their seam, without a window: the enable rules,
+// every message and status change as an event, questions answered by the
+// front end.
 #include <gtest/gtest.h>
 
-#include "app/dialogsession.h"
-#include "tests/support/dialogrig.h"
+#include "tests/support/memoryfiles.h"
+#include "tests/support/simboards.h"
+#include "workflows/dialogrules.h"
 
 namespace {
 
@@ -30,18 +32,20 @@ class Listener : public IDialogListener {
 struct Session {
   explicit Session(const std::vector<sim::BoardConfig>& boards, int device = 0) {
     for (const sim::BoardConfig& board : boards) bench.AddBoard(board);
-    seam = std::make_unique<CDialogSession>("quillon", std::make_unique<ui::HeadlessToolkit>(),
-                                            PlatformServices{nullptr, &bench.Com(), &files, &bench.Pause()}, listener,
-                                            device);
-    EXPECT_TRUE(seam->Open());
+    seam = std::make_unique<CDialogRules>(
+        DialogServices{bench.Com(), bench.Pause(), files, [] { return std::chrono::steady_clock::time_point(); },
+                       &StartOwnThread},
+        listener);
+    seam->SetInitialDevice(device);
+    seam->Open();
   }
   sim::Bench bench;
   MemoryFileSystem files;
   Listener listener;
-  std::unique_ptr<CDialogSession> seam;
+  std::unique_ptr<CDialogRules> seam;
 };
 
-TEST(DialogSession, CommandsKeepTheDialogsEnableRules) {
+TEST(DialogRules, CommandsKeepTheDialogsEnableRules) {
   Session s(ThreeBoards(), 1);
   ASSERT_EQ(s.seam->DeviceCount(), 3);
   EXPECT_EQ(s.seam->SelectedDevice(), 1);
@@ -68,7 +72,7 @@ TEST(DialogSession, CommandsKeepTheDialogsEnableRules) {
   EXPECT_FALSE(s.seam->SelectDevice(7));
 }
 
-TEST(DialogSession, ATransferReportsAsEventsAndTakesTheSizeAsTyped) {
+TEST(DialogRules, ATransferReportsAsEventsAndTakesTheSizeAsTyped) {
   Session s({SimBoard("Corvel", "4146")});
   ASSERT_TRUE(s.seam->SetSize(SizeChoice::Custom, "300"));
   s.seam->SetPath("/saved");
@@ -88,7 +92,7 @@ TEST(DialogSession, ATransferReportsAsEventsAndTakesTheSizeAsTyped) {
   EXPECT_EQ(s.seam->LastMismatch().address, 5u);
 }
 
-TEST(DialogSession, TheFrontEndAnswersTheQuestion) {
+TEST(DialogRules, TheFrontEndAnswersTheQuestion) {
   for (Reply answer : {Reply::Cancel, Reply::Ok}) {
     sim::BoardConfig board = SimBoard("Dravin", "5208");
     Session s({board});
