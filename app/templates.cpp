@@ -85,11 +85,12 @@ DialogTemplate BuildQuillonDialog(Boards boards) {
       {IDC_CAPTURE_FILTER, ControlKind::DropDownCombo, "", {54, 137, 114, 67}, kStyleSorted | kTab, {}, 0},
       {IDC_RADIO_I2C, ControlKind::RadioButton, "I2C", {176, 132, 27, 10}, kStyleGroup | kStyleDisabled, {}, 0},
       {IDC_RADIO_DEVICE_IOCTL, ControlKind::RadioButton, "Device IOCTL", {176, 144, 59, 10}, kStyleDisabled, {}, 0},
-      {IDC_STATUS, ControlKind::Static, "Read/write status", {7, 162, 216, 9}, kStyleGroup, {}, 0},
-      {IDC_PROGRESS, ControlKind::Progress, "", {5, 174, 234, 13}, kStyleSmooth | kStyleBorder, {}, 0},
-      {IDC_SAVE_TO_FILE, ControlKind::DefPushButton, "Save to file ...", {12, 191, 56, 14}, kTab, {}, 0},
-      {IDC_WRITE_EEPROM, ControlKind::DefPushButton, "Write to EEPROM ...", {76, 191, 70, 14}, kTab, {}, 0},
-      {IDC_ERASE, ControlKind::PushButton, "Erase", {154, 190, 50, 14}, kStyleHidden | kTab, {}, 0},
+      // Two lines: a stopped operation's text ends with the addresses it wrote.
+      {IDC_STATUS, ControlKind::Static, "Read/write status", {7, 161, 232, 17}, kStyleGroup, {}, 0},
+      {IDC_PROGRESS, ControlKind::Progress, "", {5, 180, 234, 13}, kStyleSmooth | kStyleBorder, {}, 0},
+      {IDC_SAVE_TO_FILE, ControlKind::DefPushButton, "Save to file ...", {12, 198, 56, 14}, kTab, {}, 0},
+      {IDC_WRITE_EEPROM, ControlKind::DefPushButton, "Write to EEPROM ...", {76, 198, 70, 14}, kTab, {}, 0},
+      {IDC_ERASE, ControlKind::PushButton, "Erase", {154, 197, 50, 14}, kStyleHidden | kTab, {}, 0},
       // Bytes done and time left of the running operation.
       {IDC_PROGRESS_TEXT, ControlKind::Static, "", {7, 220, 180, 9}, kStyleNone, {}, 0},
       {IDOK, ControlKind::DefPushButton, "&Exit", {192, 218, 50, 13}, kTab, {}, 0},

@@ -5,9 +5,9 @@
 # with twm for the title bars:
 #   scripts/screenshots.sh [qt] [win32]
 # The Qt window is build/release's program (built here); the Win32 window is
-# the 32-bit quillonw.exe under Wine (scripts/build-windows.sh --no-tests i686
-# builds it when missing). Writes docs/*.png; the main window at 1x, 1.5x and
-# 2x goes to build/screenshots/.
+# the 32-bit quillonw.exe under Wine (built here too, or by
+# scripts/build-windows.sh --no-tests i686 the first time). Writes docs/*.png;
+# the main window at 1x, 1.5x and 2x goes to build/screenshots/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 toolkits=("$@")
@@ -87,11 +87,13 @@ shoot() {
   echo "$name"
 }
 
-# Keys to a window, with the pointer on it so that twm keeps its focus.
+# Keys to a window, with the pointer in its middle so that twm keeps its focus
+# (near the window's corner, Qt took no Alt+Space).
 keys() {
-  local target=$1
+  local target=$1 width height
   shift
-  xdotool mousemove --window "$target" 5 5 windowfocus --sync "$target" key --delay 200 "$@"
+  read -r width height < <(xdotool getwindowgeometry "$target" | awk '/Geometry:/ {split($2, g, "x"); print g[1], g[2]}')
+  xdotool mousemove --window "$target" $((width / 2)) $((height / 2)) windowfocus --sync "$target" key --delay 200 "$@"
 }
 
 # A click on the main dialog's control at the centre of its rectangle in dialog
@@ -151,7 +153,7 @@ take() {
 
   # A 4 MiB erase: the progress with time left, then the stop question.
   click "$main" 215 97  # 4MByte
-  click "$main" 179 197 # Erase
+  click "$main" 179 204 # Erase
   sleep 8
   shoot "$main" "docs/progress-time-left$suffix.png"
   keys "$main" Escape
@@ -162,6 +164,8 @@ take() {
   box=$(window "$box_title")
   keys "$box" Return
   sleep 1
+  # What the stop wrote, also in the status line.
+  shoot "$main" "docs/erase-stopped$suffix.png"
   keys "$main" Escape # idle: ends the window
   wait "$app"
 
@@ -215,7 +219,11 @@ for toolkit in "${toolkits[@]}"; do
     scales set_qt_dpi start_qt ""
   else
     program=build/windows/i686/quillon/main/quillonw.exe
-    [ -f "$program" ] || scripts/build-windows.sh --no-tests i686
+    if [ -f build/windows/i686/quillon/CMakeCache.txt ]; then
+      cmake --build build/windows/i686/quillon -j"$(nproc)" --target quillonw >/dev/null
+    else
+      scripts/build-windows.sh --no-tests i686
+    fi
     export WINEPREFIX=$out/wineprefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     wineboot -i >/dev/null 2>&1
     wine reg delete 'HKCU\Software\Quillon' /f >/dev/null 2>&1 || true

@@ -46,7 +46,21 @@ std::unique_ptr<IWorkerThread> HeadlessToolkit::StartThread(std::function<void()
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (m_bThreadStartFails) return nullptr;
   }
-  return std::make_unique<StdWorkerThread>(std::move(body));
+  {
+    const std::lock_guard<std::mutex> lock(m_workers->mutex);
+    ++m_workers->running;
+  }
+  return std::make_unique<StdWorkerThread>([workers = m_workers, body = std::move(body)] {
+    body();
+    const std::lock_guard<std::mutex> lock(workers->mutex);
+    --workers->running;
+    workers->done.notify_all();
+  });
+}
+
+void HeadlessToolkit::WaitForWorkers() const {
+  std::unique_lock<std::mutex> lock(m_workers->mutex);
+  m_workers->done.wait(lock, [this] { return m_workers->running == 0; });
 }
 
 template <class T>

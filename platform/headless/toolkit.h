@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -48,6 +49,8 @@ class HeadlessToolkit : public IUiToolkit {
   void SetKeepChanges(bool keep);
   // From now on no worker thread can be started.
   void SetThreadStartFails(bool fails);
+  // Returns once every worker thread started here has run its body.
+  void WaitForWorkers() const;
 
   // The newest live window built from template `dialogId`, or null.
   HeadlessWindow* Window(int dialogId) const;
@@ -72,7 +75,15 @@ class HeadlessToolkit : public IUiToolkit {
   FileDialogResult AskFileDialog(const FileDialogRequest& request, std::string* path);
   void EnterModal(HeadlessWindow& window);
 
+  // The bodies still running; shared, as a detached worker may outlive us.
+  struct Workers {
+    std::mutex mutex;
+    std::condition_variable done;
+    int running = 0;
+  };
+
   mutable std::recursive_mutex m_mutex;
+  std::shared_ptr<Workers> m_workers = std::make_shared<Workers>();
   MessageBoxHandler m_messageBoxHandler;
   FileDialogHandler m_fileDialogHandler;
   ModalHandler m_modalHandler;

@@ -18,7 +18,13 @@ class HeadlessWindowSystem : public IWindowSystem {
       // Nobody is there to agree to a question.
       return (type & kMessageBoxButtonsMask) == MB_OK ? IDOK : IDCANCEL;
     });
-    m_toolkit.SetModalHandler([](HeadlessWindow& window) { window.PressEscape(); });
+    // Nobody closes a window while its operation runs: an operation the
+    // window started by itself (the automatic mode) ends it, and Escape
+    // into it would only ask whether to stop.
+    m_toolkit.SetModalHandler([this](HeadlessWindow& window) {
+      m_toolkit.WaitForWorkers();
+      if (!window.Ended()) window.PressEscape();
+    });
     m_toolkit.SetKeepChanges(false);
   }
   IUiToolkit& Toolkit() override { return m_toolkit; }

@@ -51,6 +51,8 @@ TEST_F(Program, HeadlessToolkitRunsTheAutomaticModeAndEnds) {
   const ChildResult r = Run({"--toolkit=headless", sim, folder.Path("image.bin")});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("quillon: Please reboot the system to apply the new settings!\n"), std::string::npos) << r.err;
+  // Nobody pressed anything while it ran, so nothing asked to stop it.
+  EXPECT_EQ(r.err.find("Stop programming?"), std::string::npos) << r.err;
   std::vector<std::uint8_t> written = ReadBytes(boardImage);
   written.resize(1024);
   EXPECT_EQ(written, image);

@@ -287,11 +287,11 @@ void Focus(void* dialog, int id) {
   SendMessageW(static_cast<HWND>(dialog), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(dialog, id)), TRUE);
 }
 
-void* FocusOf(void* window) {
+Keyboard KeyboardOf(void* window) {
   GUITHREADINFO info{};
   info.cbSize = sizeof info;
-  return GetGUIThreadInfo(GetWindowThreadProcessId(static_cast<HWND>(window), nullptr), &info) ? info.hwndFocus
-                                                                                               : nullptr;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(static_cast<HWND>(window), nullptr), &info)) return Keyboard{};
+  return Keyboard{info.hwndFocus, info.hwndActive};
 }
 
 void PressEscape(void* target) {

@@ -37,8 +37,14 @@ void* WindowTitled(const std::string& title);
 bool Enabled(void* dialog, int id);
 // Moves the keyboard focus to the dialog's control `id`, as a click on it would.
 void Focus(void* dialog, int id);
-// The window that has the keyboard focus in `window`'s thread.
-void* FocusOf(void* window);
+// The window that has the keyboard focus in `window`'s thread, and the
+// thread's active window (the focus is none while another program's is),
+// read at one moment.
+struct Keyboard {
+  void* focus = nullptr;
+  void* active = nullptr;
+};
+Keyboard KeyboardOf(void* window);
 // Escape pressed and released on `target`, as the system posts it.
 void PressEscape(void* target);
 void* OtherDialogOf(void* dialog);

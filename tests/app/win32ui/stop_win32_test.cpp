@@ -110,10 +110,11 @@ TEST(Win32Dialog, EraseKeepsTheLoopServingAndEscapeStopsIt) {
     progress = probe::TextOf(window, IDC_PROGRESS_TEXT);
     probe::SavePicture(window, "win32-progress.png");
 
-    void* focus = probe::FocusOf(window);
-    focusTakesKeys = focus && probe::Enabled(focus);
+    // Tests run side by side may take the activation, and the focus with it.
+    const probe::Keyboard keyboard = probe::KeyboardOf(window);
+    focusTakesKeys = keyboard.focus ? probe::Enabled(keyboard.focus) : keyboard.active != window;
     // Where no control may take it, the key would be lost and the test hang.
-    probe::PressEscape(focusTakesKeys ? focus : window);
+    probe::PressEscape(keyboard.focus && focusTakesKeys ? keyboard.focus : window);
     void* box = BoxOver(window);
     question = probe::Read(box);
     probe::SavePicture(box, "win32-stop-question.png");
