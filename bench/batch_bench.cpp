@@ -4,7 +4,9 @@
 // the transport to a folder bench that keeps every write in its image file,
 // the saved file, and a console that is not a terminal. The pause is taken
 // out; the run of --list beside it is taken off, so what is left is the
-// cost of the requests and everything each of them moves.
+// cost of the requests and everything each of them moves. Then the same
+// with the real pauses in place, the time spent in them taken off: what a
+// request costs when it starts cold after each sleep.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -22,6 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// 1024 of the 5231's chunks of 241 bytes.
+constexpr std::size_t kChunks1024 = 1024 * 241;
+
 // A folder bench with the default boards, and beside it (never in it: its
 // files are the EEPROMs) image files that leave them as they are.
 class FolderBench {
@@ -35,6 +40,7 @@ class FolderBench {
     m_ok = sim::Bench::OpenDir(m_bench.string(), &error) != nullptr;
     Copy("board0-5231.bin", "5231-4M.bin", 4 * 1024 * 1024);
     Copy("board1-5208.bin", "5208-1k.bin", 1024);
+    Copy("board0-5231.bin", "5231-1024-chunks.bin", kChunks1024);
   }
   ~FolderBench() {
     std::error_code ignored;
@@ -45,6 +51,10 @@ class FolderBench {
 
   // One batch run as the program makes it; the requests it sent, or -1.
   long Run(const std::vector<std::string>& args) {
+    NoPause pause;
+    return Run(args, pause);
+  }
+  long Run(const std::vector<std::string>& args, IPause& pause) {
     std::string error;
     std::unique_ptr<sim::Bench> bench = sim::Bench::OpenDir(m_bench.string(), &error);
     if (!bench) return -1;
@@ -53,7 +63,6 @@ class FolderBench {
     CBatchConsole console(out, err, false, [] { return std::chrono::steady_clock::now(); });
     CBatchFrontEnd frontEnd("quillon", console);
     StdFileSystem files;
-    NoPause pause;
     if (frontEnd.Parse(args) || frontEnd.Run(BatchDialogs(bench->Com(), pause), files) != kBatchSucceeded) return -1;
     return static_cast<long>(bench->GetLog().RequestCount());
   }
@@ -73,13 +82,33 @@ class FolderBench {
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-void BM_BatchPerRequest(benchmark::State& state, std::vector<std::string> args) {
-  FolderBench folder;
-  if (!folder.Ok()) state.SkipWithError("no folder bench");
+// The real pause, and the time spent in it (on the one worker thread that
+// pauses; read after the run has joined it).
+class TimedPause : public IPause {
+ public:
+  void Sleep(std::uint32_t milliseconds) override {
+    const auto start = std::chrono::steady_clock::now();
+    m_real.Sleep(milliseconds);
+    m_inside += std::chrono::steady_clock::now() - start;
+  }
+  std::chrono::steady_clock::duration Inside() const { return m_inside; }
+
+ private:
+  RealPause m_real;
+  std::chrono::steady_clock::duration m_inside{};
+};
+
+void ResolvePaths(const FolderBench& folder, std::vector<std::string>& args) {
   for (std::string& arg : args) {
     const std::size_t at = arg.find("@");
     if (at != std::string::npos) arg = arg.substr(0, at) + folder.Path(arg.substr(at + 1));
   }
+}
+
+void BM_BatchPerRequest(benchmark::State& state, std::vector<std::string> args) {
+  FolderBench folder;
+  if (!folder.Ok()) state.SkipWithError("no folder bench");
+  ResolvePaths(folder, args);
   double perRequest = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
@@ -98,6 +127,29 @@ void BM_BatchPerRequest(benchmark::State& state, std::vector<std::string> args) 
   state.counters["own_us_per_request"] = perRequest * 1e6 / static_cast<double>(state.iterations());
 }
 
+// Wall time less the time in the pauses, per request: the process start
+// is not in it, nor is any lateness of the system's timer.
+void BM_BatchPerRequestPaused(benchmark::State& state, std::vector<std::string> args) {
+  FolderBench folder;
+  if (!folder.Ok()) state.SkipWithError("no folder bench");
+  ResolvePaths(folder, args);
+  double perRequest = 0;
+  for (auto _ : state) {
+    TimedPause pause;
+    const auto start = std::chrono::steady_clock::now();
+    const long requests = folder.Run(args, pause);
+    const auto took = std::chrono::steady_clock::now() - start;
+    if (requests <= 0) {
+      state.SkipWithError("the run failed");
+      break;
+    }
+    state.SetIterationTime(Seconds(took));
+    perRequest += Seconds(took - pause.Inside()) / static_cast<double>(requests);
+    state.counters["requests"] = static_cast<double>(requests);
+  }
+  state.counters["own_us_per_request"] = perRequest * 1e6 / static_cast<double>(state.iterations());
+}
+
 #define QUILLON_BATCH(name, ...)                                                     \
   BENCHMARK_CAPTURE(BM_BatchPerRequest, name, std::vector<std::string>{__VA_ARGS__}) \
       ->UseManualTime()                                                              \
@@ -107,5 +159,17 @@ QUILLON_BATCH(program_verify_1KiB_5208, "--device=1", "--program=@5208-1k.bin", 
 QUILLON_BATCH(save_DSP_5231, "--eeprom=chdec", "--save=@out.bin");
 QUILLON_BATCH(save_4MiB_5231, "--size=4M", "--save=@out.bin");
 QUILLON_BATCH(program_verify_4MiB_5231, "--size=4M", "--program=@5231-4M.bin", "--verify")->Iterations(3);
+
+#define QUILLON_BATCH_PAUSED(name, ...)                                                    \
+  BENCHMARK_CAPTURE(BM_BatchPerRequestPaused, name, std::vector<std::string>{__VA_ARGS__}) \
+      ->UseManualTime()                                                                    \
+      ->Unit(benchmark::kMillisecond)                                                      \
+      ->Iterations(1)                                                                      \
+      ->Repetitions(3)
+// About 1024 requests each, 10 s.
+QUILLON_BATCH_PAUSED(save_1KiB_5208, "--device=1", "--save=@out.bin");
+QUILLON_BATCH_PAUSED(save_1024_chunks_5231, "--size=" + std::to_string(kChunks1024), "--save=@out.bin");
+QUILLON_BATCH_PAUSED(program_1024_chunks_5231, "--size=" + std::to_string(kChunks1024),
+                     "--program=@5231-1024-chunks.bin");
 
 }  // namespace

@@ -77,6 +77,7 @@ void BM_Erase4MiB(benchmark::State& state, bool folder) {
     const auto ioBefore = ProcessIo();
     const auto start = std::chrono::steady_clock::now();
     window->Click(IDC_ERASE);
+    dlg.JoinWorker();
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
     auto ioAfter = ProcessIo();
 

@@ -66,8 +66,11 @@ class IFileSystem {
 // are removed when a signal ends the process.
 class StdFileSystem : public IFileSystem {
  public:
-  // `onFault` hears "PATH: reason" of every call that fails.
-  explicit StdFileSystem(std::function<void(const std::string&)> onFault = {});
+  // `onFault` hears "PATH: reason" of every call that fails. `tempSeed`,
+  // where given, seeds the numbers of each temporary name in place of the
+  // process, the clock and a count of calls.
+  explicit StdFileSystem(std::function<void(const std::string&)> onFault = {},
+                         std::function<std::uint64_t()> tempSeed = {});
 
   // Whether `name` is a temporary file name of `target`'s (both plain
   // names), as a run that was ended hard can leave behind.
@@ -84,12 +87,14 @@ class StdFileSystem : public IFileSystem {
 
  private:
   void Fault(const std::string& text) const;
+  std::uint64_t TempSeed() const;
 
   // Hears every fault of the system and of its files, then tells the
   // caller's listener; the last one is kept for LastFault.
   std::function<void(const std::string&)> m_onFault;
   struct Faults;
   std::shared_ptr<Faults> m_faults;
+  std::function<std::uint64_t()> m_tempSeed;
 };
 
 // Opens `path` to write it alone, made when missing: held against other

@@ -141,12 +141,14 @@ void CDialogRules::SetProgressPos(int position) {
 }
 
 // Each update is a call on the UI thread: only a few a second, besides the
-// first and the last one of a range.
+// first and the last one of a range. The line is made only when it may be
+// shown: a request's own cost stays the request.
 void CDialogRules::ShowPace(int position, bool first) {
-  const std::string text = m_pace.Update(position);
+  m_pace.Move(position);
   const auto now = m_services.clock();
-  if (text == m_strPaceShown) return;
   if (!first && !m_pace.Done() && now - m_paceShown < kPaceInterval) return;
+  const std::string text = m_pace.Text();
+  if (text == m_strPaceShown) return;
   m_paceShown = now;
   m_strPaceShown = text;
   if (m_pView) m_pView->OnText(DialogPart::ProgressText, text);

@@ -25,11 +25,19 @@ void CProgressPace::SetRange(int lower, int upper) {
 }
 
 std::string CProgressPace::Update(int position) {
+  Move(position);
+  return Text();
+}
+
+void CProgressPace::Move(int position) {
   if (position < m_nLast) m_start = m_clock();
   m_nLast = position;
+}
+
+std::string CProgressPace::Text() const {
   const long long total = static_cast<long long>(m_nUpper) - m_nLower;
   if (total <= 0) return std::string();
-  const long long done = std::clamp(static_cast<long long>(position) - m_nLower, 0LL, total);
+  const long long done = std::clamp(static_cast<long long>(m_nLast) - m_nLower, 0LL, total);
   return ProgressText(done, total, std::chrono::duration_cast<std::chrono::milliseconds>(m_clock() - m_start));
 }
 

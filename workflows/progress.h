@@ -19,6 +19,10 @@ class CProgressPace {
   // position below the one before (a read-back after a write) starts a new
   // pass too.
   std::string Update(int position);
+  // Update without the line, for a caller that shows it only now and then.
+  void Move(int position);
+  // The line for the last position.
+  std::string Text() const;
   // The last position reached the end of the range.
   bool Done() const { return m_nLast >= m_nUpper; }
 

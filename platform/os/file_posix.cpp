@@ -5,10 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <system_error>
 
 #include "platform/file.h"
@@ -71,13 +69,9 @@ std::unique_ptr<IFile> StdFileSystem::CreateTempNextTo(const std::string& target
   }
   const std::filesystem::path dir = std::filesystem::path(final).parent_path();
   const std::string base = std::filesystem::path(final).filename().string();
-  // The name needs only to differ between runs (O_EXCL keeps a taken one
-  // safe), not the kernel's entropy, which a machine just booted may make a
-  // save wait for.
-  std::mt19937 pick(static_cast<std::uint32_t>(::getpid()) ^
-                    static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  TempNumbers numbers(TempSeed());
   for (int attempt = 0; attempt < 16; ++attempt) {
-    const std::string path = (dir / TempName(base, pick() % 1000000)).string();
+    const std::string path = (dir / TempName(base, numbers.Next())).string();
     // O_EXCL: a taken name is never overwritten. The umask may narrow the
     // mode; the file is never wider than the one it replaces.
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
@@ -98,6 +92,10 @@ std::unique_ptr<IFile> StdFileSystem::CreateTempNextTo(const std::string& target
   }
   Fault(final + ": no free temporary name beside it");
   return nullptr;
+}
+
+std::uint64_t StdFileSystem::TempSeed() const {
+  return m_tempSeed ? m_tempSeed() : FreshTempSeed(static_cast<std::uint64_t>(::getpid()));
 }
 
 bool StdFileSystem::Delete(const std::string& path) {

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <random>
 
 #include "platform/file.h"
 #include "platform/os/cleanup.h"
@@ -86,10 +85,9 @@ std::unique_ptr<IFile> StdFileSystem::CreateTempNextTo(const std::string& target
   const std::filesystem::path whole = std::filesystem::u8path(target);
   const std::filesystem::path dir = whole.parent_path();
   const std::string base = whole.filename().u8string();
-  std::random_device seed;
-  std::mt19937 pick(seed());
+  TempNumbers numbers(TempSeed());
   for (int attempt = 0; attempt < 16; ++attempt) {
-    const std::string path = (dir / std::filesystem::u8path(TempName(base, pick() % 1000000))).u8string();
+    const std::string path = (dir / std::filesystem::u8path(TempName(base, numbers.Next()))).u8string();
     // CREATE_NEW: a taken name is never overwritten.
     HANDLE handle = CreateForWriting(path, CREATE_NEW);
     if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS) continue;
@@ -104,6 +102,10 @@ std::unique_ptr<IFile> StdFileSystem::CreateTempNextTo(const std::string& target
   }
   Fault(target + ": no free temporary name beside it");
   return nullptr;
+}
+
+std::uint64_t StdFileSystem::TempSeed() const {
+  return m_tempSeed ? m_tempSeed() : FreshTempSeed(GetCurrentProcessId());
 }
 
 bool StdFileSystem::Delete(const std::string& path) {

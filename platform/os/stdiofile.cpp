@@ -3,7 +3,9 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 
@@ -89,12 +91,28 @@ std::string TempName(const std::string& base, unsigned number) {
   return "." + Stem(base) + "." + std::to_string(number) + ".tmp";
 }
 
+TempNumbers::TempNumbers(std::uint64_t seed)
+    : m_pick([seed] {
+        std::seed_seq parts{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32)};
+        return std::mt19937(parts);
+      }()) {}
+
+unsigned TempNumbers::Next() { return static_cast<unsigned>(m_pick() % 1000000); }
+
+std::uint64_t FreshTempSeed(std::uint64_t process) {
+  static std::atomic<std::uint64_t> calls{0};
+  constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15ULL;
+  const auto clock = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  return ((process * kSpread) ^ clock) * kSpread ^ calls.fetch_add(1, std::memory_order_relaxed);
+}
+
 struct StdFileSystem::Faults {
   std::mutex lock;
   std::string last;
 };
 
-StdFileSystem::StdFileSystem(FaultReporter onFault) : m_faults(std::make_shared<Faults>()) {
+StdFileSystem::StdFileSystem(FaultReporter onFault, std::function<std::uint64_t()> tempSeed)
+    : m_faults(std::make_shared<Faults>()), m_tempSeed(std::move(tempSeed)) {
   // The files outlive no system, but copies of it share one record.
   m_onFault = [faults = m_faults, onFault = std::move(onFault)](const std::string& text) {
     {

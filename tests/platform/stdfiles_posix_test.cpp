@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "platform/file.h"
 #include "platform/guardedfiles.h"
@@ -136,6 +137,37 @@ TEST_F(StdFiles, TheLastFaultNamesTheFileAndTheSystemsReason) {
   EXPECT_NE(guarded.LastFault().find(": lies in the bench folder "), std::string::npos) << guarded.LastFault();
   EXPECT_EQ(guarded.OpenRead(missing), nullptr);
   EXPECT_EQ(guarded.LastFault(), missing + ": No such file or directory");
+}
+
+// Names already taken (another run saving to the same file) are passed
+// over and left as they were; when every try is taken, the save fails.
+TEST_F(StdFiles, ATakenTemporaryNameIsPassedOverAndNeverOverwritten) {
+  constexpr std::uint64_t kSeed = 42;
+  const std::string target = folder.Path("saved.bin");
+  for (const int taken : {2, 16}) {
+    SCOPED_TRACE(taken);
+    TempNumbers numbers(kSeed);
+    std::vector<std::string> names;
+    for (int i = 0; i < taken; ++i) {
+      names.push_back(folder.Path(TempName("saved.bin", numbers.Next())));
+      std::ofstream(names.back()) << "other run";
+    }
+    StdFileSystem seeded({}, [] { return kSeed; });
+    std::unique_ptr<IFile> temp = seeded.CreateTempNextTo(target);
+    if (taken < 16) {
+      ASSERT_NE(temp, nullptr) << seeded.LastFault();
+      EXPECT_EQ(temp->Path(), folder.Path(TempName("saved.bin", numbers.Next())));
+      EXPECT_TRUE(temp->Close());
+      EXPECT_TRUE(seeded.Delete(temp->Path()));
+    } else {
+      EXPECT_EQ(temp, nullptr);
+      EXPECT_EQ(seeded.LastFault(), target + ": no free temporary name beside it");
+    }
+    for (const std::string& name : names) {
+      EXPECT_EQ(ReadText(name), "other run");
+      fs::remove(name);
+    }
+  }
 }
 
 // A file that fails keeps its own fault, for a step that has only the file.
