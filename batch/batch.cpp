@@ -237,7 +237,7 @@ class CBatchRun : private IDialogListener {
   // the device. The window never comes up, so initialisation has read no
   // IDs; "Read" runs only for an operation that uses what it finds.
   bool ApplySettings() {
-    if (m_request.size && !Did(m_dlg->SetSize(SizeOf(*m_request.size), m_request.customSize), SizeName())) return false;
+    if (m_request.size && !Did(m_dlg->SetSize(*m_request.size, m_request.customSize), SizeName())) return false;
     if (m_request.verify && !Did(m_dlg->SetVerify(*m_request.verify), "--verify")) return false;
     if (m_request.overridePci && !Did(m_dlg->SetOverridePci(*m_request.overridePci), "--override-pci")) return false;
     if (m_request.eepromKind &&
@@ -250,33 +250,17 @@ class CBatchRun : private IDialogListener {
     return Did(m_idRead.has_value(), "\"Read\"");
   }
 
-  static SizeChoice SizeOf(BatchSize size) {
-    switch (size) {
-      case BatchSize::Radio256:
-        return SizeChoice::Bytes256;
-      case BatchSize::Radio512:
-        return SizeChoice::Bytes512;
-      case BatchSize::Radio1k:
-        return SizeChoice::Bytes1k;
-      case BatchSize::Radio4M:
-        return SizeChoice::Bytes4M;
-      case BatchSize::Custom:
-        break;
-    }
-    return SizeChoice::Custom;
-  }
-
   std::string SizeName() const {
     switch (*m_request.size) {
-      case BatchSize::Radio256:
+      case SizeChoice::Bytes256:
         return "\"256Byte\"";
-      case BatchSize::Radio512:
+      case SizeChoice::Bytes512:
         return "\"512Byte\"";
-      case BatchSize::Radio1k:
+      case SizeChoice::Bytes1k:
         return "\"1kByte\"";
-      case BatchSize::Radio4M:
+      case SizeChoice::Bytes4M:
         return "\"4MByte\"";
-      case BatchSize::Custom:
+      case SizeChoice::Custom:
         break;
     }
     return "the custom size";

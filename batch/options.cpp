@@ -23,8 +23,10 @@ const std::pair<Option, BatchOperation> kOperations[] = {
     {Option::Compare, BatchOperation::Compare},   {Option::Inspect, BatchOperation::Inspect},
 };
 
-const std::map<std::string, BatchSize> kSizes = {
-    {"256", BatchSize::Radio256}, {"512", BatchSize::Radio512}, {"1k", BatchSize::Radio1k}, {"4M", BatchSize::Radio4M}};
+const std::map<std::string, SizeChoice> kSizes = {{"256", SizeChoice::Bytes256},
+                                                  {"512", SizeChoice::Bytes512},
+                                                  {"1k", SizeChoice::Bytes1k},
+                                                  {"4M", SizeChoice::Bytes4M}};
 
 // A device index of more digits would not fit an int.
 constexpr std::size_t kMaxDigits = 9;
@@ -166,7 +168,7 @@ class Parser {
   }
   bool Size(const std::string& value) {
     const auto radio = kSizes.find(value);
-    m_request.size = radio != kSizes.end() ? radio->second : BatchSize::Custom;
+    m_request.size = radio != kSizes.end() ? radio->second : SizeChoice::Custom;
     if (radio == kSizes.end()) m_request.customSize = value;
     return true;
   }

@@ -5,12 +5,11 @@
 #include <vector>
 
 #include "batch/optiontable.h"
+#include "workflows/dialogseam.h"
 
 // What `--batch` was asked to do: one operation and the dialog settings to
 // make before it. Every option is one token, "--name" or "--name=value".
 enum class BatchOperation { None, List, ReadIds, WriteIds, Save, Program, Erase, Compare, Inspect };
-
-enum class BatchSize { Radio256, Radio512, Radio1k, Radio4M, Custom };
 
 struct BatchRequest {
   BatchOperation operation = BatchOperation::None;
@@ -20,8 +19,8 @@ struct BatchRequest {
   std::string deviceOption = "--device=0";  // the option as typed, for the refusal of an index
   bool allDevices = false;                  // --device=all: every device the list holds
   std::optional<int> eepromKind;            // 0 board configuration, 1 channel decoder
-  std::optional<BatchSize> size;
-  std::string customSize;  // BatchSize::Custom: decimal text as typed
+  std::optional<SizeChoice> size;
+  std::string customSize;  // SizeChoice::Custom: decimal text as typed
   std::optional<bool> verify;
   std::optional<bool> overridePci;
   std::string backup;  // --program, --erase: saved first when not empty

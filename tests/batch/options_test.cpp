@@ -17,14 +17,14 @@ TEST(BatchOptions, ValidLinesGiveTheirRequest) {
   EXPECT_EQ(r.boardId, "00fF");
   EXPECT_EQ(r.devices, std::vector<int>{2});
   EXPECT_FALSE(IsParallel(r));
-  EXPECT_EQ(r.size, BatchSize::Radio4M);
+  EXPECT_EQ(r.size, SizeChoice::Bytes4M);
   EXPECT_EQ(r.verify, true);  // the last of the two
   EXPECT_EQ(r.eepromKind, 1);
   EXPECT_FALSE(r.overridePci.has_value());
   EXPECT_TRUE(r.yes);
 
   ASSERT_TRUE(ParseBatchArgs({"--size=123456789", "--program=a.bin", "--backup=b.bin"}, &r, &error)) << error;
-  EXPECT_EQ(r.size, BatchSize::Custom);
+  EXPECT_EQ(r.size, SizeChoice::Custom);
   EXPECT_EQ(r.customSize, "123456789");
   EXPECT_EQ(r.file, "a.bin");
   EXPECT_EQ(r.backup, "b.bin");
