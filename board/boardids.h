@@ -16,7 +16,8 @@ struct IdReadout {
 // Reads the vendor and board IDs from the board configuration EEPROM by the
 // board's chip class. Class 0 also finds the ID position (0 when the script
 // has no ID entry); class 1 also the position of the chip's START block
-// (unknown when the header is not valid). A failed read gives `read` false.
+// (unknown when the header is not valid). A failed read gives `read` false;
+// a failed read of the START block shows the IDs but does not succeed.
 IdReadout ReadBoardIds(const BoardTarget& board);
 
 // Writes the IDs typed in the two fields back by the board's chip class;
