@@ -9,5 +9,6 @@
 //   temporary files of saves in progress and end the process with status
 //   128 + the signal's number; the files replaced by those saves stay as
 //   they were;
-// - a write to a pipe without a reader fails instead of ending the process.
+// - a write to a pipe without a reader, or past the file size limit, fails
+//   instead of ending the process.
 void PrepareProcess();

@@ -26,6 +26,9 @@ void PrepareProcess() {
   // A reader that went away is a failed write, told and cleaned up like a
   // full disk, not the end of the process with a temporary file left over.
   ::signal(SIGPIPE, SIG_IGN);
+  // Likewise a file that reaches the size limit (ulimit -f): the write
+  // fails with EFBIG and the save says so.
+  ::signal(SIGXFSZ, SIG_IGN);
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     struct sigaction old {};
     if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;

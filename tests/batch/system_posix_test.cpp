@@ -271,6 +271,21 @@ TEST_F(BatchProgram, AnInterruptedSaveLeavesTheEarlierFileAndNoTemporaryFile) {
   }
 }
 
+// Under a file size limit (ulimit -f) a save fails with its reason; the
+// signal the kernel sends for it ends nothing.
+TEST_F(BatchProgram, ASaveThatReachesTheFileSizeLimitFailsAndKeepsTheEarlierFile) {
+  const std::string target = folder.Path("kept.bin");
+  const Bytes earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+  folder.Write(target, earlier);
+  const ProgramResult r = RunChild("prlimit", {"--fsize=4096", QUILLON_BINARY, "--batch", folder.SimOption(),
+                                               "--size=65536", "--save=" + target});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(": File too large\n"), std::string::npos) << r.err;
+  EXPECT_EQ(folder.Read(target), earlier);
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path("")))
+    EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+}
+
 TEST_F(BatchProgram, AReaderThatWentAwayFailsTheRunAndLeavesNoTemporaryFile) {
   RunningProgram program(
       {"--batch", folder.SimOption(), "--size=256", "--device=0,1", "--save=" + folder.Path("saved{index}.bin")}, true);
