@@ -17,6 +17,11 @@ constexpr std::chrono::milliseconds kPaceInterval{250};
 
 void CDialogRules::SetPath(const std::string& path) { m_path = path; }
 
+void CDialogRules::Halt() {
+  m_bHalted = true;
+  m_stop.Request();
+}
+
 bool CDialogRules::StartTransfer(const std::string& path, TransferKind kind) {
   if (m_bWorkerRunning) return false;
   m_strJobFile = path;
@@ -31,6 +36,8 @@ bool CDialogRules::StartJob() {
   Enable(DialogPart::Erase, false);
   m_lastMismatch = VerifyMismatch();
   m_stop.Reset();
+  // A halt that came in between is not lost to the reset.
+  if (m_bHalted) m_stop.Request();
   m_strLastFault.clear();
   m_jobSettings = TakeJobSettings();
   m_bWorkerRunning = true;

@@ -140,6 +140,7 @@ class CDialogRules : public IDialogSeam, public IFeedback {
   void SetPath(const std::string& path) override;
   std::optional<Outcome> Run(DialogOperation operation) override;
   VerifyMismatch LastMismatch() override { return m_lastMismatch; }
+  void Halt() override;
 
   // A window's commands: its control was offered, so each is taken.
   void ChooseDevice(int index);
@@ -256,6 +257,7 @@ class CDialogRules : public IDialogSeam, public IFeedback {
   std::atomic<std::thread::id> m_workerThread{};
   std::atomic<Outcome> m_lastOutcome{Outcome::Succeeded};
   StopSignal m_stop;  // reset for each background operation
+  std::atomic<bool> m_bHalted{false};
   // The running operation's pace; used by the thread that runs it.
   CProgressPace m_pace;
   std::chrono::steady_clock::time_point m_paceShown{};

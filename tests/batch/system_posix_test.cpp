@@ -244,7 +244,7 @@ TEST_F(BatchProgram, ABenchFileFaultIsTheLineOfItsBoard) {
   EXPECT_EQ(messages[0], fault);
 }
 
-TEST_F(BatchProgram, AnInterruptedSaveLeavesTheEarlierFileAndNoTemporaryFile) {
+TEST_F(BatchProgram, AnInterruptedSaveSaysHowFarItGotAndLeavesTheEarlierFileAndNoTemporaryFile) {
   // A 4 MiB EEPROM in real time: the save runs for minutes unless stopped.
   folder.MakeBench("real");
   folder.Write(folder.Bench() + "/" + folder.Description()["boards"][0]["boardImage"].get<std::string>(),
@@ -262,6 +262,10 @@ TEST_F(BatchProgram, AnInterruptedSaveLeavesTheEarlierFileAndNoTemporaryFile) {
     // The status line comes once the temporary file is there.
     ASSERT_EQ(program.Line(), "Reading from Board-EEPROM...\n");
     program.Signal(c.signal);
+    // It stops at its next request and says so.
+    const std::string stopped = program.Line();
+    EXPECT_EQ(stopped.rfind("Saving stopped by the user after ", 0), 0u) << stopped;
+    EXPECT_NE(stopped.find(" of 4194304 bytes: no file was kept!"), std::string::npos) << stopped;
     EXPECT_EQ(program.Wait(), c.status);
     EXPECT_EQ(folder.Read(target), earlier);
     for (const std::string& dir : {folder.Path(""), folder.Bench()}) {
