@@ -545,7 +545,8 @@ int CBatchFrontEnd::RunBoards(const Dialogs& dialogs, IFileSystem& files) {
     CBoardReport::Ending ending;
   };
   std::vector<std::unique_ptr<Board>> boards;
-  boards.push_back(std::make_unique<Board>(m_console, m_request, devices.front(), m_appName, m_usage, dialogs, files, m_halt));
+  boards.push_back(
+      std::make_unique<Board>(m_console, m_request, devices.front(), m_appName, m_usage, dialogs, files, m_halt));
   const int count = boards.front()->run.Open();
   if (count == 0) {
     boards.front()->report.Finish(boards.front()->run.Ending(kBatchFailed));
@@ -560,7 +561,8 @@ int CBatchFrontEnd::RunBoards(const Dialogs& dialogs, IFileSystem& files) {
     if (device >= count) return UsageError(DeviceOutOfRange(m_request.deviceOption, device, count));
 
   for (std::size_t i = 1; i < devices.size(); ++i)
-    boards.push_back(std::make_unique<Board>(m_console, m_request, devices[i], m_appName, m_usage, dialogs, files, m_halt));
+    boards.push_back(
+        std::make_unique<Board>(m_console, m_request, devices[i], m_appName, m_usage, dialogs, files, m_halt));
   // Every board's names first: the files of all are claimed at once.
   InParallel(boards, [](Board& board, std::size_t i) {
     board.status = i == 0 || board.run.Open() != 0 ? board.run.Prepare() : kBatchFailed;
@@ -592,7 +594,8 @@ int CBatchFrontEnd::RunBoards(const Dialogs& dialogs, IFileSystem& files) {
 
 void CBatchFrontEnd::Interrupt(const std::string& what, int status) {
   m_interruptedStatus = status;
-  m_console.Note(m_appName, what + ": stopping before the next request to the boards (another one ends the run at once)");
+  m_console.Note(m_appName,
+                 what + ": stopping before the next request to the boards (another one ends the run at once)");
   m_halt.Halt();
 }
 

@@ -61,7 +61,7 @@ class BatchRig {
 
   sim::Bench bench;
   IRequestTrace* trace = nullptr;  // where the backend's requests go, if anywhere
-  CBatchFrontEnd* running = nullptr;  // the front end while Run runs
+  CBatchFrontEnd* running = nullptr;               // the front end while Run runs
   std::function<void(CBatchFrontEnd&)> beforeRun;  // once the arguments are parsed
   MemoryFileSystem files;
   std::ostringstream out;

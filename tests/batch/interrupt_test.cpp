@@ -55,8 +55,8 @@ TEST(Interrupted, AProgramStopsAtTheNextRequestAndSaysHowFarItGot) {
   rig.trace = &interrupt;
 
   EXPECT_EQ(rig.Run({"--device=2", "--size=1k", "--program=/image.bin"}), 143);
-  const long written =
-      Matched(rig.OutLines(), R"(Programming the Board-EEPROM stopped by the user after (\d+) of 1024 bytes, from 0x0 to .*!)");
+  const long written = Matched(
+      rig.OutLines(), R"(Programming the Board-EEPROM stopped by the user after (\d+) of 1024 bytes, from 0x0 to .*!)");
   ASSERT_GT(written, 0) << rig.out.str();
   ASSERT_LT(written, 1024);
   Bytes expected(image.begin(), image.begin() + written);
@@ -73,11 +73,12 @@ TEST(Interrupted, NoLaterStepStartsAndNoFileIsKept) {
   struct Case {
     const char* name;
     std::vector<std::string> args;
-    std::size_t after;  // requests before the interruption; 0: before the run
+    std::size_t after;              // requests before the interruption; 0: before the run
     std::vector<std::string> said;  // lines of the output and error streams, in order
     bool untouched;                 // every board as it was
   };
-  const std::string nothing = "Programming the Board-EEPROM stopped by the user after 0 of 1024 bytes: nothing was written!";
+  const std::string nothing =
+      "Programming the Board-EEPROM stopped by the user after 0 of 1024 bytes: nothing was written!";
   const Case cases[] = {
       {"a save",
        {"--device=2", "--size=1k", "--save=/saved.bin"},

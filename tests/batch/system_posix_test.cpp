@@ -281,8 +281,8 @@ TEST_F(BatchProgram, ASaveThatReachesTheFileSizeLimitFailsAndKeepsTheEarlierFile
   const std::string target = folder.Path("kept.bin");
   const Bytes earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
   folder.Write(target, earlier);
-  const ProgramResult r = RunChild("prlimit", {"--fsize=4096", QUILLON_BINARY, "--batch", folder.SimOption(),
-                                               "--size=65536", "--save=" + target});
+  const ProgramResult r = RunChild(
+      "prlimit", {"--fsize=4096", QUILLON_BINARY, "--batch", folder.SimOption(), "--size=65536", "--save=" + target});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find(": File too large\n"), std::string::npos) << r.err;
   EXPECT_EQ(folder.Read(target), earlier);

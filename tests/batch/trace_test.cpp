@@ -159,8 +159,9 @@ TEST(RequestTraceProgram, ASaveWritesItsRequestsToTheFile) {
   // A trace that meets the file size limit, as on a full disk; the save
   // within it is kept.
   const std::string cut = folder.Path("cut.txt");
-  const ProgramResult full = RunChild("prlimit", {"--fsize=1024", QUILLON_BINARY, "--batch", folder.SimOption(),
-                                                  "--trace=" + cut, "--size=256", "--save=" + folder.Path("again.bin")});
+  const ProgramResult full =
+      RunChild("prlimit", {"--fsize=1024", QUILLON_BINARY, "--batch", folder.SimOption(), "--trace=" + cut,
+                           "--size=256", "--save=" + folder.Path("again.bin")});
   EXPECT_EQ(full.status, 1);
   EXPECT_TRUE(Has(full.err, "quillon: --trace=" + cut + ": the trace could not be written whole")) << full.err;
   EXPECT_EQ(folder.Read(folder.Path("again.bin")).size(), 256u);
