@@ -76,7 +76,7 @@ bool ReadDravin5231Ids(const BoardTarget& board, IdReadout* readout) {
     // The block may be valid where the read did not reach: 64 would place a
     // START block image over the chip's other data.
     readout->ids.startOffset = kStartBlockUnknown;
-    readout->located = false;
+    readout->whole = false;
     return true;
   }
   readout->ids.startOffset =
@@ -161,7 +161,7 @@ IdReadout ReadBoardIds(const BoardTarget& board) {
       LocationFailed(board.link.feedback, &readout);
       break;
   }
-  if (!read) return IdReadout{false, false, {}, {}, readout.ids};
+  if (!read) return IdReadout{false, false, true, {}, {}, readout.ids};
   readout.read = true;
   return readout;
 }

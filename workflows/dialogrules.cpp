@@ -305,9 +305,9 @@ void CDialogRules::ReadIds() {
   if (readout.read) ShowIdTexts(readout.vendor, readout.board);
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_bIdsOfCurrentBoard = readout.Succeeded();
+    m_bIdsOfCurrentBoard = readout.Located();
   }
-  Enable(DialogPart::WriteIds, readout.Succeeded());
+  Enable(DialogPart::WriteIds, readout.Located());
   m_lastOutcome = readout.Succeeded() ? Outcome::Succeeded : Outcome::Failed;
   ResetProgress();
 }

@@ -122,8 +122,8 @@ TEST(ReadBoardIds, AFailedStartBlockReadLeavesItsPositionUnknown) {
     rig.settings.ids.startOffset = 99;
     rig.bench.FailRequestNumber(failRequest);
     const IdReadout r = ReadBoardIds(rig.Board());
-    EXPECT_TRUE(r.read);
     EXPECT_EQ(r.vendor, "1234");
+    EXPECT_TRUE(r.Located()) << "the IDs stay writable";
     EXPECT_FALSE(r.Succeeded());
     EXPECT_EQ(r.ids.startOffset, kStartBlockUnknown);
     ASSERT_EQ(rig.Messages().size(), 1u);
