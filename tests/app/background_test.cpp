@@ -89,7 +89,9 @@ TEST(BackgroundOperation, FileDialogCancelledOrFailing) {
     rig.Start();
     const std::map<int, bool> before = rig.EnabledStates();
     const std::size_t boxes = rig.toolkit.MessageBoxes().size();
-    ChooseFile(rig, "", failing ? ui::FileDialogResult::Failed : ui::FileDialogResult::Cancelled);
+    // A failed dialog's answer is the toolkit's reason.
+    ChooseFile(rig, failing ? "no display" : "",
+               failing ? ui::FileDialogResult::Failed : ui::FileDialogResult::Cancelled);
     const std::size_t requests = rig.bench.GetLog().RequestCount();
     ASSERT_TRUE(rig.Window().Click(IDC_WRITE_EEPROM));
     rig.dlg.JoinWorker();
@@ -97,7 +99,8 @@ TEST(BackgroundOperation, FileDialogCancelledOrFailing) {
     EXPECT_EQ(rig.bench.GetLog().RequestCount(), requests);
     std::vector<std::string> texts = rig.MessageTexts();
     texts.erase(texts.begin(), texts.begin() + static_cast<long>(boxes));
-    EXPECT_EQ(texts, failing ? std::vector<std::string>{"Dialog box couldn't be opened"} : std::vector<std::string>{});
+    EXPECT_EQ(texts, failing ? std::vector<std::string>{"Dialog box couldn't be opened\n\nno display"}
+                             : std::vector<std::string>{});
   }
 }
 
