@@ -121,7 +121,7 @@ class CBatchRun : private IDialogListener {
         m_files(files),
         m_runFiles(files, report, appName),
         m_halt(halt) {}
-  ~CBatchRun() {
+  ~CBatchRun() override {
     if (m_dlg) m_halt.Remove(*m_dlg);
   }
   CBatchRun(const CBatchRun&) = delete;
