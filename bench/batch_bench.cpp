@@ -5,8 +5,8 @@
 // the saved file, and a console that is not a terminal. The pause is taken
 // out; the run of --list beside it is taken off, so what is left is the
 // cost of the requests and everything each of them moves. Then the same
-// with the real pauses in place, the time spent in them taken off: what a
-// request costs when it starts cold after each sleep.
+// with the real pauses in place, what the pauses account for taken off:
+// what a request costs when it starts cold after each sleep.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -82,20 +82,28 @@ class FolderBench {
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// The real pause, and the time spent in it (on the one worker thread that
-// pauses; read after the run has joined it).
+// The real pause, and what of the wall time belongs to it: each pause's
+// requested milliseconds and the timer's lateness past the deadline (on the
+// one worker thread that pauses; read after the run has joined it). A pause
+// whose deadline had already passed when it was called is late by nothing:
+// the work that outlasted it, and the call, are the program's own.
 class TimedPause : public IPause {
  public:
-  void Sleep(std::uint32_t milliseconds) override {
-    const auto start = std::chrono::steady_clock::now();
-    m_real.Sleep(milliseconds);
-    m_inside += std::chrono::steady_clock::now() - start;
+  void Sleep(std::uint32_t milliseconds) override { SleepAfter(Now(), milliseconds); }
+  PauseStamp Now() override { return m_real.Now(); }
+  void SleepAfter(PauseStamp since, std::uint32_t milliseconds) override {
+    const PauseStamp called = m_real.Now();
+    m_real.SleepAfter(since, milliseconds);
+    const PauseStamp woke = m_real.Now();
+    const PauseStamp deadline = since + std::chrono::milliseconds(milliseconds);
+    const PauseStamp late = called < deadline ? woke - deadline : PauseStamp{};
+    m_paused += std::chrono::milliseconds(milliseconds) + late;
   }
-  std::chrono::steady_clock::duration Inside() const { return m_inside; }
+  std::chrono::nanoseconds Paused() const { return m_paused; }
 
  private:
   RealPause m_real;
-  std::chrono::steady_clock::duration m_inside{};
+  std::chrono::nanoseconds m_paused{};
 };
 
 void ResolvePaths(const FolderBench& folder, std::vector<std::string>& args) {
@@ -127,8 +135,12 @@ void BM_BatchPerRequest(benchmark::State& state, std::vector<std::string> args) 
   state.counters["own_us_per_request"] = perRequest * 1e6 / static_cast<double>(state.iterations());
 }
 
-// Wall time less the time in the pauses, per request: the process start
-// is not in it, nor is any lateness of the system's timer.
+// Wall time less what the pauses account for (each one's requested
+// milliseconds and its timer's lateness), per request: the process start is
+// not in it, nor is any lateness of the system's timer. Work done between
+// two transfers while the pause runs is hidden by it and not counted; work
+// that outlasts the pause, and the time from each wake-up to the next
+// request, are.
 void BM_BatchPerRequestPaused(benchmark::State& state, std::vector<std::string> args) {
   FolderBench folder;
   if (!folder.Ok()) state.SkipWithError("no folder bench");
@@ -144,7 +156,7 @@ void BM_BatchPerRequestPaused(benchmark::State& state, std::vector<std::string> 
       break;
     }
     state.SetIterationTime(Seconds(took));
-    perRequest += Seconds(took - pause.Inside()) / static_cast<double>(requests);
+    perRequest += Seconds(took - pause.Paused()) / static_cast<double>(requests);
     state.counters["requests"] = static_cast<double>(requests);
   }
   state.counters["own_us_per_request"] = perRequest * 1e6 / static_cast<double>(state.iterations());
