@@ -86,24 +86,40 @@ double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::dura
 // requested milliseconds and the timer's lateness past the deadline (on the
 // one worker thread that pauses; read after the run has joined it). A pause
 // whose deadline had already passed when it was called is late by nothing:
-// the work that outlasted it, and the call, are the program's own.
+// the work that outlasted it, and the call, are the program's own. Beside
+// it, the time from each wake-up to the end of the transfer after it (the
+// next stamp asked for), which no pause can hide.
 class TimedPause : public IPause {
  public:
-  void Sleep(std::uint32_t milliseconds) override { SleepAfter(Now(), milliseconds); }
-  PauseStamp Now() override { return m_real.Now(); }
+  void Sleep(std::uint32_t milliseconds) override { SleepAfter(m_real.Now(), milliseconds); }
+  PauseStamp Now() override {
+    const PauseStamp now = m_real.Now();
+    if (m_bAwake) m_wakeToEnd += now - m_woke;
+    m_bAwake = false;
+    return now;
+  }
   void SleepAfter(PauseStamp since, std::uint32_t milliseconds) override {
     const PauseStamp called = m_real.Now();
     m_real.SleepAfter(since, milliseconds);
-    const PauseStamp woke = m_real.Now();
+    m_woke = m_real.Now();
+    m_bAwake = true;
+    ++m_pauses;
     const PauseStamp deadline = since + std::chrono::milliseconds(milliseconds);
-    const PauseStamp late = called < deadline ? woke - deadline : PauseStamp{};
+    const PauseStamp late = called < deadline ? m_woke - deadline : PauseStamp{};
     m_paused += std::chrono::milliseconds(milliseconds) + late;
   }
   std::chrono::nanoseconds Paused() const { return m_paused; }
+  double WakeToEndMicroseconds() const {
+    return m_pauses == 0 ? 0 : std::chrono::duration<double, std::micro>(m_wakeToEnd).count() / m_pauses;
+  }
 
  private:
   RealPause m_real;
   std::chrono::nanoseconds m_paused{};
+  std::chrono::nanoseconds m_wakeToEnd{};
+  PauseStamp m_woke{};
+  bool m_bAwake = false;
+  long m_pauses = 0;
 };
 
 void ResolvePaths(const FolderBench& folder, std::vector<std::string>& args) {
@@ -146,6 +162,7 @@ void BM_BatchPerRequestPaused(benchmark::State& state, std::vector<std::string> 
   if (!folder.Ok()) state.SkipWithError("no folder bench");
   ResolvePaths(folder, args);
   double perRequest = 0;
+  double wakeToEnd = 0;
   for (auto _ : state) {
     TimedPause pause;
     const auto start = std::chrono::steady_clock::now();
@@ -157,9 +174,11 @@ void BM_BatchPerRequestPaused(benchmark::State& state, std::vector<std::string> 
     }
     state.SetIterationTime(Seconds(took));
     perRequest += Seconds(took - pause.Paused()) / static_cast<double>(requests);
+    wakeToEnd += pause.WakeToEndMicroseconds();
     state.counters["requests"] = static_cast<double>(requests);
   }
   state.counters["own_us_per_request"] = perRequest * 1e6 / static_cast<double>(state.iterations());
+  state.counters["wake_to_transfer_end_us"] = wakeToEnd / static_cast<double>(state.iterations());
 }
 
 #define QUILLON_BATCH(name, ...)                                                     \
