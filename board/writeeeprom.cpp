@@ -57,8 +57,8 @@ bool WriteOverBoardAccess(const DeviceLink& link, IKsControl& control, const Cha
         WritePiece(pace, path.chunk, static_cast<std::uint32_t>(start + d), static_cast<std::uint32_t>(count - d));
     const auto address = req::BoardAddressBytes(static_cast<std::uint32_t>(start + d));
     if (link.StopsBefore(static_cast<std::uint32_t>(d))) return false;
-    const HRESULT hr =
-        gap.Transfer([&] { return req::SendBoardWrite(control, address.data(), path.addressLength, source + d, length); });
+    const HRESULT hr = gap.Transfer(
+        [&] { return req::SendBoardWrite(control, address.data(), path.addressLength, source + d, length); });
     if (hr != S_OK) return fail(hr);
     // A short last chunk of the driver's still advances by a whole chunk.
     link.feedback.SetProgressPos(static_cast<int>(d + (pace.bOwnLimits ? length : path.chunk)));

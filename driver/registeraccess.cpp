@@ -8,8 +8,8 @@
 #include "driver/drivererror.h"
 #include "driver/feedback.h"
 #include "driver/requests.h"
-#include "driver/transport.h"
 #include "driver/transfergap.h"
+#include "driver/transport.h"
 
 namespace {
 

@@ -16,9 +16,7 @@ class RequestClock : public IPause {
   explicit RequestClock(sim::Bench& bench) : m_bench(bench) {}
   void Sleep(std::uint32_t ms) override { pauses.push_back({-1, ms, Answered()}); }
   PauseStamp Now() override { return PauseStamp{Answered()}; }
-  void SleepAfter(PauseStamp since, std::uint32_t ms) override {
-    pauses.push_back({since.count(), ms, Answered()});
-  }
+  void SleepAfter(PauseStamp since, std::uint32_t ms) override { pauses.push_back({since.count(), ms, Answered()}); }
 
   // The stamp it counts from (-1: the whole pause), its milliseconds and
   // the requests answered when it began.
@@ -43,9 +41,7 @@ TEST(TransferLoops, PauseFromThePreviousTransfersEndAndStopAtAFailure) {
     std::size_t transfers;  // without a failure
   };
   std::vector<std::uint8_t> bytes(1024, 0x5A);
-  const auto read = [&](const BoardTarget& board) {
-    return ReadBoardEEPROM(board, bytes.data(), 1024, nullptr);
-  };
+  const auto read = [&](const BoardTarget& board) { return ReadBoardEEPROM(board, bytes.data(), 1024, nullptr); };
   const auto write = [&](const BoardTarget& board) { return WriteBoardEEPROM(board, bytes.data(), 1024, 0); };
   const auto access = [&](const BoardTarget& board) {
     CI2CRegisterAccess registers(board.link, 1);
