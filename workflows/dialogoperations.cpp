@@ -27,6 +27,9 @@ bool CDialogRules::StartTransfer(const std::string& path, TransferKind kind) {
 bool CDialogRules::StartJob() {
   // The worker before has made its last call on the window already.
   JoinWorker();
+  // An operation refused before it reports must not leave the last one's
+  // result standing.
+  ClearStatus();
   EnableControls(false);
   Enable(DialogPart::Erase, false);
   m_lastMismatch = VerifyMismatch();
