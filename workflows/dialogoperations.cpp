@@ -42,7 +42,7 @@ bool CDialogRules::StartJob() {
   m_bWorkerRunning = false;
   ShowError("The operation couldn't be started: no worker thread is available");
   EnableControls(true);
-  Enable(DialogPart::Erase, true);
+  EnableErase();
   return false;
 }
 
@@ -75,7 +75,7 @@ void CDialogRules::RunJob() {
   ResetProgress();
   if (AutoMode()) m_bAutoModeWritten = kind == TransferKind::Program && m_lastOutcome == Outcome::Succeeded;
   EnableControls(true);
-  Enable(DialogPart::Erase, true);
+  EnableErase();
   // The dialog may end from here on; the worker touches it no more after.
   if (AutoMode() && m_pView) m_pView->OnFinished();
   m_bWorkerRunning = false;

@@ -241,7 +241,11 @@ void CDialogRules::ChooseKind(int index) {
   Enable(DialogPart::Size256, board);
   Enable(DialogPart::Size512, board);
   Enable(DialogPart::SizeCustom, board);
+  EnableErase();
 }
+
+// The erase fills the board EEPROM, whichever EEPROM is chosen.
+void CDialogRules::EnableErase() { Enable(DialogPart::Erase, Kind() == ::EepromKind::Board); }
 
 void CDialogRules::StoreSize(std::int32_t size) {
   std::lock_guard<std::mutex> lock(m_mutex);

@@ -220,6 +220,7 @@ class CDialogRules : public IDialogSeam, public IFeedback {
   BoardTarget CurrentBoard();
   void ResetProgress();
   void ClearStatus();
+  void EnableErase();
   void ShowPace(int position, bool first);
   void ForgetBoardIds();
   void ShowIdTexts(const std::string& vendor, const std::string& board);

@@ -44,4 +44,30 @@ TEST(BoardButtons, EraseReachesTheBoardAndReports) {
   EXPECT_EQ(boxes[0].caption, "quillon");
 }
 
+// The erase fills the board EEPROM: with the channel decoder chosen it is
+// not offered, also once an operation has given the controls back.
+TEST(BoardButtons, EraseIsOffWhileTheChannelDecoderIsChosen) {
+  DialogRig rig({SimBoard("Board", "5231")});
+  rig.Start();
+  ui::HeadlessWindow& w = rig.Window();
+  ASSERT_TRUE(w.IsEnabled(IDC_ERASE));
+  ASSERT_TRUE(w.SelectItem(IDC_EEPROM_KIND, 1));
+  EXPECT_FALSE(w.IsEnabled(IDC_ERASE));
+
+  rig.toolkit.SetFileDialogHandler([](const ui::FileDialogRequest&, std::string* chosen) {
+    *chosen = "/dsp.bin";
+    return ui::FileDialogResult::Ok;
+  });
+  ASSERT_TRUE(w.Click(IDC_SAVE_TO_FILE));
+  rig.dlg.JoinWorker();
+  ASSERT_EQ(rig.files.files["/dsp.bin"].size(), 32768u);
+  EXPECT_FALSE(w.IsEnabled(IDC_ERASE));
+  rig.bench.GetLog().Clear();
+  EXPECT_FALSE(w.Click(IDC_ERASE));
+  EXPECT_EQ(rig.bench.GetLog().RequestCount(), 0u);
+
+  ASSERT_TRUE(w.SelectItem(IDC_EEPROM_KIND, 0));
+  EXPECT_TRUE(w.IsEnabled(IDC_ERASE));
+}
+
 }  // namespace
