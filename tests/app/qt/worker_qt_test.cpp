@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -142,6 +143,14 @@ TEST(QtWorker, TheFocusComesBackToTheButtonThatStartedTheOperation) {
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window));
   ServeUntil([&] { return !rig.dlg.Window()->GetText(IDC_VENDOR_ID).empty(); });
+  // Another board chosen with the focus on "Write", which goes off until
+  // that board's IDs are read.
+  QWidget* writeIds = rig.Control(IDC_WRITE_IDS);
+  writeIds->setFocus(Qt::TabFocusReason);
+  auto* boards = qobject_cast<QComboBox*>(rig.Control(IDC_CAPTURE_FILTER));
+  boards->setCurrentIndex(2);
+  emit boards->activated(2);
+  ASSERT_FALSE(writeIds->isEnabled());
   QWidget* save = rig.Control(IDC_SAVE_TO_FILE);
   save->setFocus(Qt::TabFocusReason);
   ASSERT_TRUE(save->hasFocus());
