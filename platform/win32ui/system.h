@@ -116,6 +116,7 @@ class SystemDialog {
   bool m_bEnded = false;
   bool m_bShown = false;
   int m_nResult = 0;
+  int m_nFocusTaken = kNoId;  // the control whose focus the dialog took when it was disabled
 
   struct HandedPos {
     std::mutex lock;

@@ -266,11 +266,20 @@ std::string SystemDialog::Text(int id) const { return WindowText(Item(m_window, 
 void SystemDialog::Enable(int id, bool enable) {
   HWND item = Item(m_window, id);
   if (!item) return;
+  HWND dialog = static_cast<HWND>(m_window);
   const bool hadFocus = !enable && GetFocus() == item;
   EnableWindow(item, enable ? TRUE : FALSE);
   // The system leaves no window with the focus, and Escape would no longer
-  // reach the dialog while an operation runs.
-  if (hadFocus) SetFocus(static_cast<HWND>(m_window));
+  // reach the dialog while an operation runs. The control gets the focus
+  // back once enabled, so that a keyboard user goes on where they were.
+  if (hadFocus) {
+    SetFocus(dialog);
+    m_nFocusTaken = id;
+  }
+  if (enable && id == m_nFocusTaken) {
+    m_nFocusTaken = kNoId;
+    if (GetFocus() == dialog) SetFocus(item);
+  }
 }
 
 bool SystemDialog::IsEnabled(int id) const {
