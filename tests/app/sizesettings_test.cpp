@@ -83,8 +83,8 @@ TEST(KindSelection, ChannelDecoderDisablesExactlyTheFiveBoardControlsAndErase) {
 
     ASSERT_TRUE(w.SelectItem(IDC_EEPROM_KIND, 1));
     EXPECT_EQ(rig.dlg.EepromKind(), 1);
-    const std::set<int> boardOnly = {IDC_OVERRIDE_PCI,  IDC_VERIFY,           IDC_RADIO_256BYTE,
-                                IDC_RADIO_512BYTE, IDC_RADIO_CUSTOM_SIZE, IDC_ERASE};
+    const std::set<int> boardOnly = {IDC_OVERRIDE_PCI,      IDC_VERIFY, IDC_RADIO_256BYTE, IDC_RADIO_512BYTE,
+                                     IDC_RADIO_CUSTOM_SIZE, IDC_ERASE};
     for (const auto& [id, enabled] : rig.EnabledStates())
       EXPECT_EQ(enabled, boardOnly.count(id) ? false : board.at(id)) << id;
     EXPECT_EQ(rig.dlg.EepromSize(), 2048);
