@@ -104,6 +104,7 @@ class SystemDialog {
   // The list entries, and labels fitted to the font.
   void Initialise();
   void OnCommand(int id, unsigned code);
+  bool GiveFocusBack();
   // Window's thread: the position another thread handed over, if one waits.
   void ApplyHandedPos();
   bool OnWindowsThread() const;
