@@ -111,3 +111,8 @@ bool CRunFiles::Identify(const std::string& path, FileIdentity* identity, std::s
   const Scope scope(m_report, m_appName);
   return m_files.Identify(path, identity, error);
 }
+
+bool CRunFiles::IdentifyFile(const std::string& path, FileIdentity* identity, std::string* error) {
+  const Scope scope(m_report, m_appName);
+  return m_files.IdentifyFile(path, identity, error);
+}

@@ -22,6 +22,7 @@ class CRunFiles : public IFileSystem {
   bool Rename(const std::string& from, const std::string& to) override;
   bool Exists(const std::string& path) override;
   bool Identify(const std::string& path, FileIdentity* identity, std::string* error) override;
+  bool IdentifyFile(const std::string& path, FileIdentity* identity, std::string* error) override;
 
   // For the file layer's fault hook: says `fault` as the run whose call is
   // under way on this thread; false when none is.

@@ -9,11 +9,12 @@ at the same time, so that both meet the same load of the machine; the ratio
 is wall / floor, the median of five runs (three for runs of a second or
 more, which run side by side, each pair with its own bench). Then the own
 cost per request of the 4 MiB operations with their pauses in place
-((wall - floor) / requests), the start-up, the time from exec to the
+((wall - floor) / requests), the start-up (exec to the first request, the
+median of 21 starts and their range in brackets), the time from exec to the
 window's first paint, and the rows of the in-process benchmarks (their
 Google Benchmark JSON reports, concatenated, in BENCH_JSON).
 
-usage: operations.py QUILLON FLOOR FIRST_PAINT BENCH_JSON [NAME_PATTERN]"""
+usage: operations.py QUILLON FLOOR STARTUP FIRST_REQUEST FIRST_PAINT BENCH_JSON [NAME_PATTERN]"""
 import json
 import math
 import os
@@ -34,6 +35,7 @@ IDS_5231 = 2 + 4
 SHORT_REPEATS, LONG_REPEATS = 5, 3
 OWN_COST_GOAL_US = 10.0
 START_GOAL_MS = 3.0
+START_RUNS = 21
 THREE_BOARDS_GOAL = 1.05
 
 
@@ -169,17 +171,29 @@ def whole_operations(quillon, floor, pristine, files, tmp, pattern):
             held(cost_us, OWN_COST_GOAL_US))
 
 
-def start_up(quillon, pristine):
-    # --list on the folder bench sends one request (the 5231's firmware
-    # version) just before it prints and exits: its wall time bounds the
-    # time from exec to the first request.
-    for name, args, goal in [("start-up: --version, exec to exit", ["--version"], None),
-                             ("start-up: --list, folder bench, exec to exit", ["--batch", "--backend=sim",
-                                                                               "--sim=" + str(pristine), "--list"],
-                              START_GOAL_MS)]:
-        ms = statistics.median(wall([quillon, *args]) for _ in range(21)) * 1e3
-        row(name + " (median of 21)", "", "", f"{ms:.1f} ms", "", f"{goal} ms" if goal else "",
-            held(ms, goal) if goal else "")
+def start_up(startup, first_request, pristine, files, tmp):
+    """From just before posix_spawn to the first request a board receives
+    (bench/startup.cpp on the program with its handler wrapped), and for
+    --version, which sends none, to its exit: median and range of 21 starts
+    one after another."""
+    bench = Path(tmp) / "start-up"
+    shutil.rmtree(bench, ignore_errors=True)
+    shutil.copytree(pristine, bench)
+    sim = ["--batch", "--sim=" + str(bench)]
+    print(f"load average at the start-up rows: {' '.join(Path('/proc/loadavg').read_text().split()[:3])}")
+    for name, args, key in [("save 1 KiB, 5231", [*sim, "--save=" + str(files / "out.bin")], "request"),
+                            ("--list", [*sim, "--list"], "request"),
+                            ("--version", ["--version"], "exit")]:
+        result = subprocess.run([startup, str(START_RUNS), first_request, *args], capture_output=True, text=True)
+        if result.returncode != 0:
+            sys.exit(f"{startup} {name}: exit {result.returncode}: {result.stderr.strip()}")
+        figures = dict(item.split("=") for item in result.stdout.split())
+        if f"{key}_median_us" not in figures:
+            sys.exit(f"{startup} {name}: no {key} time in {result.stdout.strip()!r}")
+        ms = {end: float(figures[f"{key}_{end}_us"]) / 1e3 for end in ("median", "min", "max")}
+        to = "first request" if key == "request" else "exit"
+        row(f"start-up: {name}, to {to} ({ms['min']:.2f}-{ms['max']:.2f})", "", "",
+            f"{ms['median']:.2f} ms", "", f"{START_GOAL_MS} ms", held(ms["median"], START_GOAL_MS))
 
 
 def time_to_window(first_paint):
@@ -247,8 +261,8 @@ def benchmarks(path):
 
 
 def main():
-    quillon, floor, first_paint, bench_json = sys.argv[1:5]
-    pattern = re.compile(sys.argv[5] if len(sys.argv) > 5 else "")
+    quillon, floor, startup, first_request, first_paint, bench_json = sys.argv[1:7]
+    pattern = re.compile(sys.argv[7] if len(sys.argv) > 7 else "")
     with tempfile.TemporaryDirectory(prefix="quillon-bench-") as tmp:
         pristine = Path(tmp) / "pristine"
         files = Path(tmp) / "files"
@@ -258,7 +272,7 @@ def main():
 
         row("operation", "pauses", "floor", "wall", "ratio", "goal", "held")
         whole_operations(quillon, floor, pristine, files, tmp, pattern)
-        start_up(quillon, pristine)
+        start_up(startup, first_request, pristine, files, tmp)
         time_to_window(first_paint)
         benchmarks(bench_json)
 

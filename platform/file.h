@@ -51,6 +51,11 @@ class IFileSystem {
   // What `path` names, through every link; false and *error ("PATH:
   // reason") when that cannot be told, as for a loop of symbolic links.
   virtual bool Identify(const std::string& path, FileIdentity* identity, std::string* error) = 0;
+  // As Identify, where only telling files apart matters: a file that exists
+  // may come without its place, which spares resolving each folder of it.
+  virtual bool IdentifyFile(const std::string& path, FileIdentity* identity, std::string* error) {
+    return Identify(path, identity, error);
+  }
   // "PATH: reason" of the last call that failed, on it or on a file it
   // opened; empty when it cannot tell.
   virtual std::string LastFault() const { return std::string(); }
@@ -83,6 +88,7 @@ class StdFileSystem : public IFileSystem {
   bool Rename(const std::string& from, const std::string& to) override;
   bool Exists(const std::string& path) override;
   bool Identify(const std::string& path, FileIdentity* identity, std::string* error) override;
+  bool IdentifyFile(const std::string& path, FileIdentity* identity, std::string* error) override;
   std::string LastFault() const override;
 
  private:

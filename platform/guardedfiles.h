@@ -35,6 +35,9 @@ class GuardedFileSystem : public IFileSystem {
   bool Identify(const std::string& path, FileIdentity* identity, std::string* error) override {
     return m_files.Identify(path, identity, error);
   }
+  bool IdentifyFile(const std::string& path, FileIdentity* identity, std::string* error) override {
+    return m_files.IdentifyFile(path, identity, error);
+  }
   std::string LastFault() const override;
 
  private:

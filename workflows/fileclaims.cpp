@@ -18,7 +18,11 @@ std::string CFileClaims::Check(IFileSystem& files) const {
   for (const Claim& claim : m_claims) {
     Told entry{&claim, {}};
     std::string error;
-    if (files.Identify(claim.path, &entry.identity, &error)) {
+    // A bench file is only told apart from the others: its place is never
+    // asked for.
+    const bool found = claim.kind == Kind::BenchFile ? files.IdentifyFile(claim.path, &entry.identity, &error)
+                                                     : files.Identify(claim.path, &entry.identity, &error);
+    if (found) {
       // Put in place of a folder, a file would fail only at the end.
       if (claim.kind == Kind::File && claim.use == Use::Writes && entry.identity.folder)
         return claim.who + ": " + claim.path + " is a folder, not a file";

@@ -15,9 +15,11 @@ constexpr std::size_t kMaxPath = 4096;
 
 enum State { kFree, kFilling, kReady };
 
+// Every member initialized: the slots are zeros from the start, touched by
+// no initializer, so a run that saves nothing never faults their pages in.
 struct Slot {
   std::atomic<int> state{kFree};
-  char path[kMaxPath];
+  char path[kMaxPath]{};
 };
 
 Slot g_slots[kSlots];

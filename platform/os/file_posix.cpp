@@ -31,6 +31,16 @@ std::string FinalPath(const std::string& path) {
   return here.string();
 }
 
+// What an existing `path` is, without its place; false with errno set
+// when it cannot be told.
+bool Stat(const std::string& path, FileIdentity* identity) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  *identity = FileIdentity{true, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                           S_ISDIR(st.st_mode), ""};
+  return true;
+}
+
 }  // namespace
 
 std::unique_ptr<IFile> StdFileSystem::Create(const std::string& path) {
@@ -121,15 +131,13 @@ bool StdFileSystem::Exists(const std::string& path) {
 }
 
 bool StdFileSystem::Identify(const std::string& path, FileIdentity* identity, std::string* error) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) {
+  if (Stat(path, identity)) {
     char* real = ::realpath(path.c_str(), nullptr);
     if (!real) {
       *error = regular::Reason(path, errno);
       return false;
     }
-    *identity = FileIdentity{true, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                             S_ISDIR(st.st_mode), real};
+    identity->place = real;
     std::free(real);
     return true;
   }
@@ -152,6 +160,10 @@ bool StdFileSystem::Identify(const std::string& path, FileIdentity* identity, st
                          : std::filesystem::absolute(final, ec).lexically_normal().string();
   std::free(real);
   return true;
+}
+
+bool StdFileSystem::IdentifyFile(const std::string& path, FileIdentity* identity, std::string* error) {
+  return Stat(path, identity) || Identify(path, identity, error);
 }
 
 std::unique_ptr<IFile> OpenAlone(const std::string& path, bool* busy, std::string* error) {

@@ -160,6 +160,11 @@ bool StdFileSystem::Identify(const std::string& path, FileIdentity* identity, st
   return true;
 }
 
+// The place comes from the handle that tells the file: nothing to spare.
+bool StdFileSystem::IdentifyFile(const std::string& path, FileIdentity* identity, std::string* error) {
+  return Identify(path, identity, error);
+}
+
 std::unique_ptr<IFile> OpenAlone(const std::string& path, bool* busy, std::string* error) {
   *busy = false;
   // Readers may share it; another writer may not.

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/fileidentity.h"
+
 // Image files and bench files are regular files only: a FIFO, a device, a
 // socket or a folder under such a name is refused with its name and the
 // reason, never opened and waited on or read without end. Errors come back
@@ -38,6 +40,10 @@ bool ReadAll(const Fd& fd, const std::string& path, std::size_t maxBytes, std::v
 
 // The file's length in bytes; -1 and *error when it cannot be told.
 std::int64_t SizeOf(const Fd& fd, const std::string& path, std::string* error);
+
+// Which file `fd` is, whatever name opened it: its device and inode, or
+// volume and file index. The place is left empty: for telling files apart.
+bool IdentityOf(const Fd& fd, const std::string& path, FileIdentity* identity, std::string* error);
 
 // Reads all `count` bytes at `offset`; a file that ends before them is a
 // fault.

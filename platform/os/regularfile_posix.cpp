@@ -86,6 +86,17 @@ std::int64_t SizeOf(const Fd& fd, const std::string& path, std::string* error) {
   return -1;
 }
 
+bool IdentityOf(const Fd& fd, const std::string& path, FileIdentity* identity, std::string* error) {
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0) {
+    *error = Reason(path, errno);
+    return false;
+  }
+  *identity = FileIdentity{true, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                           S_ISDIR(st.st_mode), ""};
+  return true;
+}
+
 std::int64_t ReadSome(const Fd& fd, const std::string& path, void* buffer, std::size_t count, std::uint64_t offset,
                       std::string* error) {
   for (;;) {

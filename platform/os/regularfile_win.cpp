@@ -108,6 +108,18 @@ std::int64_t SizeOf(const Fd& fd, const std::string& path, std::string* error) {
   return -1;
 }
 
+bool IdentityOf(const Fd& fd, const std::string& path, FileIdentity* identity, std::string* error) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(HandleOf(fd), &info)) {
+    *error = WinReason(path, GetLastError());
+    return false;
+  }
+  *identity = FileIdentity{true, info.dwVolumeSerialNumber,
+                           (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+                           (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0, ""};
+  return true;
+}
+
 std::int64_t ReadSome(const Fd& fd, const std::string& path, void* buffer, std::size_t count, std::uint64_t offset,
                       std::string* error) {
   OVERLAPPED at = At(offset);

@@ -88,14 +88,14 @@ bool WriteDefaultBench(const std::string& dir, std::string* error) {
 }
 
 // Names that differ may still be one file, through a link: each image and
-// the description must be a file of its own.
-bool DistinctFiles(const std::string& file, const BenchDescription& description, const std::string& dir,
+// the description must be a file of its own. Told by the files as they
+// were opened, whatever their names lead to now.
+bool DistinctFiles(const std::string& file, const FileIdentity& described, const std::vector<BoardImages*>& images,
                    std::string* error) {
-  StdFileSystem files;
-  std::vector<std::pair<std::string, FileIdentity>> seen;
-  const auto distinct = [&](const std::string& where, const std::string& path) {
+  std::vector<std::pair<std::string, FileIdentity>> seen = {{kDescriptionName, described}};
+  const auto distinct = [&](const std::string& where, const BoardImages& board, Eeprom eeprom) {
     FileIdentity identity;
-    if (!files.Identify(path, &identity, error)) return false;
+    if (!regular::IdentityOf(board.Descriptor(eeprom), board.Path(eeprom), &identity, error)) return false;
     for (const auto& [other, known] : seen)
       if (known == identity) {
         *error = file + ": " + where + ": names the same file as " + other;
@@ -104,20 +104,23 @@ bool DistinctFiles(const std::string& file, const BenchDescription& description,
     seen.emplace_back(where, identity);
     return true;
   };
-  if (!distinct(kDescriptionName, file)) return false;
-  for (std::size_t i = 0; i < description.files.size(); ++i) {
+  for (std::size_t i = 0; i < images.size(); ++i) {
     const std::string where = "boards[" + std::to_string(i) + "].";
-    if (!distinct(where + "boardImage", JoinPath(dir, description.files[i].boardImage)) ||
-        !distinct(where + "dspImage", JoinPath(dir, description.files[i].dspImage)))
+    if (!distinct(where + "boardImage", *images[i], Eeprom::Board) ||
+        !distinct(where + "dspImage", *images[i], Eeprom::Dsp))
       return false;
   }
   return true;
 }
 
-bool ReadDescription(const std::string& path, BenchDescription* description, std::string* error) {
+// The description, and which file it was read from.
+bool ReadDescription(const std::string& path, BenchDescription* description, FileIdentity* identity,
+                     std::string* error) {
   regular::Fd fd = regular::Open(path, false, error);
   std::vector<std::uint8_t> bytes;
-  if (!fd.Valid() || !regular::ReadAll(fd, path, kMaxDescription, &bytes, error)) return false;
+  if (!fd.Valid() || !regular::ReadAll(fd, path, kMaxDescription, &bytes, error) ||
+      !regular::IdentityOf(fd, path, identity, error))
+    return false;
   return ParseBench(std::string(bytes.begin(), bytes.end()), path, description, error);
 }
 
@@ -147,7 +150,8 @@ std::unique_ptr<Bench> Bench::OpenDir(const std::string& dir, std::string* error
   if (!store->Hold(error)) return nullptr;
 
   BenchDescription description;
-  if (!ReadDescription(file, &description, error)) return nullptr;
+  FileIdentity descriptionFile;
+  if (!ReadDescription(file, &description, &descriptionFile, error)) return nullptr;
   if (alone) RemoveLeftovers(dir, OwnNames(description));
   std::vector<BoardImages*> images;
   for (std::size_t i = 0; i < description.boards.size(); ++i) {
@@ -155,7 +159,7 @@ std::unique_ptr<Bench> Bench::OpenDir(const std::string& dir, std::string* error
     images.push_back(store->OpenImages(description.files[i], kMaxBoardEeprom, where, onFault, error));
     if (!images.back()) return nullptr;
   }
-  if (!DistinctFiles(file, description, dir, error)) return nullptr;
+  if (!DistinctFiles(file, descriptionFile, images, error)) return nullptr;
 
   auto bench = std::make_unique<Bench>();
   for (std::size_t i = 0; i < description.boards.size(); ++i) {

@@ -30,6 +30,7 @@ class BoardImages final : public IImageFiles {
       : m_images(std::move(images)), m_onFault(std::move(onFault)) {}
   std::uint64_t Size(Eeprom eeprom) const override { return Of(eeprom).size; }
   const std::string& Path(Eeprom eeprom) const { return Of(eeprom).path; }
+  const regular::Fd& Descriptor(Eeprom eeprom) const { return Of(eeprom).fd; }
   bool Read(Eeprom eeprom, std::uint32_t address, std::uint8_t* bytes, std::uint32_t count) override;
   bool Write(Eeprom eeprom, std::uint32_t address, const std::uint8_t* bytes, std::uint32_t count) override;
 

@@ -184,3 +184,46 @@ TEST(StdFile, ItsLastFaultNamesItAndTheSystemsReason) {
   EXPECT_EQ(file->LastFault(), "/dev/full: No space left on device");
   EXPECT_EQ(heard, file->LastFault());
 }
+
+// Told apart without their places, names meet exactly where Identify has
+// them meet, and fail where it fails.
+TEST_F(StdFiles, IdentifyFileTellsNamesApartAsIdentifyDoes) {
+  fs::create_directory(folder.Path("d"));
+  std::ofstream(folder.Path("d/a.bin")) << "a";
+  std::ofstream(folder.Path("b.bin")) << "b";
+  fs::create_hard_link(folder.Path("d/a.bin"), folder.Path("hard.bin"));
+  fs::create_symlink(folder.Path("d/a.bin"), folder.Path("soft.bin"));
+  fs::create_directory_symlink(folder.Path("d"), folder.Path("dl"));
+  fs::create_symlink(folder.Path("nowhere.bin"), folder.Path("dangling.bin"));
+  fs::create_symlink(folder.Path("loop2"), folder.Path("loop1"));
+  fs::create_symlink(folder.Path("loop1"), folder.Path("loop2"));
+  const std::vector<std::string> names = {"d/a.bin",     "b.bin",      "hard.bin",       "soft.bin",    "dl/a.bin",
+                                          "d",           "dl",         "./d/../d/a.bin", "nowhere.bin", "dangling.bin",
+                                          "dl/none.bin", "d/none.bin", "loop1"};
+  struct Told {
+    bool ok;
+    FileIdentity full, file;
+  };
+  std::vector<Told> told;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    Told t{};
+    std::string fullError, fileError;
+    t.ok = files.Identify(folder.Path(name), &t.full, &fullError);
+    EXPECT_EQ(files.IdentifyFile(folder.Path(name), &t.file, &fileError), t.ok);
+    EXPECT_EQ(fileError, fullError);
+    told.push_back(t);
+  }
+  EXPECT_FALSE(told.back().ok);  // the loop
+  for (std::size_t i = 0; i < names.size(); ++i)
+    for (std::size_t j = 0; j < names.size(); ++j) {
+      if (!told[i].ok || !told[j].ok) continue;
+      SCOPED_TRACE(names[i] + " and " + names[j]);
+      EXPECT_EQ(told[i].file == told[j].file, told[i].full == told[j].full);
+    }
+  // Spellings of one file meet; a missing name through a link meets its target.
+  EXPECT_TRUE(told[0].file == told[4].file && told[0].file == told[7].file);
+  EXPECT_TRUE(told[8].file == told[9].file);
+  EXPECT_TRUE(told[10].file == told[11].file);
+  EXPECT_FALSE(told[0].file == told[1].file);
+}
