@@ -5,8 +5,8 @@
 // the saved file, and a console that is not a terminal. The pause is taken
 // out; the run of --list beside it is taken off, so what is left is the
 // cost of the requests and everything each of them moves. Then the same
-// with the real pauses in place, the time spent in them taken off: what a
-// request costs when it starts cold after each sleep.
+// with the real pauses in place, what the pauses account for taken off:
+// what a request costs when it starts cold after each sleep.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -82,20 +82,44 @@ class FolderBench {
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// The real pause, and the time spent in it (on the one worker thread that
-// pauses; read after the run has joined it).
+// The real pause, and what of the wall time belongs to it: each pause's
+// requested milliseconds and the timer's lateness past the deadline (on the
+// one worker thread that pauses; read after the run has joined it). A pause
+// whose deadline had already passed when it was called is late by nothing:
+// the work that outlasted it, and the call, are the program's own. Beside
+// it, the time from each wake-up to the end of the transfer after it (the
+// next stamp asked for), which no pause can hide.
 class TimedPause : public IPause {
  public:
-  void Sleep(std::uint32_t milliseconds) override {
-    const auto start = std::chrono::steady_clock::now();
-    m_real.Sleep(milliseconds);
-    m_inside += std::chrono::steady_clock::now() - start;
+  void Sleep(std::uint32_t milliseconds) override { SleepAfter(m_real.Now(), milliseconds); }
+  PauseStamp Now() override {
+    const PauseStamp now = m_real.Now();
+    if (m_bAwake) m_wakeToEnd += now - m_woke;
+    m_bAwake = false;
+    return now;
   }
-  std::chrono::steady_clock::duration Inside() const { return m_inside; }
+  void SleepAfter(PauseStamp since, std::uint32_t milliseconds) override {
+    const PauseStamp called = m_real.Now();
+    m_real.SleepAfter(since, milliseconds);
+    m_woke = m_real.Now();
+    m_bAwake = true;
+    ++m_pauses;
+    const PauseStamp deadline = since + std::chrono::milliseconds(milliseconds);
+    const PauseStamp late = called < deadline ? m_woke - deadline : PauseStamp{};
+    m_paused += std::chrono::milliseconds(milliseconds) + late;
+  }
+  std::chrono::nanoseconds Paused() const { return m_paused; }
+  double WakeToEndMicroseconds() const {
+    return m_pauses == 0 ? 0 : std::chrono::duration<double, std::micro>(m_wakeToEnd).count() / m_pauses;
+  }
 
  private:
   RealPause m_real;
-  std::chrono::steady_clock::duration m_inside{};
+  std::chrono::nanoseconds m_paused{};
+  std::chrono::nanoseconds m_wakeToEnd{};
+  PauseStamp m_woke{};
+  bool m_bAwake = false;
+  long m_pauses = 0;
 };
 
 void ResolvePaths(const FolderBench& folder, std::vector<std::string>& args) {
@@ -127,13 +151,18 @@ void BM_BatchPerRequest(benchmark::State& state, std::vector<std::string> args) 
   state.counters["own_us_per_request"] = perRequest * 1e6 / static_cast<double>(state.iterations());
 }
 
-// Wall time less the time in the pauses, per request: the process start
-// is not in it, nor is any lateness of the system's timer.
+// Wall time less what the pauses account for (each one's requested
+// milliseconds and its timer's lateness), per request: the process start is
+// not in it, nor is any lateness of the system's timer. Work done between
+// two transfers while the pause runs is hidden by it and not counted; work
+// that outlasts the pause, and the time from each wake-up to the next
+// request, are.
 void BM_BatchPerRequestPaused(benchmark::State& state, std::vector<std::string> args) {
   FolderBench folder;
   if (!folder.Ok()) state.SkipWithError("no folder bench");
   ResolvePaths(folder, args);
   double perRequest = 0;
+  double wakeToEnd = 0;
   for (auto _ : state) {
     TimedPause pause;
     const auto start = std::chrono::steady_clock::now();
@@ -144,10 +173,12 @@ void BM_BatchPerRequestPaused(benchmark::State& state, std::vector<std::string> 
       break;
     }
     state.SetIterationTime(Seconds(took));
-    perRequest += Seconds(took - pause.Inside()) / static_cast<double>(requests);
+    perRequest += Seconds(took - pause.Paused()) / static_cast<double>(requests);
+    wakeToEnd += pause.WakeToEndMicroseconds();
     state.counters["requests"] = static_cast<double>(requests);
   }
   state.counters["own_us_per_request"] = perRequest * 1e6 / static_cast<double>(state.iterations());
+  state.counters["wake_to_transfer_end_us"] = wakeToEnd / static_cast<double>(state.iterations());
 }
 
 #define QUILLON_BATCH(name, ...)                                                     \

@@ -24,14 +24,15 @@ bool Append(IFeedback& feedback, IFile* file, const std::uint8_t* bytes, std::ui
 bool ReadOverI2C(const DeviceLink& link, IKsControl& control, const ChannelPace& pace, const BoardPath& path,
                  std::uint8_t* destination, std::uint32_t start, std::uint32_t count, IFile* file) {
   std::vector<std::uint8_t> scratch(destination ? 0 : ReadPiece(pace, 1, count));
+  TransferGap gap = GapOf(link, pace);
   for (std::uint32_t i = 0; i < count;) {
     const std::uint32_t length = ReadPiece(pace, 1, count - i);
     const auto subAddress = I2CSubAddress(path, start + i);
     std::uint8_t* target = destination ? destination + i : scratch.data();
     if (link.StopsBefore(i)) return false;
-    PauseBeforeTransfer(link, pace);
-    const HRESULT hr =
-        req::SendI2CRead(control, kBoardEepromI2CAddress, subAddress.data(), path.addressLength, target, length);
+    const HRESULT hr = gap.Transfer([&] {
+      return req::SendI2CRead(control, kBoardEepromI2CAddress, subAddress.data(), path.addressLength, target, length);
+    });
     if (hr != S_OK) {
       ShowDriverError(link.feedback, "ReadEEPROM: I2C-read to Board EEPROM failed", hr);
       return false;
@@ -48,13 +49,14 @@ bool ReadOverBoardAccess(const DeviceLink& link, IKsControl& control, const Chan
   if (!EnumerateBeforeRead(link.feedback, control)) return false;
 
   std::vector<std::uint8_t> scratch(destination ? 0 : ReadPiece(pace, path.chunk, count));
+  TransferGap gap = GapOf(link, pace);
   for (std::uint64_t c = 0; c < count;) {
     const std::uint32_t length = ReadPiece(pace, path.chunk, static_cast<std::uint32_t>(count - c));
     std::uint8_t* target = destination ? destination + c : scratch.data();
     const auto address = req::BoardAddressBytes(static_cast<std::uint32_t>(start + c));
     if (link.StopsBefore(static_cast<std::uint32_t>(c))) return false;
-    PauseBeforeTransfer(link, pace);
-    const HRESULT hr = req::SendBoardRead(control, address.data(), path.addressLength, target, length);
+    const HRESULT hr =
+        gap.Transfer([&] { return req::SendBoardRead(control, address.data(), path.addressLength, target, length); });
     if (hr != S_OK) {
       ShowDriverError(link.feedback, "ReadBoardEEPROM: Access-read to Board-EEPROM failed", hr);
       return false;

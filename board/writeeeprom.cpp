@@ -16,13 +16,15 @@ namespace {
 
 bool WriteOverI2C(const DeviceLink& link, IKsControl& control, const ChannelPace& pace, const BoardPath& path,
                   std::uint32_t first, const std::uint8_t* source, std::uint32_t count, std::uint32_t start) {
+  TransferGap gap = GapOf(link, pace);
   for (std::uint32_t i = first; i < count;) {
     const std::uint32_t length = WritePiece(pace, 1, start + i, count - i);
     const auto subAddress = I2CSubAddress(path, start + i);
     if (link.StopsBefore(i - first)) return false;
-    PauseBeforeTransfer(link, pace);
-    const HRESULT hr =
-        req::SendI2CWrite(control, kBoardEepromI2CAddress, subAddress.data(), path.addressLength, source + i, length);
+    const HRESULT hr = gap.Transfer([&] {
+      return req::SendI2CWrite(control, kBoardEepromI2CAddress, subAddress.data(), path.addressLength, source + i,
+                               length);
+    });
     if (hr != S_OK) {
       ShowDriverError(link.feedback, "WriteEEPROM: I2C-write to Board-EEPROM failed", hr);
       return false;
@@ -49,13 +51,14 @@ bool WriteOverBoardAccess(const DeviceLink& link, IKsControl& control, const Cha
     ShowDriverError(link.feedback, text, hr);
     return false;
   };
+  TransferGap gap = GapOf(link, pace);
   while (d < count) {
     const std::uint32_t length =
         WritePiece(pace, path.chunk, static_cast<std::uint32_t>(start + d), static_cast<std::uint32_t>(count - d));
     const auto address = req::BoardAddressBytes(static_cast<std::uint32_t>(start + d));
     if (link.StopsBefore(static_cast<std::uint32_t>(d))) return false;
-    PauseBeforeTransfer(link, pace);
-    const HRESULT hr = req::SendBoardWrite(control, address.data(), path.addressLength, source + d, length);
+    const HRESULT hr = gap.Transfer(
+        [&] { return req::SendBoardWrite(control, address.data(), path.addressLength, source + d, length); });
     if (hr != S_OK) return fail(hr);
     // A short last chunk of the driver's still advances by a whole chunk.
     link.feedback.SetProgressPos(static_cast<int>(d + (pace.bOwnLimits ? length : path.chunk)));

@@ -82,9 +82,10 @@ DspTransfer WithDspAccess(const DeviceLink& link, bool pauseBeforeProbe, Pages p
   if (!PrepareChDecGPIO3(*control.Get(), original, kModeHigh, link.feedback)) return DspTransfer::Failed;
   const ChannelPace pace = PaceOf(link);
   Page page{};
-  if (pauseBeforeProbe) PauseBeforeTransfer(link, pace);
-  const bool open =
-      ReadPage(*control.Get(), 0, page) == S_OK || SwitchToLowMode(link.feedback, *control.Get(), original);
+  TransferGap probeGap = GapOf(link, pace);
+  const HRESULT probed = pauseBeforeProbe ? probeGap.Transfer([&] { return ReadPage(*control.Get(), 0, page); })
+                                          : ReadPage(*control.Get(), 0, page);
+  const bool open = probed == S_OK || SwitchToLowMode(link.feedback, *control.Get(), original);
   const bool done = open && pages(*control.Get(), pace, page);
   const bool restored = RestoreChDecSettings(*control.Get(), original, link.feedback);
   if (!done) return DspTransfer::Failed;
@@ -98,12 +99,12 @@ DspTransfer ReadPages(const DeviceLink& link, std::uint32_t count, OnPage onPage
   return WithDspAccess(link, true, [&](IKsControl& control, const ChannelPace& pace, Page& page) {
     const std::uint32_t run = PagesPerRead(pace);
     std::vector<std::uint8_t> bytes(std::size_t{run} * kDspPageSize);
+    TransferGap gap = GapOf(link, pace);
     for (std::uint32_t p = 0; p * kDspPageSize < count;) {
       const std::uint32_t address = p * kDspPageSize;
       const std::uint32_t n = std::min(run, (count - address + kDspPageSize - 1) / kDspPageSize);
       if (link.StopsBefore(address)) return false;
-      PauseBeforeTransfer(link, pace);
-      const HRESULT hr = ReadRun(control, address, bytes.data(), n * kDspPageSize);
+      const HRESULT hr = gap.Transfer([&] { return ReadRun(control, address, bytes.data(), n * kDspPageSize); });
       if (hr != S_OK) {
         ShowPageError(link.feedback, "ReadEEPROM: I2C-read to DSP EEPROM failed (page %d)!", p, ResultDetail(hr));
         return false;
@@ -150,12 +151,12 @@ DspTransfer WriteDspEeprom(const DeviceLink& link, const std::vector<std::uint8_
   return WithDspAccess(link, false, [&](IKsControl& control, const ChannelPace& pace, Page& page) {
     std::uint32_t address = 0;
     std::uint32_t p = 0;
+    TransferGap gap = GapOf(link, pace);
     do {
       std::fill(page.begin(), page.end(), std::uint8_t{0xFF});
       std::copy_n(pages.begin() + address, std::min<std::size_t>(kDspPageSize, pages.size() - address), page.begin());
       if (link.StopsBefore(address)) return false;
-      PauseBeforeTransfer(link, pace);
-      const HRESULT hr = WritePage(control, address, page);
+      const HRESULT hr = gap.Transfer([&] { return WritePage(control, address, page); });
       if (hr != S_OK) {
         ShowPageError(link.feedback, "ReadEEPROM: I2C-write to DSP EEPROM failed (page %d)!", p, ResultDetail(hr));
         return false;

@@ -6,7 +6,6 @@
 #include "driver/boardfacts.h"
 #include "driver/devicelink.h"
 #include "driver/requests.h"
-#include "platform/pause.h"
 
 ChannelPace PaceOf(const DeviceLink& link) {
   ChannelPace pace;
@@ -31,9 +30,7 @@ std::uint32_t WritePiece(const ChannelPace& pace, std::uint32_t chunk, std::uint
   return std::min(left, page - address % page);
 }
 
-void PauseBeforeTransfer(const DeviceLink& link, const ChannelPace& pace) {
-  if (pace.limits.pauseMs != 0) link.pause.Sleep(pace.limits.pauseMs);
-}
+TransferGap GapOf(const DeviceLink& link, const ChannelPace& pace) { return {link.pause, pace.limits.pauseMs}; }
 
 HRESULT WaitForLastWrite(IKsControl& control, const ChannelPace& pace) {
   if (!pace.bOwnLimits || !pace.limits.writeCycleAfterReturn) return S_OK;

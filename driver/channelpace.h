@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "driver/transfergap.h"
 #include "platform/channellimits.h"
 
 class IKsControl;
@@ -23,8 +24,8 @@ std::uint32_t ReadPiece(const ChannelPace& pace, std::uint32_t chunk, std::uint3
 // The bytes of the next write of `left` at board EEPROM `address`: the
 // driver's chunk, or up to the end of the chip's page.
 std::uint32_t WritePiece(const ChannelPace& pace, std::uint32_t chunk, std::uint32_t address, std::uint32_t left);
-// The pause before a chunk or page transfer.
-void PauseBeforeTransfer(const DeviceLink& link, const ChannelPace& pace);
+// The gap between the chunk or page transfers of one run on the link.
+TransferGap GapOf(const DeviceLink& link, const ChannelPace& pace);
 // After the last write: on a channel whose chips store the last page after
 // the request returned, a device enumeration that returns once it is
 // stored. S_OK when it was, or when there is nothing to wait for; else the

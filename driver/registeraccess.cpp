@@ -8,15 +8,15 @@
 #include "driver/drivererror.h"
 #include "driver/feedback.h"
 #include "driver/requests.h"
+#include "driver/transfergap.h"
 #include "driver/transport.h"
-#include "platform/pause.h"
 
 namespace {
 
 // Result of a failed Read or Write; callers test for nonzero only.
 constexpr std::int32_t kAccessFailed = 1;
 
-// One board-EEPROM request per chunk, each after the fixed pause; at least
+// One board-EEPROM request per chunk, each after the fixed gap; at least
 // one request even for length 0. `send(addressBytes, addressLength, offset,
 // chunkLength)` gives the driver's result; the first failure shows
 // `failure` with that result and ends the run.
@@ -25,13 +25,14 @@ bool SendChunks(const DeviceLink& link, bool wide, std::uint32_t length, std::ui
                 Send send) {
   const std::uint32_t addressLength = wide ? 4 : 2;
   const std::uint32_t chunk = wide ? kWideChunk : 1;
+  TransferGap gap(link.pause, kTransferPauseMs);
   std::uint64_t offset = 0;
   do {
     const auto chunkLength = static_cast<std::uint32_t>(std::min<std::uint64_t>(chunk, length - offset));
     // Upper address bytes stay 0: the address wraps at 16 bits.
     const auto address = req::BoardAddressBytes(static_cast<std::uint16_t>(start + offset));
-    link.pause.Sleep(kTransferPauseMs);
-    const HRESULT hr = send(address.data(), addressLength, static_cast<std::uint32_t>(offset), chunkLength);
+    const HRESULT hr = gap.Transfer(
+        [&] { return send(address.data(), addressLength, static_cast<std::uint32_t>(offset), chunkLength); });
     if (hr != S_OK) {
       ShowDriverError(link.feedback, failure, hr);
       return false;

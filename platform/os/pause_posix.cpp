@@ -19,25 +19,29 @@ void SharpenTimerSlackOnce() {
   static_cast<void>(sharpened);
 }
 
-timespec After(timespec start, std::uint32_t milliseconds) {
-  start.tv_sec += static_cast<time_t>(milliseconds / 1000);
-  start.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
-  if (start.tv_nsec >= kNanosecondsPerSecond) {
-    start.tv_nsec -= kNanosecondsPerSecond;
-    ++start.tv_sec;
-  }
-  return start;
+timespec TimespecOf(PauseStamp stamp) {
+  timespec at{};
+  at.tv_sec = static_cast<time_t>(stamp.count() / kNanosecondsPerSecond);
+  at.tv_nsec = static_cast<long>(stamp.count() % kNanosecondsPerSecond);
+  return at;
 }
 
 }  // namespace
 
-// To an absolute deadline on the monotonic clock: a signal that interrupts
-// the wait does not lengthen the pause.
-void RealPause::Sleep(std::uint32_t milliseconds) {
-  SharpenTimerSlackOnce();
+void RealPause::Sleep(std::uint32_t milliseconds) { SleepAfter(Now(), milliseconds); }
+
+PauseStamp RealPause::Now() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  const timespec deadline = After(now, milliseconds);
+  return PauseStamp{static_cast<std::int64_t>(now.tv_sec) * kNanosecondsPerSecond + now.tv_nsec};
+}
+
+// To an absolute deadline on the monotonic clock: a signal that interrupts
+// the wait does not lengthen the pause, and a deadline already passed
+// returns at once.
+void RealPause::SleepAfter(PauseStamp since, std::uint32_t milliseconds) {
+  SharpenTimerSlackOnce();
+  const timespec deadline = TimespecOf(since + std::chrono::milliseconds(milliseconds));
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
   }
 }

@@ -26,12 +26,19 @@ class FineTimer {
 
 }  // namespace
 
-// To an absolute deadline on the monotonic clock: a wake-up that comes
-// early never shortens the pause.
-void RealPause::Sleep(std::uint32_t milliseconds) {
+void RealPause::Sleep(std::uint32_t milliseconds) { SleepAfter(Now(), milliseconds); }
+
+PauseStamp RealPause::Now() {
+  return std::chrono::duration_cast<PauseStamp>(std::chrono::steady_clock::now().time_since_epoch());
+}
+
+// To a deadline on the monotonic clock, the rest rounded up to whole
+// milliseconds: a wake-up that comes early never shortens the pause, and a
+// deadline already passed returns at once.
+void RealPause::SleepAfter(PauseStamp since, std::uint32_t milliseconds) {
   thread_local const FineTimer timer;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  for (auto now = std::chrono::steady_clock::now(); now < deadline; now = std::chrono::steady_clock::now()) {
+  const PauseStamp deadline = since + std::chrono::milliseconds(milliseconds);
+  for (PauseStamp now = Now(); now < deadline; now = Now()) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
     ::Sleep(static_cast<DWORD>(left.count()));
   }
