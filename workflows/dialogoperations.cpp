@@ -27,6 +27,9 @@ bool CDialogRules::StartTransfer(const std::string& path, TransferKind kind) {
 bool CDialogRules::StartJob() {
   // The worker before has made its last call on the window already.
   JoinWorker();
+  // An operation refused before it reports must not leave the last one's
+  // result standing.
+  ClearStatus();
   EnableControls(false);
   Enable(DialogPart::Erase, false);
   m_lastMismatch = VerifyMismatch();
@@ -39,7 +42,7 @@ bool CDialogRules::StartJob() {
   m_bWorkerRunning = false;
   ShowError("The operation couldn't be started: no worker thread is available");
   EnableControls(true);
-  Enable(DialogPart::Erase, true);
+  EnableErase();
   return false;
 }
 
@@ -72,7 +75,7 @@ void CDialogRules::RunJob() {
   ResetProgress();
   if (AutoMode()) m_bAutoModeWritten = kind == TransferKind::Program && m_lastOutcome == Outcome::Succeeded;
   EnableControls(true);
-  Enable(DialogPart::Erase, true);
+  EnableErase();
   // The dialog may end from here on; the worker touches it no more after.
   if (AutoMode() && m_pView) m_pView->OnFinished();
   m_bWorkerRunning = false;

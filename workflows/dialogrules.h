@@ -53,6 +53,8 @@ constexpr std::size_t kDialogParts = static_cast<std::size_t>(DialogPart::Progre
 
 // The status line while no operation has reported on the current board.
 constexpr char kIdleStatus[] = "Read/write status";
+// The status line after the IDs were written.
+constexpr char kIdsUpdatedStatus[] = "Updated device ID!";
 
 // What a window shows beside the events every front end hears: each change
 // of a part, told after it is made, on the thread that made it.
@@ -217,6 +219,8 @@ class CDialogRules : public IDialogSeam, public IFeedback {
   JobServices OperationServices();
   BoardTarget CurrentBoard();
   void ResetProgress();
+  void ClearStatus();
+  void EnableErase();
   void ShowPace(int position, bool first);
   void ForgetBoardIds();
   void ShowIdTexts(const std::string& vendor, const std::string& board);
