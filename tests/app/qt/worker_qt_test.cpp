@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QLineEdit>
+#include <QThread>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <algorithm>
@@ -32,6 +34,11 @@ class GatePause : public IPause {
  public:
   void Sleep(std::uint32_t) override {
     std::unique_lock<std::mutex> lock(m_lock);
+    // Held there, the window could never let it go.
+    if (QThread::currentThread() == qApp->thread()) {
+      m_pausedOnUiThread = true;
+      return;
+    }
     m_waiting = !m_open;
     m_changed.wait(lock, [this] { return m_open; });
     m_waiting = false;
@@ -41,6 +48,10 @@ class GatePause : public IPause {
   bool HoldsAWorker() {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_waiting;
+  }
+  bool PausedOnUiThread() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_pausedOnUiThread;
   }
 
  private:
@@ -53,6 +64,7 @@ class GatePause : public IPause {
   std::condition_variable m_changed;
   bool m_open = true;
   bool m_waiting = false;
+  bool m_pausedOnUiThread = false;
 };
 
 // Runs `act` on the UI thread and waits for it: from a worker, only a loop
@@ -104,8 +116,7 @@ TEST(QtWorker, SaveKeepsTheWindowServedAndClosingItOnlyAsksToStop) {
   ASSERT_TRUE(rig.dlg.Create());
   QWidget* window = dynamic_cast<ui::QtWindow*>(rig.dlg.Window())->Widget();
   window->show();
-  // The IDs are read on the UI thread once the window is up.
-  ServeUntil([&] { return !rig.dlg.Window()->GetText(IDC_VENDOR_ID).empty(); });
+  ServeUntilIdsRead(rig);
   gate.Close();
   Answerer answer("/saved.bin");
 
@@ -132,6 +143,41 @@ TEST(QtWorker, SaveKeepsTheWindowServedAndClosingItOnlyAsksToStop) {
             std::vector<std::string>{"Stop saving? The operation ends at the next request and no file is kept."});
 }
 
+// A class-0 board's IDs take 256 pauses: the window is served while they
+// are read, no operation starts meanwhile, and the IDs come as before.
+TEST(QtWorker, IdReadKeepsTheWindowServed) {
+  GatePause gate;
+  QtRig rig({SimBoard("One", "5208")}, &gate);
+  ASSERT_TRUE(rig.dlg.Create());
+  QWidget* window = dynamic_cast<ui::QtWindow*>(rig.dlg.Window())->Widget();
+  window->show();
+  ServeUntilIdsRead(rig);
+  qobject_cast<QLineEdit*>(rig.Control(IDC_VENDOR_ID))->clear();
+  gate.Close();
+  Answerer answer("/saved.bin");
+
+  QTest::mouseClick(rig.Control(IDC_READ_IDS), Qt::LeftButton);
+  ASSERT_FALSE(gate.PausedOnUiThread());
+  ServeUntil([&] { return gate.HoldsAWorker(); });
+  for (int id : OperationControls()) EXPECT_FALSE(rig.Control(id)->isEnabled()) << id;
+  bool served = false;
+  QTimer::singleShot(0, [&] { served = true; });
+  ServeUntil([&] { return served; });
+  // Nothing to stop: closing asks nothing and the window stays.
+  window->close();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(rig.dlg.HasEnded());
+
+  gate.Open();
+  ServeUntil([&] { return !rig.dlg.IsWorkerRunning(); });
+  rig.dlg.JoinWorker();
+  for (int id : OperationControls()) EXPECT_TRUE(rig.Control(id)->isEnabled()) << id;
+  EXPECT_EQ(rig.dlg.Window()->GetText(IDC_VENDOR_ID), "3E7C");
+  EXPECT_EQ(rig.dlg.Window()->GetText(IDC_STATUS), "Read/write status");
+  EXPECT_EQ(rig.dlg.LastOutcome(), Outcome::Succeeded);
+  EXPECT_TRUE(answer.texts.empty());
+}
+
 // A keyboard user who started an operation with a key finds the focus on
 // that button again when it ends, and the next key reaches it.
 TEST(QtWorker, TheFocusComesBackToTheButtonThatStartedTheOperation) {
@@ -142,7 +188,7 @@ TEST(QtWorker, TheFocusComesBackToTheButtonThatStartedTheOperation) {
   window->show();
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-  ServeUntil([&] { return !rig.dlg.Window()->GetText(IDC_VENDOR_ID).empty(); });
+  ServeUntilIdsRead(rig);
   // Another board chosen with the focus on "Write", which goes off until
   // that board's IDs are read.
   QWidget* writeIds = rig.Control(IDC_WRITE_IDS);
@@ -183,7 +229,7 @@ TEST(QtWorker, EraseKeepsTheWindowServedAndEscapeStopsIt) {
   ASSERT_TRUE(rig.dlg.Create());
   QWidget* window = dynamic_cast<ui::QtWindow*>(rig.dlg.Window())->Widget();
   window->show();
-  ServeUntil([&] { return !rig.dlg.Window()->GetText(IDC_VENDOR_ID).empty(); });
+  ServeUntilIdsRead(rig);
   const std::vector<std::uint8_t> before = rig.bench.GetBoard(0).BoardEeprom();
   Answerer answer("", true);
   answer.pictures = {"qt-stop-question", "qt-erase-stopped"};
@@ -227,7 +273,7 @@ TEST(QtWorker, AVerificationMismatchSaysWhereUnderItsText) {
   ASSERT_TRUE(rig.dlg.Create());
   QWidget* window = dynamic_cast<ui::QtWindow*>(rig.dlg.Window())->Widget();
   window->show();
-  ServeUntil([&] { return !rig.dlg.Window()->GetText(IDC_VENDOR_ID).empty(); });
+  ServeUntilIdsRead(rig);
   Bytes image(1024);
   for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7 + 3);
   rig.files.files["/image.bin"] = image;
