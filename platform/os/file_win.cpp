@@ -61,6 +61,19 @@ std::wstring FinalPathOf(HANDLE handle) {
   }
 }
 
+// `path` whole, as the system resolves it: the current folder and drive,
+// "." and "..", and a name's trailing dots and spaces; a "\\\\?\\" path as
+// it is.
+std::wstring FullPathOf(const std::wstring& path) {
+  std::wstring full(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (n == 0) return path;
+    if (n < full.size()) return full.substr(0, n);
+    full.resize(n + 1);
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<IFile> StdFileSystem::Create(const std::string& path) {
@@ -151,12 +164,13 @@ bool StdFileSystem::Identify(const std::string& path, FileIdentity* identity, st
   }
   // Not there yet, or a device that gives no file index: its folder's real
   // path and its name. A folder that is missing too stays as it is spelled.
-  std::error_code ec;
-  const std::filesystem::path whole = std::filesystem::absolute(std::filesystem::u8path(path), ec).lexically_normal();
-  HANDLE folder = OpenForIdentity(whole.parent_path().u8string());
+  const std::wstring whole = FullPathOf(WidePath(path));
+  const std::size_t slash = whole.find_last_of(L"\\/");
+  const std::wstring parent = slash == std::wstring::npos ? L"." : whole.substr(0, slash);
+  HANDLE folder = OpenForIdentity(NarrowPath(!parent.empty() && parent.back() == L':' ? parent + L"\\" : parent));
   const std::wstring real = folder == INVALID_HANDLE_VALUE ? L"" : FinalPathOf(folder);
   if (folder != INVALID_HANDLE_VALUE) CloseHandle(folder);
-  identity->place = Folded(real.empty() ? whole.wstring() : real + L"\\" + whole.filename().wstring());
+  identity->place = Folded(real.empty() ? whole : real + L"\\" + whole.substr(slash + 1));
   return true;
 }
 

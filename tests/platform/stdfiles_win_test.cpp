@@ -75,6 +75,15 @@ TEST_F(WinFiles, IdentityIsTheFileIndexOrTheRealPlace) {
   EXPECT_FALSE(identity("new.bin").exists);
   EXPECT_TRUE(identity("new.bin") == identity("SUB\\..\\New.Bin"));
   EXPECT_FALSE(identity("new.bin") == identity("sub\\new.bin"));
+  // The spellings Windows resolves to the same name: trailing dots and
+  // spaces, mixed slashes, a path that skips the resolving.
+  fs::path whole = fs::absolute(fs::u8path(Utf8Path("new.bin")));
+  for (const char* same : {"new.bin.", "new.bin ", "sub/..\\new.bin"})
+    EXPECT_TRUE(identity("new.bin") == identity(same)) << same;
+  FileIdentity skipping;
+  std::string error;
+  ASSERT_TRUE(files.Identify("\\\\?\\" + whole.make_preferred().u8string(), &skipping, &error)) << error;
+  EXPECT_TRUE(identity("new.bin") == skipping) << skipping.place;
   EXPECT_TRUE(LiesWithin(identity("sub\\new.bin"), identity("sub")));
   EXPECT_TRUE(LiesWithin(identity("sub\\new.bin"), identity(".")));
   EXPECT_FALSE(LiesWithin(identity("new.bin"), identity("sub")));
