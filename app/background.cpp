@@ -35,7 +35,7 @@ bool CQuillonDlg::ChooseImageFile(BOOL openFileDialog, std::string* path) {
   }
   const int result = dialog.DoModal();
   if (result == 0) {
-    m_rules.ShowError("Dialog box couldn't be opened");
+    m_rules.ShowMessage({MessageKind::Error, "Dialog box couldn't be opened", "", dialog.GetFault()});
     return false;
   }
   if (result != IDOK) return false;

@@ -111,7 +111,7 @@ std::string WithDetail(const std::string& text, const std::string& detail) {
 class CBatchRun : private IDialogListener {
  public:
   CBatchRun(const BatchRequest& request, int device, const std::string& appName, const std::string& usage,
-            CBoardReport& report, const CBatchFrontEnd::Dialogs& dialogs, IFileSystem& files)
+            CBoardReport& report, const CBatchFrontEnd::Dialogs& dialogs, IFileSystem& files, CRunHalt& halt)
       : m_request(request),
         m_nDevice(device),
         m_appName(appName),
@@ -119,7 +119,13 @@ class CBatchRun : private IDialogListener {
         m_report(report),
         m_dialogs(dialogs),
         m_files(files),
-        m_runFiles(files, report, appName) {}
+        m_runFiles(files, report, appName),
+        m_halt(halt) {}
+  ~CBatchRun() override {
+    if (m_dlg) m_halt.Remove(*m_dlg);
+  }
+  CBatchRun(const CBatchRun&) = delete;
+  CBatchRun& operator=(const CBatchRun&) = delete;
 
   // The dialog up on the run's device; the number of devices it found, 0
   // when it failed (and said why).
@@ -130,6 +136,7 @@ class CBatchRun : private IDialogListener {
       Fail("the main dialog could not be created");
       return 0;
     }
+    m_halt.Add(*m_dlg);
     // Initialisation has said why ("No Analog Capture found!").
     return m_dlg->DeviceCount();
   }
@@ -246,6 +253,7 @@ class CBatchRun : private IDialogListener {
       return false;
     if (!Did(m_dlg->SelectDevice(m_nDevice), "the device")) return false;
     if (!UsesIdRead()) return true;
+    if (m_halt.Halted()) return false;
     m_idRead = m_dlg->Run(DialogOperation::ReadIds);
     return Did(m_idRead.has_value(), "\"Read\"");
   }
@@ -350,6 +358,7 @@ class CBatchRun : private IDialogListener {
   int WriteIds() {
     if (!m_dlg->MayWriteIds()) return Fail("\"Write\" is disabled: the IDs of this board could not be located");
     if (!Did(m_dlg->SetIds(m_request.vendorId, m_request.boardId), "the IDs")) return kBatchFailed;
+    if (m_halt.Halted()) return kBatchFailed;
     return Ran(m_dlg->Run(DialogOperation::WriteIds), "\"Write\"");
   }
 
@@ -408,6 +417,7 @@ class CBatchRun : private IDialogListener {
   CRunFiles m_runFiles;
   std::unique_ptr<IDialogSeam> m_dlg;
   std::optional<Outcome> m_idRead;  // how the settings' ID read ended, if one ran
+  CRunHalt& m_halt;
 };
 
 // The run's files claimed, then the trace opened: empty when the
@@ -505,7 +515,7 @@ int CBatchFrontEnd::Run(const Dialogs& dialogs, IFileSystem& files) {
   if (!IsParallel(m_request)) {
     const int device = m_request.devices.front();
     CBoardReport report(m_console, CBatchConsole::kOneBoard, device, m_request.json);
-    CBatchRun run(m_request, device, m_appName, m_usage, report, dialogs, files);
+    CBatchRun run(m_request, device, m_appName, m_usage, report, dialogs, files, m_halt);
     int status = run.Open() == 0 ? kBatchFailed : run.Prepare();
     if (status == kBatchSucceeded) {
       const std::string fault = ClaimFiles(m_claims, {&run}, files, m_whenClaimed, &status);
@@ -526,15 +536,17 @@ int CBatchFrontEnd::RunBoards(const Dialogs& dialogs, IFileSystem& files) {
   std::vector<int> devices = m_request.allDevices ? std::vector<int>{0} : m_request.devices;
   struct Board {
     Board(CBatchConsole& console, const BatchRequest& request, int device, const std::string& appName,
-          const std::string& usage, const Dialogs& dialogs, IFileSystem& files)
-        : report(console, device, device, request.json), run(request, device, appName, usage, report, dialogs, files) {}
+          const std::string& usage, const Dialogs& dialogs, IFileSystem& files, CRunHalt& halt)
+        : report(console, device, device, request.json),
+          run(request, device, appName, usage, report, dialogs, files, halt) {}
     CBoardReport report;
     CBatchRun run;
     int status = kBatchFailed;
     CBoardReport::Ending ending;
   };
   std::vector<std::unique_ptr<Board>> boards;
-  boards.push_back(std::make_unique<Board>(m_console, m_request, devices.front(), m_appName, m_usage, dialogs, files));
+  boards.push_back(
+      std::make_unique<Board>(m_console, m_request, devices.front(), m_appName, m_usage, dialogs, files, m_halt));
   const int count = boards.front()->run.Open();
   if (count == 0) {
     boards.front()->report.Finish(boards.front()->run.Ending(kBatchFailed));
@@ -549,7 +561,8 @@ int CBatchFrontEnd::RunBoards(const Dialogs& dialogs, IFileSystem& files) {
     if (device >= count) return UsageError(DeviceOutOfRange(m_request.deviceOption, device, count));
 
   for (std::size_t i = 1; i < devices.size(); ++i)
-    boards.push_back(std::make_unique<Board>(m_console, m_request, devices[i], m_appName, m_usage, dialogs, files));
+    boards.push_back(
+        std::make_unique<Board>(m_console, m_request, devices[i], m_appName, m_usage, dialogs, files, m_halt));
   // Every board's names first: the files of all are claimed at once.
   InParallel(boards, [](Board& board, std::size_t i) {
     board.status = i == 0 || board.run.Open() != 0 ? board.run.Prepare() : kBatchFailed;
@@ -579,6 +592,14 @@ int CBatchFrontEnd::RunBoards(const Dialogs& dialogs, IFileSystem& files) {
   return worst;
 }
 
+void CBatchFrontEnd::Interrupt(const std::string& what, int status) {
+  m_interruptedStatus = status;
+  m_console.Note(m_appName,
+                 what + ": stopping before the next request to the boards (another one ends the run at once)");
+  m_halt.Halt();
+}
+
 int CBatchFrontEnd::Finish(int status) {
+  if (const int interrupted = m_interruptedStatus) status = interrupted;
   return m_console.AllDelivered(m_appName) || status != kBatchSucceeded ? status : kBatchFailed;
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include "batch/console.h"
 #include "batch/options.h"
+#include "batch/runhalt.h"
 #include "workflows/dialogseam.h"
 #include "workflows/fileclaims.h"
 
@@ -55,8 +57,13 @@ class CBatchFrontEnd {
   std::optional<int> RunWithoutBoard(IFileSystem& files);
   // Runs the parsed request on the dialogs `dialogs` opens, on `files`.
   int Run(const Dialogs& dialogs, IFileSystem& files);
+  // Any thread, once (a signal, `what`): every board's operation stops
+  // before its next request and none starts another; the run then ends
+  // with `status`.
+  void Interrupt(const std::string& what, int status);
   // The exit status of a run that got `status`, once every line is out: a
-  // line that could not be written turns a success into kBatchFailed.
+  // line that could not be written turns a success into kBatchFailed; an
+  // interrupted run has the interruption's.
   int Finish(int status);
 
  private:
@@ -71,4 +78,6 @@ class CBatchFrontEnd {
   bool m_bJson = false;
   CFileClaims m_claims;
   std::function<std::string()> m_whenClaimed;
+  CRunHalt m_halt;
+  std::atomic<int> m_interruptedStatus{0};  // 0 while not interrupted
 };

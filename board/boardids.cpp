@@ -72,6 +72,13 @@ bool ReadDravin5231Ids(const BoardTarget& board, IdReadout* readout) {
 
   CI2CRegisterAccess access(board.link, 1);
   const StartBlockReader reader(access);
+  if (reader.ReadFailed()) {
+    // The block may be valid where the read did not reach: 64 would place a
+    // START block image over the chip's other data.
+    readout->ids.startOffset = kStartBlockUnknown;
+    readout->whole = false;
+    return true;
+  }
   readout->ids.startOffset =
       reader.Status() == StartBlockReader::kValid ? static_cast<int>(reader.MarkerPosition()) : kNoStartBlockOffset;
   return true;
@@ -154,7 +161,7 @@ IdReadout ReadBoardIds(const BoardTarget& board) {
       LocationFailed(board.link.feedback, &readout);
       break;
   }
-  if (!read) return IdReadout{false, false, {}, {}, readout.ids};
+  if (!read) return IdReadout{false, false, true, {}, {}, readout.ids};
   readout.read = true;
   return readout;
 }

@@ -8,15 +8,19 @@
 struct IdReadout {
   bool read = false;          // the fields are to show the texts (empty when not found)
   bool located = false;       // with `read`: "Write" may stay enabled; else it is disabled
+  bool whole = true;          // no read of it failed (class 1: the START block's either)
   std::string vendor, board;  // four hexadecimal digits each
   IdState ids;                // the board's ID state with what this read found
-  bool Succeeded() const { return read && located; }
+  bool Located() const { return read && located; }
+  bool Succeeded() const { return Located() && whole; }
 };
 
 // Reads the vendor and board IDs from the board configuration EEPROM by the
 // board's chip class. Class 0 also finds the ID position (0 when the script
 // has no ID entry); class 1 also the position of the chip's START block
-// (unknown when the header is not valid). A failed read gives `read` false.
+// (unknown when the header is not valid). A failed read gives `read` false;
+// a failed read of the START block shows the IDs, which stay writable, but
+// does not succeed.
 IdReadout ReadBoardIds(const BoardTarget& board);
 
 // Writes the IDs typed in the two fields back by the board's chip class;

@@ -30,9 +30,9 @@ bool ReadOverI2C(const DeviceLink& link, IKsControl& control, const ChannelPace&
     const auto subAddress = I2CSubAddress(path, start + i);
     std::uint8_t* target = destination ? destination + i : scratch.data();
     if (link.StopsBefore(i)) return false;
-    const HRESULT hr = gap.Transfer([&] {
-      return req::SendI2CRead(control, kBoardEepromI2CAddress, subAddress.data(), path.addressLength, target, length);
-    });
+    req::PreparedTransfer request =
+        req::PrepareI2CRead(kBoardEepromI2CAddress, subAddress.data(), path.addressLength, target, length);
+    const HRESULT hr = gap.Transfer([&] { return request.Send(control); });
     if (hr != S_OK) {
       ShowDriverError(link.feedback, "ReadEEPROM: I2C-read to Board EEPROM failed", hr);
       return false;
@@ -55,8 +55,8 @@ bool ReadOverBoardAccess(const DeviceLink& link, IKsControl& control, const Chan
     std::uint8_t* target = destination ? destination + c : scratch.data();
     const auto address = req::BoardAddressBytes(static_cast<std::uint32_t>(start + c));
     if (link.StopsBefore(static_cast<std::uint32_t>(c))) return false;
-    const HRESULT hr =
-        gap.Transfer([&] { return req::SendBoardRead(control, address.data(), path.addressLength, target, length); });
+    req::PreparedTransfer request = req::PrepareBoardRead(address.data(), path.addressLength, target, length);
+    const HRESULT hr = gap.Transfer([&] { return request.Send(control); });
     if (hr != S_OK) {
       ShowDriverError(link.feedback, "ReadBoardEEPROM: Access-read to Board-EEPROM failed", hr);
       return false;

@@ -17,7 +17,9 @@ StartBlockReader::StartBlockReader(zvIRegisterAccess& access) : m_access(access)
 bool StartBlockReader::ReadAt(std::uint16_t address, std::uint8_t* buffer, std::uint32_t length) {
   std::uint8_t addressBytes[2];
   bytes::PutU16le(addressBytes, address);
-  return m_access.Read(addressBytes, 2, buffer, length, 0) == 0;
+  if (m_access.Read(addressBytes, 2, buffer, length, 0) == 0) return true;
+  m_bReadFailed = true;
+  return false;
 }
 
 int StartBlockReader::Check() {

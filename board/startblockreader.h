@@ -22,6 +22,9 @@ class StartBlockReader {
   explicit StartBlockReader(zvIRegisterAccess& access);
 
   int Status() const { return m_nStatus; }
+  // Whether a read request failed: status 17 then says nothing about the
+  // chip's block.
+  bool ReadFailed() const { return m_bReadFailed; }
   // The marker's position p; meaningful when Status() is kValid.
   std::uint32_t MarkerPosition() const { return m_nMarkerPosition; }
 
@@ -30,6 +33,7 @@ class StartBlockReader {
   bool ReadAt(std::uint16_t address, std::uint8_t* buffer, std::uint32_t length);
 
   int m_nStatus = kReadFailedOrBadSum;
+  bool m_bReadFailed = false;
   // Header length (16 bits), flags, one byte, data length (16 bits), one
   // byte, data sum.
   std::array<std::uint8_t, 8> m_blockHeader{};

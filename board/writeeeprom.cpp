@@ -21,10 +21,9 @@ bool WriteOverI2C(const DeviceLink& link, IKsControl& control, const ChannelPace
     const std::uint32_t length = WritePiece(pace, 1, start + i, count - i);
     const auto subAddress = I2CSubAddress(path, start + i);
     if (link.StopsBefore(i - first)) return false;
-    const HRESULT hr = gap.Transfer([&] {
-      return req::SendI2CWrite(control, kBoardEepromI2CAddress, subAddress.data(), path.addressLength, source + i,
-                               length);
-    });
+    req::PreparedTransfer request =
+        req::PrepareI2CWrite(kBoardEepromI2CAddress, subAddress.data(), path.addressLength, source + i, length);
+    const HRESULT hr = gap.Transfer([&] { return request.Send(control); });
     if (hr != S_OK) {
       ShowDriverError(link.feedback, "WriteEEPROM: I2C-write to Board-EEPROM failed", hr);
       return false;
@@ -57,8 +56,8 @@ bool WriteOverBoardAccess(const DeviceLink& link, IKsControl& control, const Cha
         WritePiece(pace, path.chunk, static_cast<std::uint32_t>(start + d), static_cast<std::uint32_t>(count - d));
     const auto address = req::BoardAddressBytes(static_cast<std::uint32_t>(start + d));
     if (link.StopsBefore(static_cast<std::uint32_t>(d))) return false;
-    const HRESULT hr = gap.Transfer(
-        [&] { return req::SendBoardWrite(control, address.data(), path.addressLength, source + d, length); });
+    req::PreparedTransfer request = req::PrepareBoardWrite(address.data(), path.addressLength, source + d, length);
+    const HRESULT hr = gap.Transfer([&] { return request.Send(control); });
     if (hr != S_OK) return fail(hr);
     // A short last chunk of the driver's still advances by a whole chunk.
     link.feedback.SetProgressPos(static_cast<int>(d + (pace.bOwnLimits ? length : path.chunk)));

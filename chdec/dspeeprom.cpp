@@ -27,15 +27,14 @@ SubAddress PageSubAddress(std::uint32_t address) {
   return {static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address & 0xFF)};
 }
 
-// `length` bytes from `address` on, a whole number of pages.
-HRESULT ReadRun(IKsControl& control, std::uint32_t address, std::uint8_t* bytes, std::uint32_t length) {
-  const SubAddress sub = PageSubAddress(address);
-  return req::SendI2CRead(control, kDspEepromAddress, sub.data(), static_cast<std::uint32_t>(sub.size()), bytes,
-                          length);
+// The request of `length` bytes, a whole number of pages, from the page
+// whose sub-address `sub` holds (it must outlive the request).
+req::PreparedTransfer PrepareReadRun(const SubAddress& sub, std::uint8_t* bytes, std::uint32_t length) {
+  return req::PrepareI2CRead(kDspEepromAddress, sub.data(), static_cast<std::uint32_t>(sub.size()), bytes, length);
 }
 
 HRESULT ReadPage(IKsControl& control, std::uint32_t address, Page& page) {
-  return ReadRun(control, address, page.data(), kDspPageSize);
+  return PrepareReadRun(PageSubAddress(address), page.data(), kDspPageSize).Send(control);
 }
 
 // Pages per read request: one behind a board driver, else as many as the
@@ -44,10 +43,10 @@ std::uint32_t PagesPerRead(const ChannelPace& pace) {
   return std::max<std::uint32_t>(1, ReadPiece(pace, kDspPageSize, kDspEepromSize) / kDspPageSize);
 }
 
-HRESULT WritePage(IKsControl& control, std::uint32_t address, const Page& page) {
-  const SubAddress sub = PageSubAddress(address);
-  return req::SendI2CWrite(control, kDspEepromAddress, sub.data(), static_cast<std::uint32_t>(sub.size()), page.data(),
-                           kDspPageSize);
+// The request of one page to the sub-address `sub` holds.
+req::PreparedTransfer PrepareWritePage(const SubAddress& sub, const Page& page) {
+  return req::PrepareI2CWrite(kDspEepromAddress, sub.data(), static_cast<std::uint32_t>(sub.size()), page.data(),
+                              kDspPageSize);
 }
 
 // `detail` says why under the page's text: the driver's result, or the
@@ -104,7 +103,9 @@ DspTransfer ReadPages(const DeviceLink& link, std::uint32_t count, OnPage onPage
       const std::uint32_t address = p * kDspPageSize;
       const std::uint32_t n = std::min(run, (count - address + kDspPageSize - 1) / kDspPageSize);
       if (link.StopsBefore(address)) return false;
-      const HRESULT hr = gap.Transfer([&] { return ReadRun(control, address, bytes.data(), n * kDspPageSize); });
+      const SubAddress sub = PageSubAddress(address);
+      req::PreparedTransfer request = PrepareReadRun(sub, bytes.data(), n * kDspPageSize);
+      const HRESULT hr = gap.Transfer([&] { return request.Send(control); });
       if (hr != S_OK) {
         ShowPageError(link.feedback, "ReadEEPROM: I2C-read to DSP EEPROM failed (page %d)!", p, ResultDetail(hr));
         return false;
@@ -156,7 +157,9 @@ DspTransfer WriteDspEeprom(const DeviceLink& link, const std::vector<std::uint8_
       std::fill(page.begin(), page.end(), std::uint8_t{0xFF});
       std::copy_n(pages.begin() + address, std::min<std::size_t>(kDspPageSize, pages.size() - address), page.begin());
       if (link.StopsBefore(address)) return false;
-      const HRESULT hr = gap.Transfer([&] { return WritePage(control, address, page); });
+      const SubAddress sub = PageSubAddress(address);
+      req::PreparedTransfer request = PrepareWritePage(sub, page);
+      const HRESULT hr = gap.Transfer([&] { return request.Send(control); });
       if (hr != S_OK) {
         ShowPageError(link.feedback, "ReadEEPROM: I2C-write to DSP EEPROM failed (page %d)!", p, ResultDetail(hr));
         return false;

@@ -17,12 +17,12 @@ namespace {
 constexpr std::int32_t kAccessFailed = 1;
 
 // One board-EEPROM request per chunk, each after the fixed gap; at least
-// one request even for length 0. `send(addressBytes, addressLength, offset,
-// chunkLength)` gives the driver's result; the first failure shows
-// `failure` with that result and ends the run.
-template <class Send>
-bool SendChunks(const DeviceLink& link, bool wide, std::uint32_t length, std::uint8_t start, const char* failure,
-                Send send) {
+// one request even for length 0. `prepare(addressBytes, addressLength,
+// offset, chunkLength)` makes the chunk's request before its pause; the
+// first failure shows `failure` with the driver's result and ends the run.
+template <class Prepare>
+bool SendChunks(const DeviceLink& link, IKsControl& control, bool wide, std::uint32_t length, std::uint8_t start,
+                const char* failure, Prepare prepare) {
   const std::uint32_t addressLength = wide ? 4 : 2;
   const std::uint32_t chunk = wide ? kWideChunk : 1;
   TransferGap gap(link.pause, kTransferPauseMs);
@@ -31,8 +31,9 @@ bool SendChunks(const DeviceLink& link, bool wide, std::uint32_t length, std::ui
     const auto chunkLength = static_cast<std::uint32_t>(std::min<std::uint64_t>(chunk, length - offset));
     // Upper address bytes stay 0: the address wraps at 16 bits.
     const auto address = req::BoardAddressBytes(static_cast<std::uint16_t>(start + offset));
-    const HRESULT hr = gap.Transfer(
-        [&] { return send(address.data(), addressLength, static_cast<std::uint32_t>(offset), chunkLength); });
+    req::PreparedTransfer request =
+        prepare(address.data(), addressLength, static_cast<std::uint32_t>(offset), chunkLength);
+    const HRESULT hr = gap.Transfer([&] { return request.Send(control); });
     if (hr != S_OK) {
       ShowDriverError(link.feedback, failure, hr);
       return false;
@@ -69,10 +70,10 @@ bool CI2CRegisterAccess::AccessRead(std::uint8_t* buffer, std::uint32_t length, 
   if (!EnumerateBeforeRead(m_link.feedback, *control.Get())) return false;
 
   return SendChunks(
-      m_link, m_bWideAddressing != 0, length, start, "ReadBoardEEPROM: Access-read to Board-EEPROM failed",
+      m_link, *control.Get(), m_bWideAddressing != 0, length, start,
+      "ReadBoardEEPROM: Access-read to Board-EEPROM failed",
       [&](const std::uint8_t* address, std::uint32_t addressLength, std::uint32_t offset, std::uint32_t chunkLength) {
-        return req::SendBoardRead(*control.Get(), address, addressLength, buffer ? buffer + offset : nullptr,
-                                  chunkLength);
+        return req::PrepareBoardRead(address, addressLength, buffer ? buffer + offset : nullptr, chunkLength);
       });
 }
 
@@ -83,9 +84,8 @@ bool CI2CRegisterAccess::AccessWrite(const std::uint8_t* buffer, std::uint32_t l
   if (!EnumerateBeforeWrite(m_link.feedback, *control.Get())) return false;
 
   return SendChunks(
-      m_link, m_bWideAddressing != 0, length, start, "WriteEEPROM: Access-write to Board-EEPROM failed",
+      m_link, *control.Get(), m_bWideAddressing != 0, length, start, "WriteEEPROM: Access-write to Board-EEPROM failed",
       [&](const std::uint8_t* address, std::uint32_t addressLength, std::uint32_t offset, std::uint32_t chunkLength) {
-        return req::SendBoardWrite(*control.Get(), address, addressLength, buffer ? buffer + offset : nullptr,
-                                   chunkLength);
+        return req::PrepareBoardWrite(address, addressLength, buffer ? buffer + offset : nullptr, chunkLength);
       });
 }

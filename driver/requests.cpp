@@ -93,22 +93,60 @@ WriteBlock BuildWriteBlock(Handle writeBuffer, std::uint32_t writeLength) {
   return w;
 }
 
+PreparedTransfer::PreparedTransfer(Kind kind, std::uint8_t deviceAddress, const std::uint8_t* address,
+                                   std::uint32_t addressLength, const std::uint8_t* buffer, std::uint32_t length)
+    : m_address(address, addressLength), m_buffer(buffer, length) {
+  const Handle a = m_address.handle();
+  const Handle b = m_buffer.handle();
+  switch (kind) {
+    case Kind::I2CRead:
+      m_property = BuildI2CRead(deviceAddress, a, addressLength, b, length);
+      break;
+    case Kind::I2CWrite:
+      m_property = BuildI2CWrite(deviceAddress, a, addressLength);
+      m_data = BuildWriteBlock(b, length);
+      break;
+    case Kind::BoardRead:
+      m_property = BuildBoardRead(a, addressLength, b, length);
+      break;
+    case Kind::BoardWrite:
+      m_property = BuildBoardWrite(a, addressLength);
+      m_data = BuildWriteBlock(b, length);
+      break;
+  }
+}
+
+HRESULT PreparedTransfer::Send(IKsControl& control) { return req::Send(control, m_property, m_data); }
+
+PreparedTransfer PrepareI2CRead(std::uint8_t deviceAddress, const std::uint8_t* subAddress,
+                                std::uint32_t subAddressLength, std::uint8_t* readBuffer, std::uint32_t readLength) {
+  return {PreparedTransfer::Kind::I2CRead, deviceAddress, subAddress, subAddressLength, readBuffer, readLength};
+}
+
+PreparedTransfer PrepareI2CWrite(std::uint8_t deviceAddress, const std::uint8_t* subAddress,
+                                 std::uint32_t subAddressLength, const std::uint8_t* writeBuffer,
+                                 std::uint32_t writeLength) {
+  return {PreparedTransfer::Kind::I2CWrite, deviceAddress, subAddress, subAddressLength, writeBuffer, writeLength};
+}
+
+PreparedTransfer PrepareBoardRead(const std::uint8_t* addressBytes, std::uint32_t addressLength,
+                                  std::uint8_t* readBuffer, std::uint32_t readLength) {
+  return {PreparedTransfer::Kind::BoardRead, 0, addressBytes, addressLength, readBuffer, readLength};
+}
+
+PreparedTransfer PrepareBoardWrite(const std::uint8_t* addressBytes, std::uint32_t addressLength,
+                                   const std::uint8_t* writeBuffer, std::uint32_t writeLength) {
+  return {PreparedTransfer::Kind::BoardWrite, 0, addressBytes, addressLength, writeBuffer, writeLength};
+}
+
 HRESULT SendI2CRead(IKsControl& control, std::uint8_t deviceAddress, const std::uint8_t* subAddress,
                     std::uint32_t subAddressLength, std::uint8_t* readBuffer, std::uint32_t readLength) {
-  bufferhandle::Scoped sub(subAddress, subAddressLength);
-  bufferhandle::Scoped buffer(readBuffer, readLength);
-  TransferProperty p = BuildI2CRead(deviceAddress, sub.handle(), subAddressLength, buffer.handle(), readLength);
-  WriteBlock unused{};
-  return Send(control, p, unused);
+  return PrepareI2CRead(deviceAddress, subAddress, subAddressLength, readBuffer, readLength).Send(control);
 }
 
 HRESULT SendI2CWrite(IKsControl& control, std::uint8_t deviceAddress, const std::uint8_t* subAddress,
                      std::uint32_t subAddressLength, const std::uint8_t* writeBuffer, std::uint32_t writeLength) {
-  bufferhandle::Scoped sub(subAddress, subAddressLength);
-  bufferhandle::Scoped buffer(writeBuffer, writeLength);
-  TransferProperty p = BuildI2CWrite(deviceAddress, sub.handle(), subAddressLength);
-  WriteBlock w = BuildWriteBlock(buffer.handle(), writeLength);
-  return Send(control, p, w);
+  return PrepareI2CWrite(deviceAddress, subAddress, subAddressLength, writeBuffer, writeLength).Send(control);
 }
 
 HRESULT SendDeviceEnum(IKsControl& control, std::uint8_t* deviceCount, std::uint8_t dataByte) {
@@ -120,20 +158,12 @@ HRESULT SendDeviceEnum(IKsControl& control, std::uint8_t* deviceCount, std::uint
 
 HRESULT SendBoardRead(IKsControl& control, const std::uint8_t* addressBytes, std::uint32_t addressLength,
                       std::uint8_t* readBuffer, std::uint32_t readLength) {
-  bufferhandle::Scoped address(addressBytes, addressLength);
-  bufferhandle::Scoped buffer(readBuffer, readLength);
-  TransferProperty p = BuildBoardRead(address.handle(), addressLength, buffer.handle(), readLength);
-  std::array<std::uint8_t, kTransferDataLength> zero{};
-  return Send(control, p, zero);
+  return PrepareBoardRead(addressBytes, addressLength, readBuffer, readLength).Send(control);
 }
 
 HRESULT SendBoardWrite(IKsControl& control, const std::uint8_t* addressBytes, std::uint32_t addressLength,
                        const std::uint8_t* writeBuffer, std::uint32_t writeLength) {
-  bufferhandle::Scoped address(addressBytes, addressLength);
-  bufferhandle::Scoped buffer(writeBuffer, writeLength);
-  TransferProperty p = BuildBoardWrite(address.handle(), addressLength);
-  WriteBlock w = BuildWriteBlock(buffer.handle(), writeLength);
-  return Send(control, p, w);
+  return PrepareBoardWrite(addressBytes, addressLength, writeBuffer, writeLength).Send(control);
 }
 
 std::array<std::uint8_t, 4> BoardAddressBytes(std::uint32_t address) {

@@ -66,7 +66,41 @@ TransferProperty BuildBoardWrite(Handle addressBytes, std::uint32_t addressLengt
 Header BuildFirmwareVersion();
 WriteBlock BuildWriteBlock(Handle writeBuffer, std::uint32_t writeLength);
 
-// One request each. The buffers need only live for the call.
+// A chunk or page request with its buffers registered and its blocks laid
+// out, so that it is made before the pause that comes before it and what is
+// left after the pause is the call. The buffers it names must outlive it.
+class PreparedTransfer {
+ public:
+  enum class Kind { I2CRead, I2CWrite, BoardRead, BoardWrite };
+  // `deviceAddress` is the chip's on the bus, for the I2C kinds only;
+  // `address` the sub-address or the board's address bytes.
+  PreparedTransfer(Kind kind, std::uint8_t deviceAddress, const std::uint8_t* address, std::uint32_t addressLength,
+                   const std::uint8_t* buffer, std::uint32_t length);
+  PreparedTransfer(const PreparedTransfer&) = delete;
+  PreparedTransfer& operator=(const PreparedTransfer&) = delete;
+
+  // One request: the driver's result.
+  HRESULT Send(IKsControl& control);
+
+ private:
+  bufferhandle::Scoped m_address;
+  bufferhandle::Scoped m_buffer;
+  TransferProperty m_property{};
+  WriteBlock m_data{};  // zero for a read
+};
+
+PreparedTransfer PrepareI2CRead(std::uint8_t deviceAddress, const std::uint8_t* subAddress,
+                                std::uint32_t subAddressLength, std::uint8_t* readBuffer, std::uint32_t readLength);
+PreparedTransfer PrepareI2CWrite(std::uint8_t deviceAddress, const std::uint8_t* subAddress,
+                                 std::uint32_t subAddressLength, const std::uint8_t* writeBuffer,
+                                 std::uint32_t writeLength);
+PreparedTransfer PrepareBoardRead(const std::uint8_t* addressBytes, std::uint32_t addressLength,
+                                  std::uint8_t* readBuffer, std::uint32_t readLength);
+PreparedTransfer PrepareBoardWrite(const std::uint8_t* addressBytes, std::uint32_t addressLength,
+                                   const std::uint8_t* writeBuffer, std::uint32_t writeLength);
+
+// One request each, prepared and sent. The buffers need only live for the
+// call.
 HRESULT SendI2CRead(IKsControl& control, std::uint8_t deviceAddress, const std::uint8_t* subAddress,
                     std::uint32_t subAddressLength, std::uint8_t* readBuffer, std::uint32_t readLength);
 HRESULT SendI2CWrite(IKsControl& control, std::uint8_t deviceAddress, const std::uint8_t* subAddress,

@@ -222,6 +222,7 @@ int RunBatch(const ProgramOptions& options, CTraceFile& trace, const std::string
              const std::string& optionError) {
   CBatchConsole console(std::cout, std::cerr, IsTerminal(stderr), [] { return std::chrono::steady_clock::now(); });
   CBatchFrontEnd frontEnd(appName, console, ThisBuild());
+  const CInterruptWatch watch([&frontEnd](const std::string& what, int status) { frontEnd.Interrupt(what, status); });
   return frontEnd.Finish(RunBatchOn(console, frontEnd, options, trace, appName, optionError));
 }
 

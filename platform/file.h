@@ -106,5 +106,6 @@ class StdFileSystem : public IFileSystem {
 // Opens `path` to write it alone, made when missing: held against other
 // writers first (a lock on POSIX, a share mode on Windows) and emptied only
 // once held. Null and *error ("PATH: reason") when it cannot be, with *busy
-// when another process holds it. A FIFO is refused: nobody may read it.
+// when another process holds it. A FIFO is refused: nobody may read it; so
+// is any device but a terminal and the null device.
 std::unique_ptr<IFile> OpenAlone(const std::string& path, bool* busy, std::string* error);

@@ -17,6 +17,11 @@ constexpr std::chrono::milliseconds kPaceInterval{250};
 
 void CDialogRules::SetPath(const std::string& path) { m_path = path; }
 
+void CDialogRules::Halt() {
+  m_bHalted = true;
+  m_stop.Request();
+}
+
 bool CDialogRules::StartTransfer(const std::string& path, TransferKind kind) {
   if (m_bWorkerRunning) return false;
   m_strJobFile = path;
@@ -27,10 +32,15 @@ bool CDialogRules::StartTransfer(const std::string& path, TransferKind kind) {
 bool CDialogRules::StartJob() {
   // The worker before has made its last call on the window already.
   JoinWorker();
+  // An operation refused before it reports must not leave the last one's
+  // result standing.
+  ClearStatus();
   EnableControls(false);
   Enable(DialogPart::Erase, false);
   m_lastMismatch = VerifyMismatch();
   m_stop.Reset();
+  // A halt that came in between is not lost to the reset.
+  if (m_bHalted) m_stop.Request();
   m_strLastFault.clear();
   m_jobSettings = TakeJobSettings();
   m_bWorkerRunning = true;
@@ -39,7 +49,7 @@ bool CDialogRules::StartJob() {
   m_bWorkerRunning = false;
   ShowError("The operation couldn't be started: no worker thread is available");
   EnableControls(true);
-  Enable(DialogPart::Erase, true);
+  EnableErase();
   return false;
 }
 
@@ -72,7 +82,7 @@ void CDialogRules::RunJob() {
   ResetProgress();
   if (AutoMode()) m_bAutoModeWritten = kind == TransferKind::Program && m_lastOutcome == Outcome::Succeeded;
   EnableControls(true);
-  Enable(DialogPart::Erase, true);
+  EnableErase();
   // The dialog may end from here on; the worker touches it no more after.
   if (AutoMode() && m_pView) m_pView->OnFinished();
   m_bWorkerRunning = false;

@@ -203,7 +203,7 @@ void CDialogRules::ChooseDevice(int index) {
   m_pCaptureFilter = m_pCurrentDevice->pFilter.Get();
   ForgetBoardIds();
   // What the status line and the bar showed was another board's.
-  if (Text(DialogPart::Status) != kIdleStatus) SetText(DialogPart::Status, kIdleStatus);
+  ClearStatus();
   ResetProgress();
 
   Show(DialogPart::FirmwareVersion, false);
@@ -241,7 +241,11 @@ void CDialogRules::ChooseKind(int index) {
   Enable(DialogPart::Size256, board);
   Enable(DialogPart::Size512, board);
   Enable(DialogPart::SizeCustom, board);
+  EnableErase();
 }
+
+// The erase fills the board EEPROM, whichever EEPROM is chosen.
+void CDialogRules::EnableErase() { Enable(DialogPart::Erase, Kind() == ::EepromKind::Board); }
 
 void CDialogRules::StoreSize(std::int32_t size) {
   std::lock_guard<std::mutex> lock(m_mutex);
@@ -305,16 +309,25 @@ void CDialogRules::ReadIds() {
   if (readout.read) ShowIdTexts(readout.vendor, readout.board);
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_bIdsOfCurrentBoard = readout.Succeeded();
+    m_bIdsOfCurrentBoard = readout.Located();
   }
-  Enable(DialogPart::WriteIds, readout.Succeeded());
+  Enable(DialogPart::WriteIds, readout.Located());
   m_lastOutcome = readout.Succeeded() ? Outcome::Succeeded : Outcome::Failed;
   ResetProgress();
 }
 
 void CDialogRules::WriteIds() {
-  m_lastOutcome = WriteBoardIds(CurrentBoard(), VendorIdText(), BoardIdText()) ? Outcome::Succeeded : Outcome::Failed;
+  ClearStatus();
+  const bool written = WriteBoardIds(CurrentBoard(), VendorIdText(), BoardIdText());
+  m_lastOutcome = written ? Outcome::Succeeded : Outcome::Failed;
+  // Most chip classes answer a write with no box.
+  if (written) SetText(DialogPart::Status, kIdsUpdatedStatus);
   ResetProgress();
+}
+
+// A status line that told an earlier result.
+void CDialogRules::ClearStatus() {
+  if (Text(DialogPart::Status) != kIdleStatus) SetText(DialogPart::Status, kIdleStatus);
 }
 
 void CDialogRules::ShowIdTexts(const std::string& vendor, const std::string& board) {

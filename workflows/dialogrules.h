@@ -53,6 +53,8 @@ constexpr std::size_t kDialogParts = static_cast<std::size_t>(DialogPart::Progre
 
 // The status line while no operation has reported on the current board.
 constexpr char kIdleStatus[] = "Read/write status";
+// The status line after the IDs were written.
+constexpr char kIdsUpdatedStatus[] = "Updated device ID!";
 
 // What a window shows beside the events every front end hears: each change
 // of a part, told after it is made, on the thread that made it.
@@ -140,6 +142,7 @@ class CDialogRules : public IDialogSeam, public IFeedback {
   void SetPath(const std::string& path) override;
   std::optional<Outcome> Run(DialogOperation operation) override;
   VerifyMismatch LastMismatch() override { return m_lastMismatch; }
+  void Halt() override;
 
   // A window's commands: its control was offered, so each is taken.
   void ChooseDevice(int index);
@@ -217,6 +220,8 @@ class CDialogRules : public IDialogSeam, public IFeedback {
   JobServices OperationServices();
   BoardTarget CurrentBoard();
   void ResetProgress();
+  void ClearStatus();
+  void EnableErase();
   void ShowPace(int position, bool first);
   void ForgetBoardIds();
   void ShowIdTexts(const std::string& vendor, const std::string& board);
@@ -256,6 +261,7 @@ class CDialogRules : public IDialogSeam, public IFeedback {
   std::atomic<std::thread::id> m_workerThread{};
   std::atomic<Outcome> m_lastOutcome{Outcome::Succeeded};
   StopSignal m_stop;  // reset for each background operation
+  std::atomic<bool> m_bHalted{false};
   // The running operation's pace; used by the thread that runs it.
   CProgressPace m_pace;
   std::chrono::steady_clock::time_point m_paceShown{};

@@ -80,4 +80,8 @@ class IDialogSeam {
   virtual std::optional<Outcome> Run(DialogOperation operation) = 0;
   // What the last program's verification or compare found different.
   virtual VerifyMismatch LastMismatch() = 0;
+  // Any thread: the running save, program, compare or erase stops before
+  // its next request, as the window's stop does, and every later one
+  // before its first.
+  virtual void Halt() = 0;
 };

@@ -119,7 +119,10 @@ void CDialog::OnCommand(int id, ui::Notification code) { OnCmdMsg(id, code); }
 
 int CFileDialog::DoModal() {
   ui::IDialogWindow* window = m_parent ? m_parent->Window() : nullptr;
-  if (!window) return 0;
+  if (!window) {
+    m_fault = "the dialog it belongs to has no window";
+    return 0;
+  }
   switch (window->FileDialog(m_request, &m_path)) {
     case ui::FileDialogResult::Ok:
       return IDOK;
@@ -128,6 +131,8 @@ int CFileDialog::DoModal() {
     case ui::FileDialogResult::Failed:
       break;
   }
+  m_fault.swap(m_path);
+  m_path.clear();
   return 0;
 }
 

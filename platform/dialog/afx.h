@@ -167,8 +167,11 @@ class CFileDialog {
     m_request.defaultExtension = defaultExtension;
     m_request.filter = filter;
   }
+  // IDOK, IDCANCEL, or 0 when the dialog could not be shown: GetFault says
+  // why.
   int DoModal();
   const std::string& GetPathName() const { return m_path; }
+  const std::string& GetFault() const { return m_fault; }
   // Where the dialog starts, and the name it proposes; empty: none.
   void SetInitialFolder(const std::string& folder) { m_request.folder = folder; }
   void SetFileName(const std::string& name) { m_request.fileName = name; }
@@ -177,6 +180,7 @@ class CFileDialog {
   ui::FileDialogRequest m_request;
   CDialog* m_parent;
   std::string m_path;
+  std::string m_fault;
 };
 
 // One entry of a dialog's message map.

@@ -97,6 +97,8 @@ class IDialogWindow {
 
   // Modal over this window. The result is IDOK, IDCANCEL or another button.
   virtual int MessageBox(const std::string& text, const std::string& caption, unsigned type) = 0;
+  // *path: the file chosen; after Failed, why the dialog could not be
+  // shown (empty when the toolkit cannot tell).
   virtual FileDialogResult FileDialog(const FileDialogRequest& request, std::string* path) = 0;
 };
 

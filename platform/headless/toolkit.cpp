@@ -166,6 +166,8 @@ FileDialogResult HeadlessToolkit::AskFileDialog(const FileDialogRequest& request
     chosen = WithDefaultExtension(chosen, request.defaultExtension);
     if (path) *path = chosen;
   } else {
+    // A failed dialog's answer is why it failed.
+    if (path && result == FileDialogResult::Failed) *path = chosen;
     chosen.clear();
   }
   std::lock_guard<std::recursive_mutex> lock(m_mutex);

@@ -31,6 +31,11 @@ std::string FinalPath(const std::string& path) {
   return here.string();
 }
 
+bool IsNullDevice(const struct stat& st) {
+  struct stat null {};
+  return ::stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) && null.st_rdev == st.st_rdev;
+}
+
 // What an existing `path` is, without its place; false with errno set
 // when it cannot be told.
 bool Stat(const std::string& path, FileIdentity* identity) {
@@ -179,6 +184,14 @@ std::unique_ptr<IFile> OpenAlone(const std::string& path, bool* busy, std::strin
   }
   if (!fd.Valid()) {
     *error = regular::Reason(path, cause);
+    return nullptr;
+  }
+  // Of the devices only a terminal and the null device: any other (a disk,
+  // an i2c adapter's node) would be written over.
+  if (!S_ISREG(st.st_mode) && !(S_ISCHR(st.st_mode) && (::isatty(fd.Get()) || IsNullDevice(st)))) {
+    // Told as a save's target is.
+    regular::Open(path, false, error);
+    if (error->empty()) *error = path + ": is not a regular file";
     return nullptr;
   }
   if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {

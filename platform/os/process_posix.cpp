@@ -5,13 +5,36 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <thread>
+#include <utility>
+
 #include "platform/os/cleanup.h"
 
 namespace {
 
+// The write end of the watch's pipe while a watch waits for its first
+// signal; -1 otherwise.
+std::atomic<int> g_watchPipe{-1};
+
 void OnInterrupt(int signal) {
+  const int watch = g_watchPipe.exchange(-1);
+  const auto number = static_cast<unsigned char>(signal);
+  if (watch >= 0 && ::write(watch, &number, 1) == 1) return;
   cleanup::RemoveRegistered();
   ::_exit(128 + signal);
+}
+
+const char* SignalName(int signal) {
+  switch (signal) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+    default:
+      return "SIGHUP";
+  }
 }
 
 }  // namespace
@@ -26,6 +49,9 @@ void PrepareProcess() {
   // A reader that went away is a failed write, told and cleaned up like a
   // full disk, not the end of the process with a temporary file left over.
   ::signal(SIGPIPE, SIG_IGN);
+  // Likewise a file that reaches the size limit (ulimit -f): the write
+  // fails with EFBIG and the save says so.
+  ::signal(SIGXFSZ, SIG_IGN);
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     struct sigaction old {};
     if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
@@ -34,4 +60,36 @@ void PrepareProcess() {
     sigemptyset(&action.sa_mask);
     ::sigaction(signal, &action, nullptr);
   }
+}
+
+// The handler only writes the signal's number into a pipe; a thread reads
+// it and calls back, where locks and lines are allowed. A 0 ends the watch.
+struct CInterruptWatch::State {
+  int pipe[2] = {-1, -1};
+  std::thread reader;
+};
+
+CInterruptWatch::CInterruptWatch(OnInterrupt onFirst) : m_state(std::make_unique<State>()) {
+  if (::pipe2(m_state->pipe, O_CLOEXEC) != 0) return;
+  m_state->reader = std::thread([read = m_state->pipe[0], onFirst = std::move(onFirst)] {
+    unsigned char signal = 0;
+    ssize_t got = 0;
+    do {
+      got = ::read(read, &signal, 1);
+    } while (got < 0 && errno == EINTR);
+    if (got == 1 && signal != 0) onFirst(SignalName(signal), 128 + signal);
+  });
+  g_watchPipe = m_state->pipe[1];
+}
+
+CInterruptWatch::~CInterruptWatch() {
+  if (m_state->pipe[0] < 0) return;
+  // Taken back from the handler, unless a signal has taken it first and
+  // written its number; with no end written the reader ends at the pipe's.
+  const int watch = g_watchPipe.exchange(-1);
+  const unsigned char end = 0;
+  if (watch >= 0 && ::write(watch, &end, 1) != 1) ::close(std::exchange(m_state->pipe[1], -1));
+  m_state->reader.join();
+  ::close(m_state->pipe[0]);
+  if (m_state->pipe[1] >= 0) ::close(m_state->pipe[1]);
 }

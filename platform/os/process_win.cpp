@@ -4,18 +4,32 @@
 #include <io.h>
 
 #include <cstdio>
+#include <mutex>
+#include <utility>
 
 #include "platform/os/cleanup.h"
 #include "platform/os/process.h"
 
 namespace {
 
+std::mutex g_watchLock;
+CInterruptWatch::OnInterrupt* g_onFirst = nullptr;  // a watch's, until its first interruption
+
 // Runs on a thread of its own that the console starts; returning TRUE
-// would let the process go on, so it ends here.
+// lets the process go on, which only a watch's first interruption does.
 BOOL WINAPI OnConsoleEvent(DWORD event) {
-  cleanup::RemoveRegistered();
+  const bool interrupt = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
   // The statuses a POSIX shell gives for SIGINT and SIGHUP.
-  ExitProcess(event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? 130 : 129);
+  const int status = interrupt ? 130 : 129;
+  if (interrupt) {
+    const std::lock_guard<std::mutex> lock(g_watchLock);
+    if (CInterruptWatch::OnInterrupt* onFirst = std::exchange(g_onFirst, nullptr)) {
+      (*onFirst)(event == CTRL_C_EVENT ? "Ctrl+C" : "Ctrl+Break", status);
+      return TRUE;
+    }
+  }
+  cleanup::RemoveRegistered();
+  ExitProcess(status);
 }
 
 }  // namespace
@@ -42,4 +56,19 @@ void PrepareProcess() {
   SetConsoleOutputCP(CP_UTF8);
   _setmode(1, _O_BINARY);
   _setmode(2, _O_BINARY);
+}
+
+struct CInterruptWatch::State {
+  OnInterrupt onFirst;
+};
+
+CInterruptWatch::CInterruptWatch(OnInterrupt onFirst) : m_state(std::make_unique<State>()) {
+  m_state->onFirst = std::move(onFirst);
+  const std::lock_guard<std::mutex> lock(g_watchLock);
+  g_onFirst = &m_state->onFirst;
+}
+
+CInterruptWatch::~CInterruptWatch() {
+  const std::lock_guard<std::mutex> lock(g_watchLock);
+  if (g_onFirst == &m_state->onFirst) g_onFirst = nullptr;
 }

@@ -126,9 +126,25 @@ std::string QtWindow::GetText(int id) {
   return WithControl(id, AnyKind, std::string(), [](QtControl& control) { return ControlText(control); });
 }
 
+// Qt takes the focus from a control it disables and hands it on, control by
+// control as a row of them is disabled, until none is left to take it: the
+// first control of the row gets it back once it is enabled again, so that a
+// keyboard user goes on where they were.
 void QtWindow::Enable(int id, bool enable) {
   WithControl(id, AnyKind, false, [&](QtControl& control) {
-    control.widget->setEnabled(enable);
+    QWidget* widget = control.widget;
+    const QWidget* focus = m_dialog->focusWidget();
+    const bool hadFocus = focus && (focus == widget || widget->isAncestorOf(focus));
+    widget->setEnabled(enable);
+    if (!enable && hadFocus) {
+      if (m_nFocusTaken == kNoId || focus != m_focusHandedTo) m_nFocusTaken = id;
+      m_focusHandedTo = m_dialog->focusWidget();
+    }
+    if (enable && id == m_nFocusTaken) {
+      m_nFocusTaken = kNoId;
+      focus = m_dialog->focusWidget();
+      if (!focus || !focus->isEnabled()) widget->setFocus(Qt::OtherFocusReason);
+    }
     return true;
   });
 }

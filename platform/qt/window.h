@@ -62,6 +62,8 @@ class QtWindow : public IDialogWindow {
   bool m_bSystemMenu;
   bool m_bEnded = false;
   int m_nResult = 0;
+  int m_nFocusTaken = kNoId;          // the control that lost the focus by being disabled
+  QPointer<QWidget> m_focusHandedTo;  // where Qt put it then
 };
 
 }  // namespace ui

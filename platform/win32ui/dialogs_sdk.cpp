@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include <windows.h>
+#include <cderr.h>
 #include <commdlg.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "platform/win32ui/system.h"
@@ -36,6 +38,31 @@ std::wstring SystemFilter(const std::string& filter) {
   return parts;
 }
 
+// The file dialog's failure as the system names it.
+std::string CommonDialogFault(DWORD code) {
+  struct Named {
+    DWORD code;
+    const char* name;
+  };
+  static const Named kNames[] = {
+      {CDERR_DIALOGFAILURE, "CDERR_DIALOGFAILURE"},     {CDERR_STRUCTSIZE, "CDERR_STRUCTSIZE"},
+      {CDERR_INITIALIZATION, "CDERR_INITIALIZATION"},   {CDERR_NOTEMPLATE, "CDERR_NOTEMPLATE"},
+      {CDERR_NOHINSTANCE, "CDERR_NOHINSTANCE"},         {CDERR_LOADSTRFAILURE, "CDERR_LOADSTRFAILURE"},
+      {CDERR_FINDRESFAILURE, "CDERR_FINDRESFAILURE"},   {CDERR_LOADRESFAILURE, "CDERR_LOADRESFAILURE"},
+      {CDERR_LOCKRESFAILURE, "CDERR_LOCKRESFAILURE"},   {CDERR_MEMALLOCFAILURE, "CDERR_MEMALLOCFAILURE"},
+      {CDERR_MEMLOCKFAILURE, "CDERR_MEMLOCKFAILURE"},   {CDERR_NOHOOK, "CDERR_NOHOOK"},
+      {CDERR_REGISTERMSGFAIL, "CDERR_REGISTERMSGFAIL"}, {FNERR_SUBCLASSFAILURE, "FNERR_SUBCLASSFAILURE"},
+      {FNERR_INVALIDFILENAME, "FNERR_INVALIDFILENAME"}, {FNERR_BUFFERTOOSMALL, "FNERR_BUFFERTOOSMALL"},
+  };
+  char text[96];
+  std::snprintf(text, sizeof text, "the system's file dialog failed: CommDlgExtendedError 0x%04lX",
+                static_cast<unsigned long>(code));
+  std::string fault = text;
+  for (const Named& named : kNames)
+    if (named.code == code) fault += std::string(" (") + named.name + ")";
+  return fault;
+}
+
 }  // namespace
 
 bool SystemDialog::ShowMessageBox(const std::string& text, const std::string& caption, BoxButtons buttons,
@@ -66,7 +93,12 @@ FileChoice SystemDialog::FileDialog(const FileRequest& wanted, std::string* path
   // No question before a file is replaced, and an open needs no existing file.
   request.Flags = OFN_EXPLORER | OFN_HIDEREADONLY;
   const BOOL chosen = wanted.open ? GetOpenFileNameW(&request) : GetSaveFileNameW(&request);
-  if (!chosen) return CommDlgExtendedError() == 0 ? FileChoice::Cancelled : FileChoice::Failed;
+  if (!chosen) {
+    const DWORD code = CommDlgExtendedError();
+    if (code == 0) return FileChoice::Cancelled;
+    if (path) *path = CommonDialogFault(code);
+    return FileChoice::Failed;
+  }
   if (path) *path = Utf8(std::wstring(file.data()));
   return FileChoice::Ok;
 }

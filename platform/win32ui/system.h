@@ -104,6 +104,7 @@ class SystemDialog {
   // The list entries, and labels fitted to the font.
   void Initialise();
   void OnCommand(int id, unsigned code);
+  bool GiveFocusBack();
   // Window's thread: the position another thread handed over, if one waits.
   void ApplyHandedPos();
   bool OnWindowsThread() const;
@@ -116,6 +117,7 @@ class SystemDialog {
   bool m_bEnded = false;
   bool m_bShown = false;
   int m_nResult = 0;
+  int m_nFocusTaken = kNoId;  // the control whose focus the dialog took when it was disabled
 
   struct HandedPos {
     std::mutex lock;

@@ -146,7 +146,12 @@ bool SystemDialog::Dispatch(void* window, unsigned message, std::uintptr_t wPara
     case WM_CLOSE:
       m_events.Cancel();
       return true;
+    case WM_ACTIVATE:
+      // Active again after a box: the dialog manager would put the focus on
+      // the first control it finds, not where it was.
+      return LOWORD(wParam) != WA_INACTIVE && GiveFocusBack();
     case WM_SETFOCUS: {
+      if (GiveFocusBack()) return true;
       // The dialog manager would hand the focus on to a disabled control:
       // with none enabled, the dialog keeps it.
       HWND first = GetNextDlgTabItem(static_cast<HWND>(window), nullptr, FALSE);
@@ -155,6 +160,20 @@ bool SystemDialog::Dispatch(void* window, unsigned message, std::uintptr_t wPara
     default:
       return false;
   }
+}
+
+// The control whose focus was taken when it was disabled gets it back, or,
+// while still disabled, the dialog keeps it for it. False when none waits.
+bool SystemDialog::GiveFocusBack() {
+  if (m_nFocusTaken == kNoId) return false;
+  HWND taken = Item(m_window, m_nFocusTaken);
+  if (taken && IsWindowEnabled(taken)) {
+    m_nFocusTaken = kNoId;
+    SetFocus(taken);
+  } else {
+    SetFocus(static_cast<HWND>(m_window));
+  }
+  return true;
 }
 
 void SystemDialog::Initialise() {
@@ -266,11 +285,23 @@ std::string SystemDialog::Text(int id) const { return WindowText(Item(m_window, 
 void SystemDialog::Enable(int id, bool enable) {
   HWND item = Item(m_window, id);
   if (!item) return;
+  HWND dialog = static_cast<HWND>(m_window);
   const bool hadFocus = !enable && GetFocus() == item;
   EnableWindow(item, enable ? TRUE : FALSE);
   // The system leaves no window with the focus, and Escape would no longer
-  // reach the dialog while an operation runs.
-  if (hadFocus) SetFocus(static_cast<HWND>(m_window));
+  // reach the dialog while an operation runs. The control gets the focus
+  // back once enabled, so that a keyboard user goes on where they were.
+  if (hadFocus) {
+    m_nFocusTaken = id;  // before WM_SETFOCUS comes
+    SetFocus(dialog);
+  }
+  if (enable && id == m_nFocusTaken) {
+    // While a box has just closed, the focus is nowhere until the dialog is
+    // active again: WM_SETFOCUS gives it back then.
+    HWND focus = GetFocus();
+    if (focus) m_nFocusTaken = kNoId;
+    if (focus == dialog) SetFocus(item);
+  }
 }
 
 bool SystemDialog::IsEnabled(int id) const {

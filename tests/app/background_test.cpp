@@ -3,6 +3,7 @@
 // automatic mode.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include "tests/support/dialogrig.h"
@@ -89,7 +90,9 @@ TEST(BackgroundOperation, FileDialogCancelledOrFailing) {
     rig.Start();
     const std::map<int, bool> before = rig.EnabledStates();
     const std::size_t boxes = rig.toolkit.MessageBoxes().size();
-    ChooseFile(rig, "", failing ? ui::FileDialogResult::Failed : ui::FileDialogResult::Cancelled);
+    // A failed dialog's answer is the toolkit's reason.
+    ChooseFile(rig, failing ? "no display" : "",
+               failing ? ui::FileDialogResult::Failed : ui::FileDialogResult::Cancelled);
     const std::size_t requests = rig.bench.GetLog().RequestCount();
     ASSERT_TRUE(rig.Window().Click(IDC_WRITE_EEPROM));
     rig.dlg.JoinWorker();
@@ -97,7 +100,8 @@ TEST(BackgroundOperation, FileDialogCancelledOrFailing) {
     EXPECT_EQ(rig.bench.GetLog().RequestCount(), requests);
     std::vector<std::string> texts = rig.MessageTexts();
     texts.erase(texts.begin(), texts.begin() + static_cast<long>(boxes));
-    EXPECT_EQ(texts, failing ? std::vector<std::string>{"Dialog box couldn't be opened"} : std::vector<std::string>{});
+    EXPECT_EQ(texts, failing ? std::vector<std::string>{"Dialog box couldn't be opened\n\nno display"}
+                             : std::vector<std::string>{});
   }
 }
 
@@ -149,6 +153,52 @@ TEST(BackgroundOperation, MissingFileIsReportedAndTheControlsComeBack) {
   EXPECT_EQ(rig.dlg.LastOutcome(), Outcome::Failed);
   for (int id : {IDC_VERIFY, IDC_RADIO_256BYTE, IDC_RADIO_512BYTE, IDC_RADIO_CUSTOM_SIZE})
     EXPECT_TRUE(rig.Window().IsEnabled(id)) << id;
+}
+
+// An operation that is refused before it writes a status of its own must
+// not leave the last one's success in the status line.
+TEST(BackgroundOperation, ARefusedOperationLeavesNoEarlierResultInTheStatusLine) {
+  struct Case {
+    const char* name;
+    std::function<void(DialogRig&)> act;
+  };
+  const Case cases[] = {
+      {"missing image",
+       [](DialogRig& rig) {
+         ChooseFile(rig, "/none.bin");
+         ASSERT_TRUE(rig.Window().Click(IDC_WRITE_EEPROM));
+       }},
+      {"empty image",
+       [](DialogRig& rig) {
+         rig.files.files["/empty.bin"] = {};
+         ChooseFile(rig, "/empty.bin");
+         ASSERT_TRUE(rig.Window().Click(IDC_WRITE_EEPROM));
+       }},
+      {"size 0",
+       [](DialogRig& rig) {
+         ASSERT_TRUE(rig.Window().Click(IDC_RADIO_CUSTOM_SIZE));
+         ASSERT_TRUE(rig.Window().TypeText(IDC_EDIT_CUSTOM_SIZE, "0"));
+         ASSERT_TRUE(rig.Window().KillFocus(IDC_EDIT_CUSTOM_SIZE));
+         ChooseFile(rig, "/bench/again.bin");
+         ASSERT_TRUE(rig.Window().Click(IDC_SAVE_TO_FILE));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DialogRig rig(ThreeBoards());
+    rig.Start();
+    ChooseFile(rig, "/bench/saved.bin");
+    ASSERT_TRUE(rig.Window().Click(IDC_SAVE_TO_FILE));
+    rig.dlg.JoinWorker();
+    ASSERT_EQ(rig.Window().GetText(IDC_STATUS), "Board EEPROM content successfully stored to file!");
+    const std::size_t boxes = rig.toolkit.MessageBoxes().size();
+
+    c.act(rig);
+    rig.dlg.JoinWorker();
+    EXPECT_EQ(rig.toolkit.MessageBoxes().size(), boxes + 1);
+    EXPECT_EQ(rig.dlg.LastOutcome(), Outcome::Failed);
+    EXPECT_EQ(rig.Window().GetText(IDC_STATUS), "Read/write status");
+  }
 }
 
 // The edit for a custom size and "Override PCI config. space" stay enabled

@@ -69,7 +69,8 @@ TEST_F(SizeSettings, FocusLeavingForAButtonTakesTheSizeBeforeTheClick) {
 
 // In both categories, since the device-control case starts with 1010
 // disabled already.
-TEST(KindSelection, ChannelDecoderDisablesExactlyTheFiveBoardControls) {
+// Erase with them: it would fill the board EEPROM, not the one chosen.
+TEST(KindSelection, ChannelDecoderDisablesExactlyTheFiveBoardControlsAndErase) {
   for (const GUID* category : {&KSCATEGORY_VIDEO, &CLSID_DeviceControlCategory}) {
     DialogRig rig({SimBoard("Board", "4146", *category)});
     rig.Start();
@@ -82,10 +83,10 @@ TEST(KindSelection, ChannelDecoderDisablesExactlyTheFiveBoardControls) {
 
     ASSERT_TRUE(w.SelectItem(IDC_EEPROM_KIND, 1));
     EXPECT_EQ(rig.dlg.EepromKind(), 1);
-    const std::set<int> five = {IDC_OVERRIDE_PCI, IDC_VERIFY, IDC_RADIO_256BYTE, IDC_RADIO_512BYTE,
-                                IDC_RADIO_CUSTOM_SIZE};
+    const std::set<int> boardOnly = {IDC_OVERRIDE_PCI,      IDC_VERIFY, IDC_RADIO_256BYTE, IDC_RADIO_512BYTE,
+                                     IDC_RADIO_CUSTOM_SIZE, IDC_ERASE};
     for (const auto& [id, enabled] : rig.EnabledStates())
-      EXPECT_EQ(enabled, five.count(id) ? false : board.at(id)) << id;
+      EXPECT_EQ(enabled, boardOnly.count(id) ? false : board.at(id)) << id;
     EXPECT_EQ(rig.dlg.EepromSize(), 2048);
     EXPECT_EQ(w.GetCheck(IDC_RADIO_CUSTOM_SIZE), 1);
 
@@ -96,7 +97,7 @@ TEST(KindSelection, ChannelDecoderDisablesExactlyTheFiveBoardControls) {
     EXPECT_EQ(rig.dlg.EepromSize(), 1024);
 
     ASSERT_TRUE(w.SelectItem(IDC_EEPROM_KIND, 0));
-    for (int id : five) EXPECT_TRUE(w.IsEnabled(id)) << id;
+    for (int id : boardOnly) EXPECT_TRUE(w.IsEnabled(id)) << id;
     EXPECT_EQ(rig.dlg.EepromSize(), 1024);
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,12 +28,10 @@ class BatchRig {
     err.str("");
     CBatchConsole console(out, err, false, [] { return std::chrono::steady_clock::time_point(); });
     CBatchFrontEnd frontEnd("quillon", console);
-    if (const std::optional<int> status = frontEnd.Parse(args)) return *status;
-    if (const std::optional<int> status = frontEnd.RunWithoutBoard(files)) return *status;
-    if (!trace) return frontEnd.Run(BatchDialogs(bench.Com(), bench.Pause()), files);
-    const std::shared_ptr<IComRuntime> traced =
-        TraceBackend(std::shared_ptr<IComRuntime>(&bench.Com(), [](IComRuntime*) {}), *trace);
-    return frontEnd.Run(BatchDialogs(*traced, bench.Pause()), files);
+    running = &frontEnd;
+    const int status = Finished(frontEnd, args);
+    running = nullptr;
+    return status;
   }
 
   std::vector<std::string> ErrLines() const { return Lines(err.str()); }
@@ -41,6 +40,16 @@ class BatchRig {
     std::size_t n = 0;
     for (const sim::LogEntry& entry : bench.GetLog().Requests()) n += entry.kind == kind;
     return n;
+  }
+
+  int Finished(CBatchFrontEnd& frontEnd, const std::vector<std::string>& args) {
+    if (const std::optional<int> status = frontEnd.Parse(args)) return *status;
+    if (const std::optional<int> status = frontEnd.RunWithoutBoard(files)) return *status;
+    if (beforeRun) beforeRun(frontEnd);
+    if (!trace) return frontEnd.Finish(frontEnd.Run(BatchDialogs(bench.Com(), bench.Pause()), files));
+    const std::shared_ptr<IComRuntime> traced =
+        TraceBackend(std::shared_ptr<IComRuntime>(&bench.Com(), [](IComRuntime*) {}), *trace);
+    return frontEnd.Finish(frontEnd.Run(BatchDialogs(*traced, bench.Pause()), files));
   }
 
   static std::vector<std::string> Lines(const std::string& text) {
@@ -52,6 +61,8 @@ class BatchRig {
 
   sim::Bench bench;
   IRequestTrace* trace = nullptr;  // where the backend's requests go, if anywhere
+  CBatchFrontEnd* running = nullptr;               // the front end while Run runs
+  std::function<void(CBatchFrontEnd&)> beforeRun;  // once the arguments are parsed
   MemoryFileSystem files;
   std::ostringstream out;
   std::ostringstream err;

@@ -253,6 +253,20 @@ TEST(BatchFrontEnd, AFailureSaysWhyOnItsLine) {
   }
 }
 
+// The IDs came, but the read did not: no line of IDs stands for it.
+TEST(BatchFrontEnd, AnIdReadWhoseStartBlockReadFailsFails) {
+  std::size_t idReadRequests = 0;
+  {
+    BatchRig clean(DefaultBoards());
+    ASSERT_EQ(clean.Run({"--read-ids"}), kBatchSucceeded);
+    idReadRequests = clean.bench.GetLog().Requests().size();
+  }
+  BatchRig rig(DefaultBoards());
+  rig.bench.FailRequestNumber(idReadRequests);
+  EXPECT_EQ(rig.Run({"--read-ids"}), kBatchFailed);
+  EXPECT_EQ(rig.OutLines(), std::vector<std::string>{});
+}
+
 TEST(BatchFrontEnd, OperationsTheBoardCannotDoFail) {
   std::vector<sim::BoardConfig> boards = DefaultBoards();
   std::fill(boards[1].boardEeprom.begin(), boards[1].boardEeprom.end(), 0xFF);  // no boot script: IDs not located

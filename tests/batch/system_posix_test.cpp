@@ -244,7 +244,7 @@ TEST_F(BatchProgram, ABenchFileFaultIsTheLineOfItsBoard) {
   EXPECT_EQ(messages[0], fault);
 }
 
-TEST_F(BatchProgram, AnInterruptedSaveLeavesTheEarlierFileAndNoTemporaryFile) {
+TEST_F(BatchProgram, AnInterruptedSaveSaysHowFarItGotAndLeavesTheEarlierFileAndNoTemporaryFile) {
   // A 4 MiB EEPROM in real time: the save runs for minutes unless stopped.
   folder.MakeBench("real");
   folder.Write(folder.Bench() + "/" + folder.Description()["boards"][0]["boardImage"].get<std::string>(),
@@ -262,6 +262,10 @@ TEST_F(BatchProgram, AnInterruptedSaveLeavesTheEarlierFileAndNoTemporaryFile) {
     // The status line comes once the temporary file is there.
     ASSERT_EQ(program.Line(), "Reading from Board-EEPROM...\n");
     program.Signal(c.signal);
+    // It stops at its next request and says so.
+    const std::string stopped = program.Line();
+    EXPECT_EQ(stopped.rfind("Saving stopped by the user after ", 0), 0u) << stopped;
+    EXPECT_NE(stopped.find(" of 4194304 bytes: no file was kept!"), std::string::npos) << stopped;
     EXPECT_EQ(program.Wait(), c.status);
     EXPECT_EQ(folder.Read(target), earlier);
     for (const std::string& dir : {folder.Path(""), folder.Bench()}) {
@@ -269,6 +273,21 @@ TEST_F(BatchProgram, AnInterruptedSaveLeavesTheEarlierFileAndNoTemporaryFile) {
         EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
     }
   }
+}
+
+// Under a file size limit (ulimit -f) a save fails with its reason; the
+// signal the kernel sends for it ends nothing.
+TEST_F(BatchProgram, ASaveThatReachesTheFileSizeLimitFailsAndKeepsTheEarlierFile) {
+  const std::string target = folder.Path("kept.bin");
+  const Bytes earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+  folder.Write(target, earlier);
+  const ProgramResult r = RunChild(
+      "prlimit", {"--fsize=4096", QUILLON_BINARY, "--batch", folder.SimOption(), "--size=65536", "--save=" + target});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(": File too large\n"), std::string::npos) << r.err;
+  EXPECT_EQ(folder.Read(target), earlier);
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path("")))
+    EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 }
 
 TEST_F(BatchProgram, AReaderThatWentAwayFailsTheRunAndLeavesNoTemporaryFile) {
@@ -284,14 +303,45 @@ TEST_F(BatchProgram, AReaderThatWentAwayFailsTheRunAndLeavesNoTemporaryFile) {
     EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 }
 
-// A FIFO nobody reads does not hold the run.
-TEST_F(BatchProgram, ATraceThatIsAFifoIsRefused) {
+// A FIFO nobody reads does not hold the run, and a device the trace would
+// write over (a disk, an adapter's node; /dev/zero stands for them) is
+// refused before any request, also through a link.
+TEST_F(BatchProgram, ATraceThatIsAFifoOrADeviceIsRefused) {
   ASSERT_EQ(::mkfifo(folder.Path("fifo").c_str(), 0644), 0);
-  const ProgramResult r = folder.Batch({"--trace=" + folder.Path("fifo"), "--list"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "quillon: --trace=" + folder.Path("fifo") + ": " + folder.Path("fifo") +
-                       ": is a FIFO, not a regular file\n");
-  EXPECT_EQ(r.out, "");
+  std::filesystem::create_symlink("/dev/zero", folder.Path("zero"));
+  struct Case {
+    std::string trace, fault;
+  };
+  const Case cases[] = {
+      {folder.Path("fifo"), folder.Path("fifo") + ": is a FIFO, not a regular file"},
+      {"/dev/zero", "/dev/zero: is a device, not a regular file"},
+      {folder.Path("zero"), folder.Path("zero") + ": is a device, not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.trace);
+    const ProgramResult r = folder.Batch({"--trace=" + c.trace, "--list"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quillon: --trace=" + c.trace + ": " + c.fault + "\n");
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// A terminal and the null device take it.
+TEST_F(BatchProgram, ATraceGoesToATerminalOrTheNullDevice) {
+  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(::grantpt(terminal), 0);
+  ASSERT_EQ(::unlockpt(terminal), 0);
+  const std::string name = ::ptsname(terminal);
+  for (const std::string& trace : {name, std::string("/dev/null")}) {
+    SCOPED_TRACE(trace);
+    const ProgramResult r = folder.Batch({"--trace=" + trace, "--list"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+  }
+  char seen[64] = {};
+  EXPECT_GT(::read(terminal, seen, sizeof seen - 1), 0) << "the terminal got no trace";
+  ::close(terminal);
 }
 
 // As cp and editors refuse it, a save or backup does not replace a file

@@ -156,7 +156,19 @@ TEST(RequestTraceProgram, ASaveWritesItsRequestsToTheFile) {
   EXPECT_EQ(nowhere.out, "");
   EXPECT_EQ(nowhere.err, "quillon: --trace=" + folder.Path("none/trace.txt") + ": " + folder.Path("none/trace.txt") +
                              ": No such file or directory\n");
-  const ProgramResult full = folder.Batch({"--trace=/dev/full", "--size=256", "--save=" + folder.Path("again.bin")});
+  // A trace that meets a full disk; the save beside it is kept. On Linux
+  // the file size limit stands for the disk, since /dev/full is refused as
+  // a device; under Wine /dev/full is a file whose writes fail.
+#ifdef _WIN32
+  const std::string cut = "/dev/full";
+  const ProgramResult full = folder.Batch({"--trace=" + cut, "--size=256", "--save=" + folder.Path("again.bin")});
+#else
+  const std::string cut = folder.Path("cut.txt");
+  const ProgramResult full =
+      RunChild("prlimit", {"--fsize=1024", QUILLON_BINARY, "--batch", folder.SimOption(), "--trace=" + cut,
+                           "--size=256", "--save=" + folder.Path("again.bin")});
+#endif
   EXPECT_EQ(full.status, 1);
-  EXPECT_TRUE(Has(full.err, "quillon: --trace=/dev/full: the trace could not be written whole")) << full.err;
+  EXPECT_TRUE(Has(full.err, "quillon: --trace=" + cut + ": the trace could not be written whole")) << full.err;
+  EXPECT_EQ(folder.Read(folder.Path("again.bin")).size(), 256u);
 }

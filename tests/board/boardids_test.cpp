@@ -111,6 +111,26 @@ TEST(ReadBoardIds, FieldsKeptWhenTheIdsCannotBeRead) {
   }
 }
 
+// The IDs were read, but where the chip's START block lies is not known:
+// neither an earlier read's position nor 64 may be used.
+TEST(ReadBoardIds, AFailedStartBlockReadLeavesItsPositionUnknown) {
+  // Each read of the block: the scan, its header, its data.
+  for (const std::size_t failRequest : {std::size_t{5}, std::size_t{8}, std::size_t{10}}) {
+    SCOPED_TRACE(failRequest);
+    Rig rig("5231");
+    PutBslImage(rig.Eeprom(), 80, true);
+    rig.settings.ids.startOffset = 99;
+    rig.bench.FailRequestNumber(failRequest);
+    const IdReadout r = ReadBoardIds(rig.Board());
+    EXPECT_EQ(r.vendor, "1234");
+    EXPECT_TRUE(r.Located()) << "the IDs stay writable";
+    EXPECT_FALSE(r.Succeeded());
+    EXPECT_EQ(r.ids.startOffset, kStartBlockUnknown);
+    ASSERT_EQ(rig.Messages().size(), 1u);
+    EXPECT_NE(rig.Messages()[0].find("failed"), std::string::npos) << rig.Messages()[0];
+  }
+}
+
 TEST(ReadBoardIds, UnknownChipClass) {
   Rig rig("4146");
   rig.settings.chipClass = kNoChipClass;

@@ -14,13 +14,15 @@ namespace {
 class RequestClock : public IPause {
  public:
   explicit RequestClock(sim::Bench& bench) : m_bench(bench) {}
-  void Sleep(std::uint32_t ms) override { pauses.push_back({-1, ms, Answered()}); }
+  void Sleep(std::uint32_t ms) override { pauses.push_back({-1, ms, Answered(), bufferhandle::LiveCount()}); }
   PauseStamp Now() override { return PauseStamp{Answered()}; }
-  void SleepAfter(PauseStamp since, std::uint32_t ms) override { pauses.push_back({since.count(), ms, Answered()}); }
+  void SleepAfter(PauseStamp since, std::uint32_t ms) override {
+    pauses.push_back({since.count(), ms, Answered(), bufferhandle::LiveCount()});
+  }
 
-  // The stamp it counts from (-1: the whole pause), its milliseconds and
-  // the requests answered when it began.
-  using Pause = std::tuple<long long, std::uint32_t, long long>;
+  // The stamp it counts from (-1: the whole pause), its milliseconds, the
+  // requests answered when it began and the buffers registered then.
+  using Pause = std::tuple<long long, std::uint32_t, long long, std::size_t>;
   std::vector<Pause> pauses;
 
  private:
@@ -29,8 +31,9 @@ class RequestClock : public IPause {
 };
 
 // Every transfer loop: the first pause is whole, each after it is counted
-// from the end of the transfer just before it, and a failed transfer ends
-// the run with no pause after it.
+// from the end of the transfer just before it, the request is made before
+// its pause (its address and data buffers are registered then), and a
+// failed transfer ends the run with no pause after it.
 TEST(TransferLoops, PauseFromThePreviousTransfersEndAndStopAtAFailure) {
   struct Case {
     const char* name;
@@ -71,7 +74,7 @@ TEST(TransferLoops, PauseFromThePreviousTransfersEndAndStopAtAFailure) {
       EXPECT_EQ(rig.RequestCount(), c.enums + transfers);
       for (std::size_t k = 0; k < transfers; ++k) {
         const auto answered = static_cast<long long>(c.enums + k);
-        const RequestClock::Pause expected{k == 0 ? -1 : answered, 10, answered};
+        const RequestClock::Pause expected{k == 0 ? -1 : answered, 10, answered, 2};
         EXPECT_EQ(clock.pauses[k], expected) << k;
       }
     }

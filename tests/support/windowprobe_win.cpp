@@ -294,6 +294,8 @@ Keyboard KeyboardOf(void* window) {
   return Keyboard{info.hwndFocus, info.hwndActive};
 }
 
+void* ControlOf(void* dialog, int id) { return Item(dialog, id); }
+
 void PressEscape(void* target) {
   PostMessageW(static_cast<HWND>(target), WM_KEYDOWN, VK_ESCAPE, 1);
   PostMessageW(static_cast<HWND>(target), WM_KEYUP, VK_ESCAPE, 1 | (3u << 30));

@@ -45,6 +45,8 @@ struct Keyboard {
   void* active = nullptr;
 };
 Keyboard KeyboardOf(void* window);
+// The dialog's control `id`, as the system names it.
+void* ControlOf(void* dialog, int id);
 // Escape pressed and released on `target`, as the system posts it.
 void PressEscape(void* target);
 void* OtherDialogOf(void* dialog);

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -129,6 +130,51 @@ TEST(QtWorker, SaveKeepsTheWindowServedAndClosingItOnlyAsksToStop) {
   // Declined: the save went on to its end.
   EXPECT_EQ(answer.texts,
             std::vector<std::string>{"Stop saving? The operation ends at the next request and no file is kept."});
+}
+
+// A keyboard user who started an operation with a key finds the focus on
+// that button again when it ends, and the next key reaches it.
+TEST(QtWorker, TheFocusComesBackToTheButtonThatStartedTheOperation) {
+  GatePause gate;
+  QtRig rig(ThreeBoards(), &gate);
+  ASSERT_TRUE(rig.dlg.Create());
+  QWidget* window = dynamic_cast<ui::QtWindow*>(rig.dlg.Window())->Widget();
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  ServeUntil([&] { return !rig.dlg.Window()->GetText(IDC_VENDOR_ID).empty(); });
+  // Another board chosen with the focus on "Write", which goes off until
+  // that board's IDs are read.
+  QWidget* writeIds = rig.Control(IDC_WRITE_IDS);
+  writeIds->setFocus(Qt::TabFocusReason);
+  auto* boards = qobject_cast<QComboBox*>(rig.Control(IDC_CAPTURE_FILTER));
+  boards->setCurrentIndex(2);
+  emit boards->activated(2);
+  ASSERT_FALSE(writeIds->isEnabled());
+  QWidget* save = rig.Control(IDC_SAVE_TO_FILE);
+  save->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(save->hasFocus());
+  gate.Close();
+  Answerer answer("/saved.bin");
+
+  QTest::keyClick(save, Qt::Key_Space);
+  ServeUntil([&] { return gate.HoldsAWorker(); });
+  EXPECT_FALSE(save->hasFocus());
+  gate.Open();
+  ServeUntil([&] { return !rig.dlg.IsWorkerRunning(); });
+  rig.dlg.JoinWorker();
+  // The file dialog had the window's activation.
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  ASSERT_EQ(QApplication::focusWidget(), save);
+  ASSERT_EQ(rig.files.files["/saved.bin"].size(), 1024u);
+
+  answer.texts.clear();
+  rig.files.files.clear();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  ServeUntil([&] { return !rig.dlg.IsWorkerRunning() && rig.files.files.count("/saved.bin"); });
+  rig.dlg.JoinWorker();
+  EXPECT_EQ(rig.files.files["/saved.bin"].size(), 1024u);
 }
 
 TEST(QtWorker, EraseKeepsTheWindowServedAndEscapeStopsIt) {

@@ -161,13 +161,13 @@ Expected ReadClass1Ids(const Failure& f) {
 }
 
 Expected WriteIds(const Failure& f) {
-  if (!f.k) return {};
+  if (!f.k) return Succeeding({}, "Updated device ID!");
   return Failing({BoardWriteFailure(f), "Could not update device ID!"}, std::nullopt);
 }
 
 // IDs, then the header read back, then the header with its new checksum.
 Expected WriteClass1Ids(const Failure& f) {
-  if (!f.k) return Succeeding({"Updated device ID!"}, std::nullopt);
+  if (!f.k) return Succeeding({"Updated device ID!"}, "Updated device ID!");
   if (f.Transfer() == 1) return Failing({BoardReadFailure(f), "Could not read board image!"}, std::nullopt);
   return WriteIds(f);
 }

@@ -138,7 +138,9 @@ std::vector<LogEntry> RunAndCheck(const Operation& op, const Failure& failure) {
   EXPECT_FALSE(rig.dlg.IsWorkerRunning());
   for (int id : OperationControls())
     EXPECT_EQ(rig.Window().IsEnabled(id), id != IDC_WRITE_IDS || expected.writeIdsEnabled) << "control " << id;
-  for (int id : {IDOK, IDC_ERASE}) EXPECT_TRUE(rig.Window().IsEnabled(id)) << "control " << id;
+  EXPECT_TRUE(rig.Window().IsEnabled(IDOK));
+  // The erase reaches the board EEPROM only.
+  EXPECT_EQ(rig.Window().IsEnabled(IDC_ERASE), rig.dlg.EepromKind() == 0);
 
   std::map<std::string, Bytes> files = before.files;
   if (op.saved && (expected.succeeds || expected.kept)) files[kSaveTarget] = op.saved(rig);

@@ -93,7 +93,7 @@ TEST(Win32Dialog, EraseKeepsTheLoopServingAndEscapeStopsIt) {
 
   std::string progress, status;
   probe::Modal question, stopped;
-  bool served = false, eraseOff = false, focusTakesKeys = false;
+  bool served = false, eraseOff = false, focusTakesKeys = false, focusBack = false;
   std::thread user([&] {
     void* window = nullptr;
     WaitFor([&] { return (window = probe::WindowTitled("Corvel & Dravin Quillon")) != nullptr; });
@@ -127,6 +127,9 @@ TEST(Win32Dialog, EraseKeepsTheLoopServingAndEscapeStopsIt) {
     probe::Press(box, IDOK);
     WaitFor([&] { return !dlg.IsWorkerRunning(); });
     status = probe::TextOf(window, IDC_STATUS);
+    // The focus is back on the button that started the erase.
+    const probe::Keyboard after = probe::KeyboardOf(window);
+    focusBack = after.active != window || after.focus == probe::ControlOf(window, IDC_ERASE);
     probe::Press(window, IDCANCEL);  // idle: ends the dialog
   });
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
@@ -135,6 +138,7 @@ TEST(Win32Dialog, EraseKeepsTheLoopServingAndEscapeStopsIt) {
   EXPECT_TRUE(served);
   EXPECT_TRUE(eraseOff);
   EXPECT_TRUE(focusTakesKeys);
+  EXPECT_TRUE(focusBack);
   EXPECT_NE(progress.find("/4194304 bytes (5%), "), std::string::npos) << progress;
   EXPECT_NE(progress.find(" left"), std::string::npos) << progress;
   EXPECT_TRUE(Shows(question,

@@ -307,7 +307,7 @@ TEST_F(HeadlessWindowTest, FileDialogAppendsTheDefaultExtensionToANameWithout) {
                                          {ui::FileDialogResult::Ok, "/tmp/image.rom", "/tmp/image.rom"},
                                          {ui::FileDialogResult::Ok, "/tmp/v1.2/image", "/tmp/v1.2/image.bin"},
                                          {ui::FileDialogResult::Cancelled, "/tmp/image", ""},
-                                         {ui::FileDialogResult::Failed, "", ""}}) {
+                                         {ui::FileDialogResult::Failed, "no display", ""}}) {
     m_toolkit.ClearRecords();
     m_toolkit.SetFileDialogHandler([&row](const ui::FileDialogRequest&, std::string* path) {
       *path = row.typed;
@@ -316,7 +316,9 @@ TEST_F(HeadlessWindowTest, FileDialogAppendsTheDefaultExtensionToANameWithout) {
     std::string path = "untouched";
     const ui::FileDialogRequest request{false, "bin", "EEPROM image (*.bin)|*.bin||", "", ""};
     EXPECT_EQ(m_window->FileDialog(request, &path), row.result) << row.typed;
-    EXPECT_EQ(path, row.result == ui::FileDialogResult::Ok ? row.path : "untouched") << row.typed;
+    // A failed dialog's answer is why it failed.
+    const std::string answer = row.result == ui::FileDialogResult::Failed ? row.typed : "untouched";
+    EXPECT_EQ(path, row.result == ui::FileDialogResult::Ok ? row.path : answer) << row.typed;
     const auto records = m_toolkit.FileDialogs();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_FALSE(records[0].request.open);
