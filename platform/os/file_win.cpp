@@ -74,6 +74,19 @@ std::wstring FullPathOf(const std::wstring& path) {
   }
 }
 
+// Of the devices only these may be written alone: any other (a serial or
+// printer port) would be sent the text. Known by the name the system
+// resolves the path to, as a console handle opened to write only does not
+// tell its mode.
+bool IsConsoleOrNull(HANDLE handle, const std::string& path) {
+  DWORD mode = 0;
+  if (GetConsoleMode(handle, &mode)) return true;
+  const std::wstring full = FullPathOf(WidePath(path));
+  for (const wchar_t* name : {L"\\\\.\\NUL", L"\\\\.\\CON", L"\\\\.\\CONOUT$"})
+    if (CompareStringOrdinal(full.c_str(), -1, name, -1, TRUE) == CSTR_EQUAL) return true;
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<IFile> StdFileSystem::Create(const std::string& path) {
@@ -191,8 +204,11 @@ std::unique_ptr<IFile> OpenAlone(const std::string& path, bool* busy, std::strin
     return nullptr;
   }
   const DWORD type = GetFileType(handle);
-  if (type == FILE_TYPE_PIPE || (type == FILE_TYPE_DISK && !SetEndOfFile(handle))) {
-    *error = type == FILE_TYPE_PIPE ? path + ": is a pipe, not a regular file" : WinReason(path, GetLastError());
+  const bool device = type == FILE_TYPE_CHAR && !IsConsoleOrNull(handle, path);
+  if (type == FILE_TYPE_PIPE || device || (type == FILE_TYPE_DISK && !SetEndOfFile(handle))) {
+    *error = type == FILE_TYPE_PIPE ? path + ": is a pipe, not a regular file"
+             : device               ? path + ": is a device, not a regular file"
+                                    : WinReason(path, GetLastError());
     CloseHandle(handle);
     return nullptr;
   }

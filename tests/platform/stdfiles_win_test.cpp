@@ -107,6 +107,20 @@ TEST_F(WinFiles, AFileOpenedAloneKeepsOtherWritersOut) {
   EXPECT_TRUE(OpenAlone(path, &busy, &error)) << error;
 }
 
+// A trace may go to NUL, never to a port, which would be sent its text.
+TEST_F(WinFiles, OfTheDevicesOnlyNulIsOpenedAlone) {
+  bool busy = false;
+  std::string error;
+  EXPECT_TRUE(OpenAlone("NUL", &busy, &error)) << error;
+  EXPECT_TRUE(OpenAlone(Utf8Path("nul.txt"), &busy, &error)) << error;
+  for (const std::string& port : {std::string("COM1"), std::string("aux"), Utf8Path("com1.txt")}) {
+    error.clear();
+    EXPECT_FALSE(OpenAlone(port, &busy, &error));
+    EXPECT_EQ(error.rfind(port + ": ", 0), 0u) << error;
+  }
+  EXPECT_TRUE(fs::is_empty(folder.Root()));
+}
+
 TEST_F(WinFiles, TemporaryFilesNeverOverwriteOneAnother) {
   const std::string target = Utf8Path("image.bin");
   std::vector<std::unique_ptr<IFile>> open;
