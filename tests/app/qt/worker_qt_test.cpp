@@ -108,6 +108,28 @@ class Answerer {
   QTimer m_timer;
 };
 
+// While an operation is held on the worker: its controls are off, the
+// window's loop serves, and closing the window does not end the dialog.
+void ExpectServedAndKeptWhileHeld(QtRig& rig, QWidget* window) {
+  for (int id : OperationControls()) EXPECT_FALSE(rig.Control(id)->isEnabled()) << id;
+  bool served = false;
+  QTimer::singleShot(0, [&] { served = true; });
+  ServeUntil([&] { return served; });
+  window->close();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(rig.dlg.HasEnded());
+  EXPECT_TRUE(window->isVisible());
+}
+
+// Lets the held operation go on, serving the window until it has ended and
+// given the controls back.
+void ReleaseUntilEnded(QtRig& rig, GatePause& gate) {
+  gate.Open();
+  ServeUntil([&] { return !rig.dlg.IsWorkerRunning(); });
+  rig.dlg.JoinWorker();
+  for (int id : OperationControls()) EXPECT_TRUE(rig.Control(id)->isEnabled()) << id;
+}
+
 }  // namespace
 
 TEST(QtWorker, SaveKeepsTheWindowServedAndClosingItOnlyAsksToStop) {
@@ -123,19 +145,9 @@ TEST(QtWorker, SaveKeepsTheWindowServedAndClosingItOnlyAsksToStop) {
   QTest::mouseClick(rig.Control(IDC_SAVE_TO_FILE), Qt::LeftButton);
   ServeUntil([&] { return gate.HoldsAWorker(); });
 
-  for (int id : OperationControls()) EXPECT_FALSE(rig.Control(id)->isEnabled()) << id;
-  bool served = false;
-  QTimer::singleShot(0, [&] { served = true; });
-  ServeUntil([&] { return served; });
-  window->close();
-  QCoreApplication::processEvents();
-  EXPECT_FALSE(rig.dlg.HasEnded());
-  EXPECT_TRUE(window->isVisible());
+  ExpectServedAndKeptWhileHeld(rig, window);
 
-  gate.Open();
-  ServeUntil([&] { return !rig.dlg.IsWorkerRunning(); });
-  rig.dlg.JoinWorker();
-  for (int id : OperationControls()) EXPECT_TRUE(rig.Control(id)->isEnabled()) << id;
+  ReleaseUntilEnded(rig, gate);
   EXPECT_EQ(rig.dlg.Window()->GetText(IDC_STATUS), "Board EEPROM content successfully stored to file!");
   EXPECT_EQ(rig.files.files["/saved.bin"].size(), 1024u);
   // Declined: the save went on to its end.
@@ -159,19 +171,10 @@ TEST(QtWorker, IdReadKeepsTheWindowServed) {
   QTest::mouseClick(rig.Control(IDC_READ_IDS), Qt::LeftButton);
   ASSERT_FALSE(gate.PausedOnUiThread());
   ServeUntil([&] { return gate.HoldsAWorker(); });
-  for (int id : OperationControls()) EXPECT_FALSE(rig.Control(id)->isEnabled()) << id;
-  bool served = false;
-  QTimer::singleShot(0, [&] { served = true; });
-  ServeUntil([&] { return served; });
-  // Nothing to stop: closing asks nothing and the window stays.
-  window->close();
-  QCoreApplication::processEvents();
-  EXPECT_FALSE(rig.dlg.HasEnded());
+  // Nothing to stop: closing asks nothing.
+  ExpectServedAndKeptWhileHeld(rig, window);
 
-  gate.Open();
-  ServeUntil([&] { return !rig.dlg.IsWorkerRunning(); });
-  rig.dlg.JoinWorker();
-  for (int id : OperationControls()) EXPECT_TRUE(rig.Control(id)->isEnabled()) << id;
+  ReleaseUntilEnded(rig, gate);
   EXPECT_EQ(rig.dlg.Window()->GetText(IDC_VENDOR_ID), "3E7C");
   EXPECT_EQ(rig.dlg.Window()->GetText(IDC_STATUS), "Read/write status");
   EXPECT_EQ(rig.dlg.LastOutcome(), Outcome::Succeeded);
