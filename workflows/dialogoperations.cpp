@@ -48,13 +48,24 @@ bool CDialogRules::StartJob() {
   m_bWorkerRunning = false;
   m_bProgramAfterIds = false;
   ShowError("The operation couldn't be started: no worker thread is available");
+  GiveExitBack();
   EnableControls(true);
   EnableErase();
   return false;
 }
 
+bool CDialogRules::IsIdJob() const {
+  return m_runningKind == TransferKind::ReadIds || m_runningKind == TransferKind::WriteIds;
+}
+
+// The transfers take Exit and give it back themselves; the dialog cannot end
+// while the IDs go either, and says so the same way.
+void CDialogRules::GiveExitBack() {
+  if (IsIdJob()) Enable(DialogPart::Exit, true);
+}
+
 void CDialogRules::PrepareJob() {
-  const bool transfer = m_runningKind != TransferKind::ReadIds && m_runningKind != TransferKind::WriteIds;
+  const bool transfer = !IsIdJob();
   // An operation refused before it reports must not leave the last one's
   // result standing; a read of the IDs reports none.
   if (m_runningKind != TransferKind::ReadIds) ClearStatus();
@@ -63,6 +74,8 @@ void CDialogRules::PrepareJob() {
   if (transfer) {
     m_lastMismatch = VerifyMismatch();
     m_strLastFault.clear();
+  } else {
+    Enable(DialogPart::Exit, false);
   }
   m_stop.Reset();
   // A halt that came in between is not lost to the reset.
@@ -73,6 +86,7 @@ void CDialogRules::PrepareJob() {
 void CDialogRules::RunJob() {
   m_workerThread = std::this_thread::get_id();
   RunKind();
+  GiveExitBack();
   if (m_bProgramAfterIds) {
     m_bProgramAfterIds = false;
     m_strJobFile = m_strCmdLineFile;

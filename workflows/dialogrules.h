@@ -220,6 +220,8 @@ class CDialogRules : public IDialogSeam, public IFeedback {
   bool StartJob();
   // The state an operation starts from, on whichever thread starts it.
   void PrepareJob();
+  bool IsIdJob() const;
+  void GiveExitBack();
   void RunJob();
   // The operation of m_runningKind with its prepared settings.
   void RunKind();

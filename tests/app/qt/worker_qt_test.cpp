@@ -171,10 +171,12 @@ TEST(QtWorker, IdReadKeepsTheWindowServed) {
   QTest::mouseClick(rig.Control(IDC_READ_IDS), Qt::LeftButton);
   ASSERT_FALSE(gate.PausedOnUiThread());
   ServeUntil([&] { return gate.HoldsAWorker(); });
-  // Nothing to stop: closing asks nothing.
+  // Nothing to stop: closing asks nothing, and Exit shows it cannot be had.
+  EXPECT_FALSE(rig.Control(IDOK)->isEnabled());
   ExpectServedAndKeptWhileHeld(rig, window);
 
   ReleaseUntilEnded(rig, gate);
+  EXPECT_TRUE(rig.Control(IDOK)->isEnabled());
   EXPECT_EQ(rig.dlg.Window()->GetText(IDC_VENDOR_ID), "3E7C");
   EXPECT_EQ(rig.dlg.Window()->GetText(IDC_STATUS), "Read/write status");
   EXPECT_EQ(rig.dlg.LastOutcome(), Outcome::Succeeded);
