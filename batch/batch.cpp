@@ -575,7 +575,8 @@ int CBatchFrontEnd::RunBoards(const Dialogs& dialogs, IFileSystem& files) {
   if (claimed == kBatchUsageError) UsageError(fault);
   if (claimed == kBatchFailed) Failure(fault);
   InParallel(boards, [this, claimed](Board& board, std::size_t) {
-    if (board.status == kBatchSucceeded) board.status = claimed == kBatchSucceeded ? Stopped(board.run.Work()) : claimed;
+    if (board.status == kBatchSucceeded)
+      board.status = claimed == kBatchSucceeded ? Stopped(board.run.Work()) : claimed;
     board.ending = board.run.Ending(board.status);
     board.report.Finish(board.ending);
   });

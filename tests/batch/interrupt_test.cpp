@@ -182,8 +182,9 @@ TEST(Interrupted, EachBoardSaysWhetherItWasStopped) {
     EXPECT_EQ(objects[2]["outcome"], "interrupted");
     EXPECT_EQ(objects[2]["status"], 143);
     EXPECT_EQ(objects[2]["bytes"], nullptr);
-    EXPECT_TRUE(std::regex_match(objects[2]["statusLines"].back().get<std::string>(),
-                                 std::regex(R"(Saving stopped by the user after \d+ of 1024 bytes: no file was kept!)")))
+    EXPECT_TRUE(
+        std::regex_match(objects[2]["statusLines"].back().get<std::string>(),
+                         std::regex(R"(Saving stopped by the user after \d+ of 1024 bytes: no file was kept!)")))
         << objects[2];
   }
 }
