@@ -354,7 +354,9 @@ int RunWindow(ui::IWindowSystem& windows, CTraceFile& trace, int argc, char** ar
 
 int main(int systemArgc, char** systemArgv) {
   PrepareProcess();
-  std::vector<std::string> args = ProgramArguments(systemArgc, systemArgv);
+  // Kept as the first usage error: the options are read all the same.
+  std::string error;
+  std::vector<std::string> args = ProgramArguments(systemArgc, systemArgv, &error);
 #if QUILLON_QT_WINDOW
   // Started by the desktop rather than by quillon: it speaks as quillon all
   // the same, in its lines and message box captions.
@@ -367,7 +369,6 @@ int main(int systemArgc, char** systemArgv) {
   int argc = static_cast<int>(args.size());
   char** argv = pointers.data();
   const std::string appName = AppNameFromPath(argc > 0 ? argv[0] : "quillon");
-  std::string error;
   const ProgramOptions options = ParseProgramOptions(argc, argv, ThisBuild(), &error);
   // No window and no QApplication in batch mode: it runs where no display is.
   std::unique_ptr<ui::IWindowSystem> windows;

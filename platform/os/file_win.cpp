@@ -63,6 +63,32 @@ std::wstring FinalPathOf(HANDLE handle) {
   }
 }
 
+// `path` whole, as the system resolves it: the current folder and drive,
+// "." and "..", and a name's trailing dots and spaces; a "\\\\?\\" path as
+// it is.
+std::wstring FullPathOf(const std::wstring& path) {
+  std::wstring full(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (n == 0) return path;
+    if (n < full.size()) return full.substr(0, n);
+    full.resize(n + 1);
+  }
+}
+
+// Of the devices only these may be written alone: any other (a serial or
+// printer port) would be sent the text. Known by the name the system
+// resolves the path to, as a console handle opened to write only does not
+// tell its mode.
+bool IsConsoleOrNull(HANDLE handle, const std::string& path) {
+  DWORD mode = 0;
+  if (GetConsoleMode(handle, &mode)) return true;
+  const std::wstring full = FullPathOf(WidePath(path));
+  for (const wchar_t* name : {L"\\\\.\\NUL", L"\\\\.\\CON", L"\\\\.\\CONOUT$"})
+    if (CompareStringOrdinal(full.c_str(), -1, name, -1, TRUE) == CSTR_EQUAL) return true;
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<IFile> StdFileSystem::Create(const std::string& path) {
@@ -153,12 +179,13 @@ bool StdFileSystem::Identify(const std::string& path, FileIdentity* identity, st
   }
   // Not there yet, or a device that gives no file index: its folder's real
   // path and its name. A folder that is missing too stays as it is spelled.
-  std::error_code ec;
-  const std::filesystem::path whole = std::filesystem::absolute(std::filesystem::u8path(path), ec).lexically_normal();
-  HANDLE folder = OpenForIdentity(whole.parent_path().u8string());
+  const std::wstring whole = FullPathOf(WidePath(path));
+  const std::size_t slash = whole.find_last_of(L"\\/");
+  const std::wstring parent = slash == std::wstring::npos ? L"." : whole.substr(0, slash);
+  HANDLE folder = OpenForIdentity(NarrowPath(!parent.empty() && parent.back() == L':' ? parent + L"\\" : parent));
   const std::wstring real = folder == INVALID_HANDLE_VALUE ? L"" : FinalPathOf(folder);
   if (folder != INVALID_HANDLE_VALUE) CloseHandle(folder);
-  identity->place = Folded(real.empty() ? whole.wstring() : real + L"\\" + whole.filename().wstring());
+  identity->place = Folded(real.empty() ? whole : real + L"\\" + whole.substr(slash + 1));
   return true;
 }
 
@@ -179,8 +206,11 @@ std::unique_ptr<IFile> OpenAlone(const std::string& path, bool* busy, std::strin
     return nullptr;
   }
   const DWORD type = GetFileType(handle);
-  if (type == FILE_TYPE_PIPE || (type == FILE_TYPE_DISK && !SetEndOfFile(handle))) {
-    *error = type == FILE_TYPE_PIPE ? path + ": is a pipe, not a regular file" : WinReason(path, GetLastError());
+  const bool device = type == FILE_TYPE_CHAR && !IsConsoleOrNull(handle, path);
+  if (type == FILE_TYPE_PIPE || device || (type == FILE_TYPE_DISK && !SetEndOfFile(handle))) {
+    *error = type == FILE_TYPE_PIPE ? path + ": is a pipe, not a regular file"
+             : device               ? path + ": is a device, not a regular file"
+                                    : WinReason(path, GetLastError());
     CloseHandle(handle);
     return nullptr;
   }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <cstdio>
 #include <mutex>
 #include <utility>
 
@@ -34,6 +35,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 }  // namespace
 
 void PrepareProcess() {
+  std::FILE* const streams[] = {stdin, stdout, stderr};
   for (int fd = 0; fd <= 2; ++fd) {
     // A program without a console, or started with a stream closed, has no
     // handle behind the descriptor; the next file opened must not become it.
@@ -44,6 +46,10 @@ void PrepareProcess() {
       _dup2(opened, fd);
       _close(opened);
     }
+    // msvcrt left its stream on no descriptor at all (-2), where every write
+    // fails, and its freopen refuses such a stream under Wine: the stream
+    // is given the descriptor it would have had.
+    if (_fileno(streams[fd]) < 0) streams[fd]->_file = fd;
   }
   SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
   // The lines are the same bytes as elsewhere: UTF-8, ended by \n alone.

@@ -4,6 +4,7 @@
 // the real program.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "batchrig.h"
@@ -156,19 +157,22 @@ TEST(RequestTraceProgram, ASaveWritesItsRequestsToTheFile) {
   EXPECT_EQ(nowhere.out, "");
   EXPECT_EQ(nowhere.err, "quillon: --trace=" + folder.Path("none/trace.txt") + ": " + folder.Path("none/trace.txt") +
                              ": No such file or directory\n");
-  // A trace that meets a full disk; the save beside it is kept. On Linux
-  // the file size limit stands for the disk, since /dev/full is refused as
-  // a device; under Wine /dev/full is a file whose writes fail.
 #ifdef _WIN32
-  const std::string cut = "/dev/full";
-  const ProgramResult full = folder.Batch({"--trace=" + cut, "--size=256", "--save=" + folder.Path("again.bin")});
+  // Under Wine /dev/full is a device, which a trace may not be; Windows
+  // gives a test no full disk to meet.
+  const ProgramResult device = folder.Batch({"--trace=/dev/full", "--size=256", "--save=" + folder.Path("again.bin")});
+  EXPECT_EQ(device.status, 1);
+  EXPECT_EQ(device.err, "quillon: --trace=/dev/full: /dev/full: is a device, not a regular file\n");
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("again.bin")));
 #else
+  // A trace that meets a full disk; the save beside it is kept. The file
+  // size limit stands for the disk, since /dev/full is refused as a device.
   const std::string cut = folder.Path("cut.txt");
   const ProgramResult full =
       RunChild("prlimit", {"--fsize=1024", QUILLON_BINARY, "--batch", folder.SimOption(), "--trace=" + cut,
                            "--size=256", "--save=" + folder.Path("again.bin")});
-#endif
   EXPECT_EQ(full.status, 1);
   EXPECT_TRUE(Has(full.err, "quillon: --trace=" + cut + ": the trace could not be written whole")) << full.err;
   EXPECT_EQ(folder.Read(folder.Path("again.bin")).size(), 256u);
+#endif
 }

@@ -75,6 +75,15 @@ TEST_F(WinFiles, IdentityIsTheFileIndexOrTheRealPlace) {
   EXPECT_FALSE(identity("new.bin").exists);
   EXPECT_TRUE(identity("new.bin") == identity("SUB\\..\\New.Bin"));
   EXPECT_FALSE(identity("new.bin") == identity("sub\\new.bin"));
+  // The spellings Windows resolves to the same name: trailing dots and
+  // spaces, mixed slashes, a path that skips the resolving.
+  fs::path whole = fs::absolute(fs::u8path(Utf8Path("new.bin")));
+  for (const char* same : {"new.bin.", "new.bin ", "sub/..\\new.bin"})
+    EXPECT_TRUE(identity("new.bin") == identity(same)) << same;
+  FileIdentity skipping;
+  std::string error;
+  ASSERT_TRUE(files.Identify("\\\\?\\" + whole.make_preferred().u8string(), &skipping, &error)) << error;
+  EXPECT_TRUE(identity("new.bin") == skipping) << skipping.place;
   EXPECT_TRUE(LiesWithin(identity("sub\\new.bin"), identity("sub")));
   EXPECT_TRUE(LiesWithin(identity("sub\\new.bin"), identity(".")));
   EXPECT_FALSE(LiesWithin(identity("new.bin"), identity("sub")));
@@ -96,6 +105,20 @@ TEST_F(WinFiles, AFileOpenedAloneKeepsOtherWritersOut) {
   EXPECT_EQ(ReadText(fs::u8path(path)), "live") << "readers may share it";
   first.reset();
   EXPECT_TRUE(OpenAlone(path, &busy, &error)) << error;
+}
+
+// A trace may go to NUL, never to a port, which would be sent its text.
+TEST_F(WinFiles, OfTheDevicesOnlyNulIsOpenedAlone) {
+  bool busy = false;
+  std::string error;
+  EXPECT_TRUE(OpenAlone("NUL", &busy, &error)) << error;
+  EXPECT_TRUE(OpenAlone(Utf8Path("nul.txt"), &busy, &error)) << error;
+  for (const std::string& port : {std::string("COM1"), std::string("aux"), Utf8Path("com1.txt")}) {
+    error.clear();
+    EXPECT_FALSE(OpenAlone(port, &busy, &error));
+    EXPECT_EQ(error.rfind(port + ": ", 0), 0u) << error;
+  }
+  EXPECT_TRUE(fs::is_empty(folder.Root()));
 }
 
 TEST_F(WinFiles, TemporaryFilesNeverOverwriteOneAnother) {

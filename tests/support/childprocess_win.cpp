@@ -38,8 +38,10 @@ HANDLE Inheritable(const std::wstring& path, DWORD access, DWORD disposition) {
 
 ChildResult RunChild(const std::string& program, const std::vector<std::string>& args, const std::string& output) {
   ChildResult result;
-  if (!output.empty()) {
-    ADD_FAILURE() << "no shell redirection on Windows: " << output;
+  // ">&-" stands for a process started without a standard output handle.
+  const bool closedOut = output == ">&-";
+  if (!output.empty() && !closedOut) {
+    ADD_FAILURE() << "no shell redirection on Windows but >&-: " << output;
     return result;
   }
   const TempFolder scratch("quillon-child");
@@ -51,7 +53,7 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
   // Both streams into files, so that neither can fill up while the other is
   // read; a file is never a console, as a pipe is not.
   HANDLE in = Inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
-  HANDLE out = Inheritable(WidePath(outPath), GENERIC_WRITE, CREATE_ALWAYS);
+  HANDLE out = closedOut ? nullptr : Inheritable(WidePath(outPath), GENERIC_WRITE, CREATE_ALWAYS);
   HANDLE err = Inheritable(WidePath(errPath), GENERIC_WRITE, CREATE_ALWAYS);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -63,7 +65,7 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
   const BOOL started =
       CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
   CloseHandle(in);
-  CloseHandle(out);
+  if (out) CloseHandle(out);
   CloseHandle(err);
   if (!started) {
     ADD_FAILURE() << "cannot start " << program << " (" << GetLastError() << ")";
