@@ -80,6 +80,8 @@ void CQuillonDlg::OnCancel() {
 void CQuillonDlg::AskToStop() {
   if (m_rules.IsStopRequested()) return;
   const TransferKind kind = m_rules.RunningKind();
+  // The IDs are read or written in a few seconds at most, and have no stop.
+  if (kind == TransferKind::ReadIds || kind == TransferKind::WriteIds) return;
   const bool erase = kind == TransferKind::Erase;
   const bool writes = erase || kind == TransferKind::Program;
   const char* question = erase ? kStopEraseQuestion : writes ? kStopProgramQuestion : kStopSaveQuestion;

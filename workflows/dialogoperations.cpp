@@ -29,38 +29,77 @@ bool CDialogRules::StartTransfer(const std::string& path, TransferKind kind) {
   return StartJob();
 }
 
+bool CDialogRules::ReadIds() { return StartTransfer(std::string(), TransferKind::ReadIds); }
+
+bool CDialogRules::WriteIds() {
+  if (m_bWorkerRunning) return false;
+  m_strJobVendorId = VendorIdText();
+  m_strJobBoardId = BoardIdText();
+  return StartTransfer(std::string(), TransferKind::WriteIds);
+}
+
 bool CDialogRules::StartJob() {
   // The worker before has made its last call on the window already.
   JoinWorker();
-  // An operation refused before it reports must not leave the last one's
-  // result standing.
-  ClearStatus();
-  EnableControls(false);
-  Enable(DialogPart::Erase, false);
-  m_lastMismatch = VerifyMismatch();
-  m_stop.Reset();
-  // A halt that came in between is not lost to the reset.
-  if (m_bHalted) m_stop.Request();
-  m_strLastFault.clear();
-  m_jobSettings = TakeJobSettings();
+  PrepareJob();
   m_bWorkerRunning = true;
   if (m_services.startThread) m_worker = m_services.startThread([this] { RunJob(); });
   if (m_worker) return true;
   m_bWorkerRunning = false;
+  m_bProgramAfterIds = false;
   ShowError("The operation couldn't be started: no worker thread is available");
   EnableControls(true);
   EnableErase();
   return false;
 }
 
+void CDialogRules::PrepareJob() {
+  const bool transfer = m_runningKind != TransferKind::ReadIds && m_runningKind != TransferKind::WriteIds;
+  // An operation refused before it reports must not leave the last one's
+  // result standing; a read of the IDs reports none.
+  if (m_runningKind != TransferKind::ReadIds) ClearStatus();
+  EnableControls(false);
+  Enable(DialogPart::Erase, false);
+  if (transfer) {
+    m_lastMismatch = VerifyMismatch();
+    m_strLastFault.clear();
+  }
+  m_stop.Reset();
+  // A halt that came in between is not lost to the reset.
+  if (m_bHalted) m_stop.Request();
+  m_jobSettings = TakeJobSettings();
+}
+
 void CDialogRules::RunJob() {
   m_workerThread = std::this_thread::get_id();
+  RunKind();
+  if (m_bProgramAfterIds) {
+    m_bProgramAfterIds = false;
+    m_strJobFile = m_strCmdLineFile;
+    m_runningKind = TransferKind::Program;
+    PrepareJob();
+    RunKind();
+  }
+  EnableControls(true);
+  EnableErase();
+  // The dialog may end from here on; the worker touches it no more after.
+  if (AutoMode() && m_runningKind == TransferKind::Program && m_pView) m_pView->OnFinished();
+  m_bWorkerRunning = false;
+}
+
+void CDialogRules::RunKind() {
   const std::string path = m_strJobFile;
   const TransferKind kind = m_runningKind;
   const JobSettings settings = m_jobSettings;
   const JobServices services = OperationServices();
   bool boardWritten = false;
   switch (kind) {
+    case TransferKind::ReadIds:
+      ReadIdsOf(BoardTargetOf(settings, services.feedback, services.pause));
+      break;
+    case TransferKind::WriteIds:
+      WriteIdsOf(BoardTargetOf(settings, services.feedback, services.pause));
+      break;
     case TransferKind::Erase:
       m_lastOutcome = EraseBoardEEPROM(BoardTargetOf(settings, services.feedback, services.pause, services.stop))
                           ? Outcome::Succeeded
@@ -80,12 +119,7 @@ void CDialogRules::RunJob() {
   // not go where the last ID read found them.
   if (boardWritten) ForgetBoardIds();
   ResetProgress();
-  if (AutoMode()) m_bAutoModeWritten = kind == TransferKind::Program && m_lastOutcome == Outcome::Succeeded;
-  EnableControls(true);
-  EnableErase();
-  // The dialog may end from here on; the worker touches it no more after.
-  if (AutoMode() && m_pView) m_pView->OnFinished();
-  m_bWorkerRunning = false;
+  if (AutoMode() && kind == TransferKind::Program) m_bAutoModeWritten = m_lastOutcome == Outcome::Succeeded;
 }
 
 void CDialogRules::JoinWorker() {
@@ -102,13 +136,9 @@ std::optional<Outcome> CDialogRules::Ended(bool started) {
 std::optional<Outcome> CDialogRules::Run(DialogOperation operation) {
   switch (operation) {
     case DialogOperation::ReadIds:
-      if (!Offered(DialogPart::ReadIds)) return std::nullopt;
-      ReadIds();
-      return m_lastOutcome;
+      return Ended(Offered(DialogPart::ReadIds) && ReadIds());
     case DialogOperation::WriteIds:
-      if (!Offered(DialogPart::WriteIds)) return std::nullopt;
-      WriteIds();
-      return m_lastOutcome;
+      return Ended(Offered(DialogPart::WriteIds) && WriteIds());
     case DialogOperation::Erase:
       return Ended(Offered(DialogPart::Erase) && StartTransfer(std::string(), TransferKind::Erase));
     case DialogOperation::Save:
@@ -124,11 +154,6 @@ std::optional<Outcome> CDialogRules::Run(DialogOperation operation) {
 
 JobServices CDialogRules::OperationServices() {
   return JobServices{*this, m_services.pause, m_services.files, &m_stop};
-}
-
-BoardTarget CDialogRules::CurrentBoard() {
-  const JobServices services = OperationServices();
-  return BoardTargetOf(TakeJobSettings(), services.feedback, services.pause);
 }
 
 Reply CDialogRules::ShowMessage(const Message& message) {

@@ -178,8 +178,8 @@ void CDialogRules::Open() {
 
 void CDialogRules::Shown() {
   if (m_devices.empty()) return;
+  m_bProgramAfterIds = AutoMode();
   ReadIds();
-  if (AutoMode()) StartTransfer(m_strCmdLineFile, TransferKind::Program);
 }
 
 void CDialogRules::EnableControls(bool enable) {
@@ -300,8 +300,8 @@ void CDialogRules::ForgetBoardIds() {
 }
 
 // "Write" is enabled only when the read located the IDs.
-void CDialogRules::ReadIds() {
-  const IdReadout readout = ReadBoardIds(CurrentBoard());
+void CDialogRules::ReadIdsOf(const BoardTarget& board) {
+  const IdReadout readout = ReadBoardIds(board);
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_ids = readout.ids;
@@ -313,16 +313,14 @@ void CDialogRules::ReadIds() {
   }
   Enable(DialogPart::WriteIds, readout.Located());
   m_lastOutcome = readout.Succeeded() ? Outcome::Succeeded : Outcome::Failed;
-  ResetProgress();
 }
 
-void CDialogRules::WriteIds() {
-  ClearStatus();
-  const bool written = WriteBoardIds(CurrentBoard(), VendorIdText(), BoardIdText());
+bool CDialogRules::WriteIdsOf(const BoardTarget& board) {
+  const bool written = WriteBoardIds(board, m_strJobVendorId, m_strJobBoardId);
   m_lastOutcome = written ? Outcome::Succeeded : Outcome::Failed;
   // Most chip classes answer a write with no box.
   if (written) SetText(DialogPart::Status, kIdsUpdatedStatus);
-  ResetProgress();
+  return written;
 }
 
 // A status line that told an earlier result.

@@ -86,7 +86,9 @@ struct DialogServices {
   std::function<std::unique_ptr<IOperationThread>(std::function<void()> body)> startThread;
 };
 
-enum class TransferKind { Save, Program, Compare, Erase };
+// What the worker runs; the ID read and write are short and cannot be
+// stopped.
+enum class TransferKind { Save, Program, Compare, Erase, ReadIds, WriteIds };
 
 // What a window's user changes in its controls alone, without a command:
 // the check boxes and the typed IDs.
@@ -153,8 +155,9 @@ class CDialogRules : public IDialogSeam, public IFeedback {
   // click that moved the focus.
   void LeaveCustomSize(const std::string& customText);
   void TakeTyped(const TypedValues& values);
-  void ReadIds();
-  void WriteIds();
+  // Start the ID read or write on the worker; false when it did not start.
+  bool ReadIds();
+  bool WriteIds();
   // Starts the save, program, compare or erase on the worker; false when it
   // did not start.
   bool StartTransfer(const std::string& path, TransferKind kind);
@@ -215,10 +218,15 @@ class CDialogRules : public IDialogSeam, public IFeedback {
   void ApplySize(std::int32_t size, bool customEdit);
   void ApplyCustomSize();
   bool StartJob();
+  // The state an operation starts from, on whichever thread starts it.
+  void PrepareJob();
   void RunJob();
+  // The operation of m_runningKind with its prepared settings.
+  void RunKind();
+  void ReadIdsOf(const BoardTarget& board);
+  bool WriteIdsOf(const BoardTarget& board);
   std::optional<Outcome> Ended(bool started);
   JobServices OperationServices();
-  BoardTarget CurrentBoard();
   void ResetProgress();
   void ClearStatus();
   void EnableErase();
@@ -254,8 +262,12 @@ class CDialogRules : public IDialogSeam, public IFeedback {
   // The operation the worker runs, settings taken anew at each start; the
   // worker reads it once, at its beginning.
   std::string m_strJobFile;
-  TransferKind m_runningKind = TransferKind::Save;
+  std::atomic<TransferKind> m_runningKind{TransferKind::Save};
   JobSettings m_jobSettings;
+  std::string m_strJobVendorId;  // what an ID write writes
+  std::string m_strJobBoardId;
+  // The automatic mode: the worker programs once the start-up ID read ends.
+  bool m_bProgramAfterIds = false;
   std::unique_ptr<IOperationThread> m_worker;
   std::atomic<bool> m_bWorkerRunning{false};
   std::atomic<std::thread::id> m_workerThread{};

@@ -15,17 +15,20 @@ TEST(BoardButtons, WrittenIdsAreReadBack) {
     ASSERT_TRUE(w.TypeText(IDC_VENDOR_ID, "ABCD"));
     ASSERT_TRUE(w.TypeText(IDC_BOARD_ID, "1234"));
     ASSERT_TRUE(w.Click(IDC_WRITE_IDS));
+    rig.dlg.JoinWorker();
     // Not every class answers with a box: the status line tells it.
     EXPECT_EQ(w.GetText(IDC_STATUS), "Updated device ID!") << deviceId;
     w.SetText(IDC_VENDOR_ID, "");
     w.SetText(IDC_BOARD_ID, "");
     ASSERT_TRUE(w.Click(IDC_READ_IDS));
+    rig.dlg.JoinWorker();
     EXPECT_EQ(w.GetText(IDC_VENDOR_ID), "ABCD") << deviceId;
     EXPECT_EQ(w.GetText(IDC_BOARD_ID), "1234") << deviceId;
 
     // A refused write leaves no earlier success in the status line.
     ASSERT_TRUE(w.TypeText(IDC_VENDOR_ID, "12G4"));
     ASSERT_TRUE(w.Click(IDC_WRITE_IDS));
+    rig.dlg.JoinWorker();
     EXPECT_EQ(w.GetText(IDC_STATUS), "Read/write status") << deviceId;
   }
 }

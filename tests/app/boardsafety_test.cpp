@@ -65,6 +65,7 @@ std::function<void(DialogRig&)> WriteIds(std::string vendor, std::string board) 
     ASSERT_TRUE(rig.Window().TypeText(IDC_VENDOR_ID, vendor));
     ASSERT_TRUE(rig.Window().TypeText(IDC_BOARD_ID, board));
     ASSERT_TRUE(rig.Window().Click(IDC_WRITE_IDS));
+    rig.dlg.JoinWorker();
   };
 }
 std::function<void(DialogRig&)> Then(std::function<void(DialogRig&)> first, std::function<void(DialogRig&)> second) {
@@ -293,6 +294,7 @@ TEST(BoardSafety, IdsBelongToTheCurrentBoard) {
   // A read that locates nothing keeps "Write" off, also after an operation
   // enables the controls again; the first board's offset is gone with it.
   ASSERT_TRUE(w.Click(IDC_READ_IDS));
+  rig.dlg.JoinWorker();
   EXPECT_FALSE(w.IsEnabled(IDC_WRITE_IDS));
   rig.dlg.EnableControls(TRUE);
   EXPECT_FALSE(w.IsEnabled(IDC_WRITE_IDS));
@@ -302,6 +304,7 @@ TEST(BoardSafety, IdsBelongToTheCurrentBoard) {
   ASSERT_TRUE(w.SelectItem(IDC_CAPTURE_FILTER, 0));
   EXPECT_FALSE(w.IsEnabled(IDC_WRITE_IDS));
   ASSERT_TRUE(w.Click(IDC_READ_IDS));
+  rig.dlg.JoinWorker();
   EXPECT_EQ(w.GetText(IDC_VENDOR_ID), "3E7C");
   EXPECT_TRUE(w.IsEnabled(IDC_WRITE_IDS));
 }

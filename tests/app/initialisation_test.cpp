@@ -195,6 +195,7 @@ TEST(Initialisation, EnterOnAnotherPushButtonPressesThatButton) {
   rig.Window().SetText(IDC_VENDOR_ID, "");
   ASSERT_TRUE(rig.Window().Focus(IDC_READ_IDS));
   rig.Window().PressEnter();
+  rig.dlg.JoinWorker();
   EXPECT_FALSE(rig.dlg.HasEnded());
   EXPECT_EQ(rig.Window().GetText(IDC_VENDOR_ID), vendor);
 }

@@ -57,6 +57,7 @@ TEST_F(SizeSettings, FocusLeavingForAButtonTakesTheSizeBeforeTheClick) {
   ASSERT_TRUE(W().Click(IDC_RADIO_CUSTOM_SIZE));
   ASSERT_TRUE(W().TypeText(IDC_EDIT_CUSTOM_SIZE, "300"));
   ASSERT_TRUE(W().Click(IDC_READ_IDS));
+  rig.dlg.JoinWorker();
   EXPECT_EQ(rig.dlg.EepromSize(), 300);
 
   // Another size radio replaces the typed value.

@@ -37,6 +37,7 @@ TEST(WindowRules, EveryControlShowsItsPartThroughAUsersSteps) {
   ASSERT_TRUE(rig.Window().SelectItem(IDC_CAPTURE_FILTER, 1));
   ExpectWindowShowsRules(rig, "class-0 board");
   ASSERT_TRUE(rig.Window().Click(IDC_READ_IDS));
+  rig.dlg.JoinWorker();
   ExpectWindowShowsRules(rig, "IDs read");
   ASSERT_TRUE(rig.Window().Click(IDC_RADIO_256BYTE));
   ASSERT_TRUE(rig.Window().Click(IDC_SAVE_TO_FILE));

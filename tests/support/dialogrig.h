@@ -75,6 +75,8 @@ class DialogRig {
   void Start() {
     ASSERT_TRUE(dlg.Create());
     Window().Appear();
+    // The start-up ID read runs on the worker.
+    dlg.JoinWorker();
   }
 
   ui::HeadlessWindow& Window() { return *toolkit.Window(IDD_QUILLON_DIALOG); }

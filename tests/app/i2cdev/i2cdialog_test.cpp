@@ -33,6 +33,7 @@ TEST(I2cDevDialog, InitialisationTakesTheI2CPathAndSize256AsForTheVideoCategory)
   ASSERT_TRUE(dlg.Create());
   ui::HeadlessWindow& window = *toolkit.Window(IDD_QUILLON_DIALOG);
   window.Appear();
+  dlg.JoinWorker();
 
   EXPECT_TRUE(toolkit.MessageBoxes().empty()) << toolkit.MessageBoxes()[0].text;
   ASSERT_EQ(window.GetCount(IDC_CAPTURE_FILTER), 1);

@@ -38,3 +38,10 @@ template <class Done>
 void ServeUntil(Done done) {
   while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
+
+// Serves the UI thread until the start-up ID read on the worker has shown
+// the IDs and ended.
+inline void ServeUntilIdsRead(QtRig& rig) {
+  ServeUntil([&] { return !rig.dlg.Window()->GetText(IDC_VENDOR_ID).empty() && !rig.dlg.IsWorkerRunning(); });
+  rig.dlg.JoinWorker();
+}

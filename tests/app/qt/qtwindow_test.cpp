@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <atomic>
 #include <memory>
 
 #include "platform/qt/toolkit.h"
@@ -95,7 +96,7 @@ TEST(QtWindow, HoldsEveryControlOfTheTemplateInItsInitialState) {
 class PaintedBeforePause : public QObject, public IPause {
  public:
   void Sleep(std::uint32_t) override {
-    if (!m_bPaused) m_bPaintedFirst = m_bPainted;
+    if (!m_bPaused) m_bPaintedFirst = m_bPainted.load();
     m_bPaused = true;
   }
   bool PaintedFirst() const { return m_bPaused && m_bPaintedFirst; }
@@ -107,13 +108,13 @@ class PaintedBeforePause : public QObject, public IPause {
   }
 
  private:
-  bool m_bPainted = false;
-  bool m_bPaused = false;
-  bool m_bPaintedFirst = false;
+  std::atomic<bool> m_bPainted{false};
+  std::atomic<bool> m_bPaused{false};
+  std::atomic<bool> m_bPaintedFirst{false};
 };
 
-// A class-0 board's IDs take 256 pauses on the UI thread: the window is
-// painted before the first of them.
+// A class-0 board's IDs take 256 pauses: the window is painted before the
+// first of them.
 TEST(QtWindow, IsPaintedBeforeTheIdRead) {
   PaintedBeforePause pause;
   QtRig rig({SimBoard("One", "5208")}, &pause);
@@ -122,7 +123,7 @@ TEST(QtWindow, IsPaintedBeforeTheIdRead) {
   QWidget* widget = dynamic_cast<ui::QtWindow*>(rig.dlg.Window())->Widget();
   widget->installEventFilter(&pause);
   widget->show();
-  ServeUntil([&] { return !rig.dlg.Window()->GetText(IDC_VENDOR_ID).empty(); });
+  ServeUntilIdsRead(rig);
   EXPECT_TRUE(pause.PaintedFirst());
   EXPECT_EQ(rig.dlg.Window()->GetText(IDC_VENDOR_ID), "3E7C");
   EXPECT_EQ(rig.bench.GetLog().RequestCount(), 257u);
@@ -134,7 +135,7 @@ TEST(QtWindow, ShownMinimisedStillReadsTheIds) {
   QtRig rig({SimBoard("One", "5208")});
   ASSERT_TRUE(rig.dlg.Create());
   dynamic_cast<ui::QtWindow*>(rig.dlg.Window())->Widget()->showMinimized();
-  ServeUntil([&] { return !rig.dlg.Window()->GetText(IDC_VENDOR_ID).empty(); });
+  ServeUntilIdsRead(rig);
   EXPECT_EQ(rig.dlg.Window()->GetText(IDC_VENDOR_ID), "3E7C");
   EXPECT_EQ(rig.bench.GetLog().RequestCount(), 257u);
 }

@@ -8,7 +8,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QThread>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <algorithm>
@@ -32,6 +34,11 @@ class GatePause : public IPause {
  public:
   void Sleep(std::uint32_t) override {
     std::unique_lock<std::mutex> lock(m_lock);
+    // Held there, the window could never let it go.
+    if (QThread::currentThread() == qApp->thread()) {
+      m_pausedOnUiThread = true;
+      return;
+    }
     m_waiting = !m_open;
     m_changed.wait(lock, [this] { return m_open; });
     m_waiting = false;
@@ -41,6 +48,10 @@ class GatePause : public IPause {
   bool HoldsAWorker() {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_waiting;
+  }
+  bool PausedOnUiThread() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_pausedOnUiThread;
   }
 
  private:
@@ -53,6 +64,7 @@ class GatePause : public IPause {
   std::condition_variable m_changed;
   bool m_open = true;
   bool m_waiting = false;
+  bool m_pausedOnUiThread = false;
 };
 
 // Runs `act` on the UI thread and waits for it: from a worker, only a loop
@@ -96,22 +108,9 @@ class Answerer {
   QTimer m_timer;
 };
 
-}  // namespace
-
-TEST(QtWorker, SaveKeepsTheWindowServedAndClosingItOnlyAsksToStop) {
-  GatePause gate;
-  QtRig rig(ThreeBoards(), &gate);
-  ASSERT_TRUE(rig.dlg.Create());
-  QWidget* window = dynamic_cast<ui::QtWindow*>(rig.dlg.Window())->Widget();
-  window->show();
-  // The IDs are read on the UI thread once the window is up.
-  ServeUntil([&] { return !rig.dlg.Window()->GetText(IDC_VENDOR_ID).empty(); });
-  gate.Close();
-  Answerer answer("/saved.bin");
-
-  QTest::mouseClick(rig.Control(IDC_SAVE_TO_FILE), Qt::LeftButton);
-  ServeUntil([&] { return gate.HoldsAWorker(); });
-
+// While an operation is held on the worker: its controls are off, the
+// window's loop serves, and closing the window does not end the dialog.
+void ExpectServedAndKeptWhileHeld(QtRig& rig, QWidget* window) {
   for (int id : OperationControls()) EXPECT_FALSE(rig.Control(id)->isEnabled()) << id;
   bool served = false;
   QTimer::singleShot(0, [&] { served = true; });
@@ -120,16 +119,66 @@ TEST(QtWorker, SaveKeepsTheWindowServedAndClosingItOnlyAsksToStop) {
   QCoreApplication::processEvents();
   EXPECT_FALSE(rig.dlg.HasEnded());
   EXPECT_TRUE(window->isVisible());
+}
 
+// Lets the held operation go on, serving the window until it has ended and
+// given the controls back.
+void ReleaseUntilEnded(QtRig& rig, GatePause& gate) {
   gate.Open();
   ServeUntil([&] { return !rig.dlg.IsWorkerRunning(); });
   rig.dlg.JoinWorker();
   for (int id : OperationControls()) EXPECT_TRUE(rig.Control(id)->isEnabled()) << id;
+}
+
+}  // namespace
+
+TEST(QtWorker, SaveKeepsTheWindowServedAndClosingItOnlyAsksToStop) {
+  GatePause gate;
+  QtRig rig(ThreeBoards(), &gate);
+  ASSERT_TRUE(rig.dlg.Create());
+  QWidget* window = dynamic_cast<ui::QtWindow*>(rig.dlg.Window())->Widget();
+  window->show();
+  ServeUntilIdsRead(rig);
+  gate.Close();
+  Answerer answer("/saved.bin");
+
+  QTest::mouseClick(rig.Control(IDC_SAVE_TO_FILE), Qt::LeftButton);
+  ServeUntil([&] { return gate.HoldsAWorker(); });
+
+  ExpectServedAndKeptWhileHeld(rig, window);
+
+  ReleaseUntilEnded(rig, gate);
   EXPECT_EQ(rig.dlg.Window()->GetText(IDC_STATUS), "Board EEPROM content successfully stored to file!");
   EXPECT_EQ(rig.files.files["/saved.bin"].size(), 1024u);
   // Declined: the save went on to its end.
   EXPECT_EQ(answer.texts,
             std::vector<std::string>{"Stop saving? The operation ends at the next request and no file is kept."});
+}
+
+// A class-0 board's IDs take 256 pauses: the window is served while they
+// are read, no operation starts meanwhile, and the IDs come as before.
+TEST(QtWorker, IdReadKeepsTheWindowServed) {
+  GatePause gate;
+  QtRig rig({SimBoard("One", "5208")}, &gate);
+  ASSERT_TRUE(rig.dlg.Create());
+  QWidget* window = dynamic_cast<ui::QtWindow*>(rig.dlg.Window())->Widget();
+  window->show();
+  ServeUntilIdsRead(rig);
+  qobject_cast<QLineEdit*>(rig.Control(IDC_VENDOR_ID))->clear();
+  gate.Close();
+  Answerer answer("/saved.bin");
+
+  QTest::mouseClick(rig.Control(IDC_READ_IDS), Qt::LeftButton);
+  ASSERT_FALSE(gate.PausedOnUiThread());
+  ServeUntil([&] { return gate.HoldsAWorker(); });
+  // Nothing to stop: closing asks nothing.
+  ExpectServedAndKeptWhileHeld(rig, window);
+
+  ReleaseUntilEnded(rig, gate);
+  EXPECT_EQ(rig.dlg.Window()->GetText(IDC_VENDOR_ID), "3E7C");
+  EXPECT_EQ(rig.dlg.Window()->GetText(IDC_STATUS), "Read/write status");
+  EXPECT_EQ(rig.dlg.LastOutcome(), Outcome::Succeeded);
+  EXPECT_TRUE(answer.texts.empty());
 }
 
 // A keyboard user who started an operation with a key finds the focus on
@@ -142,7 +191,7 @@ TEST(QtWorker, TheFocusComesBackToTheButtonThatStartedTheOperation) {
   window->show();
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-  ServeUntil([&] { return !rig.dlg.Window()->GetText(IDC_VENDOR_ID).empty(); });
+  ServeUntilIdsRead(rig);
   // Another board chosen with the focus on "Write", which goes off until
   // that board's IDs are read.
   QWidget* writeIds = rig.Control(IDC_WRITE_IDS);
@@ -183,7 +232,7 @@ TEST(QtWorker, EraseKeepsTheWindowServedAndEscapeStopsIt) {
   ASSERT_TRUE(rig.dlg.Create());
   QWidget* window = dynamic_cast<ui::QtWindow*>(rig.dlg.Window())->Widget();
   window->show();
-  ServeUntil([&] { return !rig.dlg.Window()->GetText(IDC_VENDOR_ID).empty(); });
+  ServeUntilIdsRead(rig);
   const std::vector<std::uint8_t> before = rig.bench.GetBoard(0).BoardEeprom();
   Answerer answer("", true);
   answer.pictures = {"qt-stop-question", "qt-erase-stopped"};
@@ -227,7 +276,7 @@ TEST(QtWorker, AVerificationMismatchSaysWhereUnderItsText) {
   ASSERT_TRUE(rig.dlg.Create());
   QWidget* window = dynamic_cast<ui::QtWindow*>(rig.dlg.Window())->Widget();
   window->show();
-  ServeUntil([&] { return !rig.dlg.Window()->GetText(IDC_VENDOR_ID).empty(); });
+  ServeUntilIdsRead(rig);
   Bytes image(1024);
   for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7 + 3);
   rig.files.files["/image.bin"] = image;

@@ -216,7 +216,7 @@ std::function<void(DialogRig&)> ThroughFileDialog(int button, std::string path) 
 std::function<void(DialogRig&)> Press(int button) {
   return [button](DialogRig& rig) {
     ASSERT_TRUE(rig.Window().Click(button));
-    rig.dlg.JoinWorker();  // erase runs on the worker
+    rig.dlg.JoinWorker();
   };
 }
 

@@ -97,7 +97,7 @@ TEST(Win32Dialog, EraseKeepsTheLoopServingAndEscapeStopsIt) {
   std::thread user([&] {
     void* window = nullptr;
     WaitFor([&] { return (window = probe::WindowTitled("Corvel & Dravin Quillon")) != nullptr; });
-    WaitFor([&] { return !probe::TextOf(window, IDC_VENDOR_ID).empty(); });
+    WaitFor([&] { return !probe::TextOf(window, IDC_VENDOR_ID).empty() && !dlg.IsWorkerRunning(); });
     probe::Click(window, IDC_RADIO_4MBYTE);
     // The erase's pauses, one before each chunk of 241 bytes.
     pause.HoldAt(1000);

@@ -60,7 +60,7 @@ TEST(QtScale, NothingIsCutOffAndTheWindowIsPictured) {
   ASSERT_TRUE(rig.dlg.Create());
   QWidget* window = dynamic_cast<ui::QtWindow*>(rig.dlg.Window())->Widget();
   window->show();
-  ServeUntil([&] { return !rig.dlg.Window()->GetText(IDC_VENDOR_ID).empty(); });
+  ServeUntilIdsRead(rig);
   rig.dlg.Window()->SetText(IDC_PROGRESS_TEXT, "2097152/4194304 bytes (50%), 1:27 left");
 
   for (QWidget* w : window->findChildren<QWidget*>()) {
