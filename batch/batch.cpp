@@ -516,13 +516,13 @@ int CBatchFrontEnd::Run(const Dialogs& dialogs, IFileSystem& files) {
     const int device = m_request.devices.front();
     CBoardReport report(m_console, CBatchConsole::kOneBoard, device, m_request.json);
     CBatchRun run(m_request, device, m_appName, m_usage, report, dialogs, files, m_halt);
-    int status = run.Open() == 0 ? kBatchFailed : run.Prepare();
+    int status = Stopped(run.Open() == 0 ? kBatchFailed : run.Prepare());
     if (status == kBatchSucceeded) {
       const std::string fault = ClaimFiles(m_claims, {&run}, files, m_whenClaimed, &status);
       if (status == kBatchUsageError) run.Usage(fault);
       if (status == kBatchFailed) run.Fail(fault);
     }
-    if (status == kBatchSucceeded) status = run.Work();
+    if (status == kBatchSucceeded) status = Stopped(run.Work());
     report.Finish(run.Ending(status));
     return status;
   }
@@ -564,8 +564,8 @@ int CBatchFrontEnd::RunBoards(const Dialogs& dialogs, IFileSystem& files) {
     boards.push_back(
         std::make_unique<Board>(m_console, m_request, devices[i], m_appName, m_usage, dialogs, files, m_halt));
   // Every board's names first: the files of all are claimed at once.
-  InParallel(boards, [](Board& board, std::size_t i) {
-    board.status = i == 0 || board.run.Open() != 0 ? board.run.Prepare() : kBatchFailed;
+  InParallel(boards, [this](Board& board, std::size_t i) {
+    board.status = Stopped(i == 0 || board.run.Open() != 0 ? board.run.Prepare() : kBatchFailed);
   });
   std::vector<const CBatchRun*> ready;
   for (const auto& board : boards)
@@ -574,8 +574,9 @@ int CBatchFrontEnd::RunBoards(const Dialogs& dialogs, IFileSystem& files) {
   const std::string fault = ClaimFiles(m_claims, ready, files, m_whenClaimed, &claimed);
   if (claimed == kBatchUsageError) UsageError(fault);
   if (claimed == kBatchFailed) Failure(fault);
-  InParallel(boards, [claimed](Board& board, std::size_t) {
-    if (board.status == kBatchSucceeded) board.status = claimed == kBatchSucceeded ? board.run.Work() : claimed;
+  InParallel(boards, [this, claimed](Board& board, std::size_t) {
+    if (board.status == kBatchSucceeded)
+      board.status = claimed == kBatchSucceeded ? Stopped(board.run.Work()) : claimed;
     board.ending = board.run.Ending(board.status);
     board.report.Finish(board.ending);
   });
@@ -597,6 +598,12 @@ void CBatchFrontEnd::Interrupt(const std::string& what, int status) {
   m_console.Note(m_appName,
                  what + ": stopping before the next request to the boards (another one ends the run at once)");
   m_halt.Halt();
+}
+
+// Asked as soon as a step's status is known: a board that had failed or
+// finished before the interruption keeps what it got.
+int CBatchFrontEnd::Stopped(int status) const {
+  return status == kBatchFailed && m_halt.Halted() ? m_interruptedStatus.load() : status;
 }
 
 int CBatchFrontEnd::Finish(int status) {

@@ -69,6 +69,9 @@ class CBatchFrontEnd {
  private:
   int RunBoards(const Dialogs& dialogs, IFileSystem& files);
   int RunError(int status, const std::string& text);
+  // A board's `status`, or the interruption's when the run's failure came
+  // from the stop.
+  int Stopped(int status) const;
 
   std::string m_appName;
   BuildFeatures m_build;

@@ -14,6 +14,7 @@ nlohmann::json Texts(const std::vector<std::string>& texts) {
 }  // namespace
 
 const char* OutcomeName(int status) {
+  if (status > 128) return "interrupted";  // 128 + the signal's number
   switch (status) {
     case 0:
       return "succeeded";

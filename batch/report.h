@@ -62,5 +62,5 @@ class CBoardReport {
 };
 
 // The text of a run's outcome by exit status: "succeeded", "failed",
-// "usage error", "cancelled".
+// "usage error", "cancelled", "interrupted".
 const char* OutcomeName(int status);

@@ -103,7 +103,7 @@ std::unique_ptr<IFile> StdFileSystem::CreateTempNextTo(const std::string& target
       }
       ::fchmod(fd, mode);
     }
-    return WrapDescriptor(fd, "w+b", path, m_onFault);
+    return WrapDescriptor(fd, "w+b", path, m_onFault, target);
   }
   Fault(final + ": no free temporary name beside it");
   return nullptr;

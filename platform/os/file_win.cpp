@@ -16,14 +16,16 @@
 // exclusive create: files are made with CreateFileW and handed to a C stream.
 namespace {
 
-std::unique_ptr<IFile> Made(HANDLE handle, const std::string& path, const FaultReporter& onFault) {
+// `shownAs`: as WrapDescriptor's.
+std::unique_ptr<IFile> Made(HANDLE handle, const std::string& path, const FaultReporter& onFault,
+                            const std::string& shownAs = "") {
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);
   if (fd < 0) {
     CloseHandle(handle);
     if (onFault) onFault(regular::Reason(path, errno));
     return nullptr;
   }
-  std::unique_ptr<IFile> file = WrapDescriptor(fd, "w+b", path, onFault);
+  std::unique_ptr<IFile> file = WrapDescriptor(fd, "w+b", path, onFault, shownAs);
   if (!file && onFault) onFault(regular::Reason(path, errno));
   return file;
 }
@@ -124,7 +126,7 @@ std::unique_ptr<IFile> StdFileSystem::CreateTempNextTo(const std::string& target
       return nullptr;
     }
     cleanup::Register(path);
-    return Made(handle, path, m_onFault);
+    return Made(handle, path, m_onFault, target);
   }
   Fault(target + ": no free temporary name beside it");
   return nullptr;

@@ -15,8 +15,8 @@ namespace {
 
 class StdFile : public IFile {
  public:
-  StdFile(std::FILE* f, std::string path, FaultReporter onFault)
-      : m_file(f), m_path(std::move(path)), m_onFault(std::move(onFault)) {}
+  StdFile(std::FILE* f, std::string path, std::string shownAs, FaultReporter onFault)
+      : m_file(f), m_path(std::move(path)), m_shownAs(std::move(shownAs)), m_onFault(std::move(onFault)) {}
   ~StdFile() override { Close(); }
 
   std::int64_t Read(void* buffer, std::uint32_t count) override {
@@ -51,25 +51,27 @@ class StdFile : public IFile {
  private:
   template <class T>
   T Fault(T result) {
-    m_fault = regular::Reason(m_path, errno);
+    m_fault = regular::Reason(m_shownAs, errno);
     if (m_onFault) m_onFault(m_fault);
     return result;
   }
 
   std::FILE* m_file;
   std::string m_path;
+  std::string m_shownAs;
   FaultReporter m_onFault;
   std::string m_fault;
 };
 
 }  // namespace
 
-std::unique_ptr<IFile> WrapDescriptor(int fd, const char* mode, const std::string& path, const FaultReporter& onFault) {
+std::unique_ptr<IFile> WrapDescriptor(int fd, const char* mode, const std::string& path, const FaultReporter& onFault,
+                                      const std::string& shownAs) {
   regular::Fd owned(fd);
   std::FILE* f = ::fdopen(owned.Get(), mode);
   if (!f) return nullptr;
   owned.Release();
-  return std::make_unique<StdFile>(f, path, onFault);
+  return std::make_unique<StdFile>(f, path, shownAs.empty() ? path : shownAs, onFault);
 }
 
 namespace {

@@ -13,8 +13,10 @@
 using FaultReporter = std::function<void(const std::string&)>;
 
 // Takes over descriptor `fd` (closed on failure too); null when no stream
-// can be made of it.
-std::unique_ptr<IFile> WrapDescriptor(int fd, const char* mode, const std::string& path, const FaultReporter& onFault);
+// can be made of it. Its faults name `shownAs` where given: a temporary
+// file's are the save's, under the name the user gave.
+std::unique_ptr<IFile> WrapDescriptor(int fd, const char* mode, const std::string& path, const FaultReporter& onFault,
+                                      const std::string& shownAs = "");
 
 // ".STEM.NUMBER.tmp", the name a temporary file of BASE is given, STEM
 // being at most the first 24 bytes of BASE.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <regex>
 
 #include "tests/batch/batchrig.h"
@@ -104,7 +105,7 @@ TEST(Interrupted, NoLaterStepStartsAndNoFileIsKept) {
       {"two boards",
        {"--device=1,2", "--size=1k", "--program=/image.bin"},
        300,
-       {"[1] 5208: failed (exit 1), /image.bin", "[2] 4146: failed (exit 1), /image.bin", kNote},
+       {"[2] 4146: interrupted (exit 143), /image.bin", kNote},
        false},
   };
   for (const Case& c : cases) {
@@ -136,5 +137,54 @@ TEST(Interrupted, NoLaterStepStartsAndNoFileIsKept) {
       at = std::find(at, lines.end(), line);
       EXPECT_NE(at, lines.end()) << line << "\n" << rig.out.str() << rig.err.str();
     }
+  }
+}
+
+// Board 1 fails before the interruption (its IDs cannot be read for the
+// name), board 2 is stopped during its save: each says its own ending.
+TEST(Interrupted, EachBoardSaysWhetherItWasStopped) {
+  std::vector<sim::BoardConfig> boards = DefaultBoards();
+  boards[1].faults.failKinds = {sim::RequestKind::BoardRead};
+  const std::vector<std::string> args = {"--device=1,2", "--size=1k", "--save=/b{index}-{board-id}.bin"};
+  std::size_t requests = 0;
+  {
+    BatchRig clean(boards);
+    ASSERT_EQ(clean.Run(args), kBatchFailed);
+    requests = clean.bench.GetLog().Requests().size();
+  }
+  for (const bool json : {false, true}) {
+    SCOPED_TRACE(json ? "--json" : "summary lines");
+    BatchRig rig(boards);
+    // Within board 2's save: board 1 was done before any save began.
+    InterruptAfter interrupt(rig, requests - 10);
+    rig.trace = &interrupt;
+    std::vector<std::string> withJson = args;
+    if (json) withJson.push_back("--json");
+
+    EXPECT_EQ(rig.Run(withJson), 143);
+    EXPECT_TRUE(rig.files.files.empty());
+    const std::vector<std::string> out = rig.OutLines();
+    if (!json) {
+      ASSERT_GE(out.size(), 2u) << rig.out.str();
+      EXPECT_EQ(out[out.size() - 2], "[1] 5208: failed (exit 1)");
+      EXPECT_TRUE(std::regex_match(out.back(), std::regex(R"(\[2\] 4146: interrupted \(exit 143\), /b2-\w+\.bin)")))
+          << out.back();
+      continue;
+    }
+    ASSERT_EQ(out.size(), 2u) << rig.out.str();
+    std::map<int, nlohmann::json> objects;
+    for (const std::string& line : out) {
+      const nlohmann::json object = nlohmann::json::parse(line);
+      objects[object["index"].get<int>()] = object;
+    }
+    EXPECT_EQ(objects[1]["outcome"], "failed");
+    EXPECT_EQ(objects[1]["status"], 1);
+    EXPECT_EQ(objects[2]["outcome"], "interrupted");
+    EXPECT_EQ(objects[2]["status"], 143);
+    EXPECT_EQ(objects[2]["bytes"], nullptr);
+    EXPECT_TRUE(
+        std::regex_match(objects[2]["statusLines"].back().get<std::string>(),
+                         std::regex(R"(Saving stopped by the user after \d+ of 1024 bytes: no file was kept!)")))
+        << objects[2];
   }
 }

@@ -284,7 +284,8 @@ TEST_F(BatchProgram, ASaveThatReachesTheFileSizeLimitFailsAndKeepsTheEarlierFile
   const ProgramResult r = RunChild(
       "prlimit", {"--fsize=4096", QUILLON_BINARY, "--batch", folder.SimOption(), "--size=65536", "--save=" + target});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find(": File too large\n"), std::string::npos) << r.err;
+  // The name given, not the temporary file's, which is gone by now.
+  EXPECT_NE(r.err.find("quillon: " + target + ": File too large\n"), std::string::npos) << r.err;
   EXPECT_EQ(folder.Read(target), earlier);
   for (const auto& entry : std::filesystem::directory_iterator(folder.Path("")))
     EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
