@@ -315,12 +315,11 @@ void CDialogRules::ReadIdsOf(const BoardTarget& board) {
   m_lastOutcome = readout.Succeeded() ? Outcome::Succeeded : Outcome::Failed;
 }
 
-bool CDialogRules::WriteIdsOf(const BoardTarget& board) {
+void CDialogRules::WriteIdsOf(const BoardTarget& board) {
   const bool written = WriteBoardIds(board, m_strJobVendorId, m_strJobBoardId);
   m_lastOutcome = written ? Outcome::Succeeded : Outcome::Failed;
   // Most chip classes answer a write with no box.
   if (written) SetText(DialogPart::Status, kIdsUpdatedStatus);
-  return written;
 }
 
 // A status line that told an earlier result.

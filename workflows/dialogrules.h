@@ -226,7 +226,7 @@ class CDialogRules : public IDialogSeam, public IFeedback {
   // The operation of m_runningKind with its prepared settings.
   void RunKind();
   void ReadIdsOf(const BoardTarget& board);
-  bool WriteIdsOf(const BoardTarget& board);
+  void WriteIdsOf(const BoardTarget& board);
   std::optional<Outcome> Ended(bool started);
   JobServices OperationServices();
   void ResetProgress();
