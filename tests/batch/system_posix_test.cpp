@@ -32,6 +32,8 @@ class RunningProgram {
                           const std::vector<int>& blocked = {}) {
     int fds[2];
     if (::pipe(fds) != 0) return;
+    // Wait() takes its status, which an ignored SIGCHLD would throw away.
+    ::signal(SIGCHLD, SIG_DFL);
     if (readerGone) ::close(std::exchange(fds[0], -1));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tests/support/childprocess.h"
 
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -28,6 +29,9 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
   for (const std::string& arg : args) command += " " + Quote(arg);
   command += " 2>&1 " + (output.empty() ? ">" + Quote(outFile) : output) + " </dev/null";
   ChildResult result;
+  // Left ignored by whoever started the tests, SIGCHLD would have the
+  // system reap the child before pclose could take its status.
+  ::signal(SIGCHLD, SIG_DFL);
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) {
     ADD_FAILURE() << "cannot start " << command;
