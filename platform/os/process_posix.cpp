@@ -52,6 +52,8 @@ void PrepareProcess() {
   // Likewise a file that reaches the size limit (ulimit -f): the write
   // fails with EFBIG and the save says so.
   ::signal(SIGXFSZ, SIG_IGN);
+  sigset_t caught;
+  sigemptyset(&caught);
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     struct sigaction old {};
     if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
@@ -59,7 +61,11 @@ void PrepareProcess() {
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
     ::sigaction(signal, &action, nullptr);
+    sigaddset(&caught, signal);
   }
+  // A runner may start the program with them blocked, as it keeps them for
+  // itself; left so, nothing could stop a run of minutes.
+  ::pthread_sigmask(SIG_UNBLOCK, &caught, nullptr);
 }
 
 // The handler only writes the signal's number into a pipe; a thread reads

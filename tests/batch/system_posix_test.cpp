@@ -23,12 +23,13 @@ using Bytes = std::vector<std::uint8_t>;
 
 // The real program, started with its standard output on a pipe that the
 // caller reads line by line, and its error stream and input on /dev/null.
-// The signals the test sends, and SIGPIPE, have their default action in it,
-// whatever the test was started with. With `readerGone` nobody reads that
-// pipe.
+// The signals the test sends, and SIGPIPE, have their default action in it
+// and only `blocked` is blocked, whatever the test was started with. With
+// `readerGone` nobody reads that pipe.
 class RunningProgram {
  public:
-  explicit RunningProgram(const std::vector<std::string>& args, bool readerGone = false) {
+  explicit RunningProgram(const std::vector<std::string>& args, bool readerGone = false,
+                          const std::vector<int>& blocked = {}) {
     int fds[2];
     if (::pipe(fds) != 0) return;
     if (readerGone) ::close(std::exchange(fds[0], -1));
@@ -45,7 +46,11 @@ class RunningProgram {
     sigemptyset(&defaults);
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&defaults, signal);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    sigset_t mask;
+    sigemptyset(&mask);
+    for (int signal : blocked) sigaddset(&mask, signal);
+    posix_spawnattr_setsigmask(&attributes, &mask);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     std::vector<std::string> all = {QUILLON_BINARY};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -254,11 +259,14 @@ TEST_F(BatchProgram, AnInterruptedSaveSaysHowFarItGotAndLeavesTheEarlierFileAndN
   struct Case {
     int signal;
     int status;
+    bool blockedAtStart;  // as a runner that keeps the signal for itself passes it on
   };
-  for (const Case c : {Case{SIGINT, 130}, Case{SIGTERM, 143}, Case{SIGHUP, 129}}) {
-    SCOPED_TRACE(c.signal);
+  for (const Case c : {Case{SIGINT, 130, false}, Case{SIGTERM, 143, false}, Case{SIGHUP, 129, false},
+                       Case{SIGINT, 130, true}, Case{SIGTERM, 143, true}}) {
+    SCOPED_TRACE(testing::Message() << c.signal << (c.blockedAtStart ? ", blocked at start" : ""));
     folder.Write(target, earlier);
-    RunningProgram program({"--batch", folder.SimOption(), "--size=4M", "--save=" + target});
+    RunningProgram program({"--batch", folder.SimOption(), "--size=4M", "--save=" + target}, false,
+                           c.blockedAtStart ? std::vector<int>{c.signal} : std::vector<int>{});
     // The status line comes once the temporary file is there.
     ASSERT_EQ(program.Line(), "Reading from Board-EEPROM...\n");
     program.Signal(c.signal);
