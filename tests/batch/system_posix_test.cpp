@@ -125,6 +125,15 @@ std::string OpenFolder(const std::string& path) {
   return path;
 }
 
+// Readable by anyone, whatever the umask made of it; a folder they may
+// also enter.
+void LetAnyoneRead(const std::string& path) {
+  namespace fs = std::filesystem;
+  const fs::perms read = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  const fs::perms enter = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+  fs::permissions(path, fs::is_directory(path) ? read | enter : read, fs::perm_options::add);
+}
+
 }  // namespace
 
 TEST_F(BatchProgram, AClosedStandardOutputNeverLandsInTheSavedFile) {
@@ -414,6 +423,7 @@ TEST_F(BatchProgram, AFileTheUserMayNotWriteIsNotReplaced) {
   Bytes image = folder.BoardImage(1);
   image.resize(256);
   folder.Write(folder.Path("image.bin"), image);
+  for (const std::string& path : {folder.Path(""), folder.Path("image.bin")}) LetAnyoneRead(path);
   struct Case {
     std::vector<std::string> args;
     std::string message;
@@ -469,6 +479,7 @@ TEST_F(BatchProgram, ABenchTheUserMayNotWriteIsStillRead) {
   Bytes image = folder.BoardImage(2);
   image.resize(256);
   folder.Write(folder.Path("image.bin"), image);
+  for (const std::string& path : {folder.Path(""), folder.Path("image.bin")}) LetAnyoneRead(path);
   const fs::perms readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
   const auto files = [&] {
     std::map<std::string, Bytes> found;

@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QByteArray>
+#include <QSettings>
+#include <QStandardPaths>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,22 +15,19 @@
 namespace {
 
 // A value outlives the settings object that wrote it, in the user's
-// settings file; one never set reads as empty.
+// settings file; one never set reads as empty. Qt takes the user's folder
+// from the environment once per process, so the test names it to Qt.
 TEST(QtUserSettings, KeepsAValueInTheUsersSettingsFile) {
   TempFolder home("quillon-settings");
-  const bool wasSet = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-  const QByteArray before = qgetenv("XDG_CONFIG_HOME");
-  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.Path("config")));
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(home.Path("config")));
   ui::QtUserSettings().SetValue("imageFolder", "/images/line 3");
   EXPECT_EQ(ui::QtUserSettings().Value("imageFolder"), "/images/line 3");
   EXPECT_EQ(ui::QtUserSettings().Value("never"), "");
   std::ifstream file(home.Path("config/Quillon/quillon.conf"));
   const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("imageFolder=/images/line 3"), std::string::npos) << text;
-  if (wasSet)
-    qputenv("XDG_CONFIG_HOME", before);
-  else
-    qunsetenv("XDG_CONFIG_HOME");
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                     QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
 }  // namespace
