@@ -20,7 +20,9 @@ void PrepareProcess();
 // or Ctrl+Break) ends nothing: `onFirst` is called on a thread of its own
 // with the signal's name and the exit status it stands for, so that the
 // run can stop where it is safe to. The next one ends the process as
-// above. One at a time, after PrepareProcess.
+// above. Only that thread takes them: they never interrupt the thread
+// that made the watch or the threads it starts later. One at a time,
+// after PrepareProcess, made before the threads of the run.
 class CInterruptWatch {
  public:
   using OnInterrupt = std::function<void(const std::string& what, int status)>;

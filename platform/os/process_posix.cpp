@@ -70,22 +70,32 @@ void PrepareProcess() {
 
 // The handler only writes the signal's number into a pipe; a thread reads
 // it and calls back, where locks and lines are allowed. A 0 ends the watch.
+// That thread is the only one that takes the signals: no other is ever
+// interrupted, and a thread that waits long (a join) cannot hold one back,
+// as ThreadSanitizer holds it until the thread's next call.
 struct CInterruptWatch::State {
   int pipe[2] = {-1, -1};
   std::thread reader;
+  sigset_t before;  // the mask of the thread that made the watch
 };
 
 CInterruptWatch::CInterruptWatch(OnInterrupt onFirst) : m_state(std::make_unique<State>()) {
   if (::pipe2(m_state->pipe, O_CLOEXEC) != 0) return;
   m_state->reader = std::thread([read = m_state->pipe[0], onFirst = std::move(onFirst)] {
     unsigned char signal = 0;
-    ssize_t got = 0;
-    do {
-      got = ::read(read, &signal, 1);
-    } while (got < 0 && errno == EINTR);
-    if (got == 1 && signal != 0) onFirst(SignalName(signal), 128 + signal);
+    for (;;) {
+      const ssize_t got = ::read(read, &signal, 1);
+      if (got < 0 && errno == EINTR) continue;
+      if (got != 1 || signal == 0) return;
+      // Read on: the next signal ends the process from here.
+      onFirst(SignalName(signal), 128 + signal);
+    }
   });
   g_watchPipe = m_state->pipe[1];
+  sigset_t taken;
+  sigemptyset(&taken);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&taken, signal);
+  ::pthread_sigmask(SIG_BLOCK, &taken, &m_state->before);
 }
 
 CInterruptWatch::~CInterruptWatch() {
@@ -94,8 +104,10 @@ CInterruptWatch::~CInterruptWatch() {
   // written its number; with no end written the reader ends at the pipe's.
   const int watch = g_watchPipe.exchange(-1);
   const unsigned char end = 0;
-  if (watch >= 0 && ::write(watch, &end, 1) != 1) ::close(std::exchange(m_state->pipe[1], -1));
+  if (watch < 0 || ::write(watch, &end, 1) != 1) ::close(std::exchange(m_state->pipe[1], -1));
   m_state->reader.join();
   ::close(m_state->pipe[0]);
   if (m_state->pipe[1] >= 0) ::close(m_state->pipe[1]);
+  // One that came meanwhile is taken here, as without a watch.
+  ::pthread_sigmask(SIG_SETMASK, &m_state->before, nullptr);
 }

@@ -38,6 +38,8 @@ void QtDialog::ShowMenu(const QPoint& globalPosition) {
   menu.exec(globalPosition);
 }
 
+void QtDialog::FocusFirstControl() { focusNextPrevChild(true); }
+
 void QtDialog::reject() { m_events.OnCancel(); }
 
 void QtDialog::keyPressEvent(QKeyEvent* event) {

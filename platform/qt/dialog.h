@@ -29,6 +29,8 @@ class QtDialog : public QDialog {
   void AddMenuItem(unsigned command, const QString& text);
   void WatchFocus(QWidget* edit, int id);
   void ShowMenu(const QPoint& globalPosition);
+  // Gives the focus to the first control of the tab order that takes it.
+  void FocusFirstControl();
 
   void reject() override;
 

@@ -48,6 +48,10 @@ QtWindow::QtWindow(const DialogTemplate& dialog, IDialogEvents& events, QtWindow
   m_dialog->setFixedSize(units.X(dialog.width), units.Y(dialog.height));
   m_controls = BuildControls(dialog, m_dialog, units);
   ConnectNotifications(events);
+  // The first control takes the focus now, not when the window manager
+  // first activates the window: by then the start-up work may have
+  // disabled every control, and none would hold it afterwards.
+  m_dialog->FocusFirstControl();
 }
 
 QtWindow::~QtWindow() { delete m_dialog.data(); }

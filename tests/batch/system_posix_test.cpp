@@ -21,27 +21,42 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// How the program starts, besides its arguments.
+struct Start {
+  bool readerGone = false;   // nobody reads its output
+  std::vector<int> blocked;  // the signals blocked in it at start
+  bool errorsHeld = false;   // its error stream is a full pipe: its first line there waits for good
+};
+
 // The real program, started with its standard output on a pipe that the
 // caller reads line by line, and its error stream and input on /dev/null.
 // The signals the test sends, and SIGPIPE, have their default action in it
-// and only `blocked` is blocked, whatever the test was started with. With
-// `readerGone` nobody reads that pipe.
+// and only `start.blocked` are blocked, whatever the test was started with.
 class RunningProgram {
  public:
-  explicit RunningProgram(const std::vector<std::string>& args, bool readerGone = false,
-                          const std::vector<int>& blocked = {}) {
+  explicit RunningProgram(const std::vector<std::string>& args, const Start& start = {}) {
     int fds[2];
     if (::pipe(fds) != 0) return;
     // Wait() takes its status, which an ignored SIGCHLD would throw away.
     ::signal(SIGCHLD, SIG_DFL);
-    if (readerGone) ::close(std::exchange(fds[0], -1));
+    if (start.readerGone) ::close(std::exchange(fds[0], -1));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     if (fds[0] >= 0) posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addclose(&actions, fds[1]);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    int held[2] = {-1, -1};
+    if (start.errorsHeld && ::pipe2(held, O_NONBLOCK | O_CLOEXEC) == 0) {
+      const std::string block(4096, 'x');
+      while (::write(held[1], block.data(), block.size()) > 0) {
+      }
+      ::fcntl(held[1], F_SETFL, 0);
+      posix_spawn_file_actions_adddup2(&actions, held[1], 2);
+      m_held = held[0];
+    } else {
+      posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    }
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
@@ -50,7 +65,7 @@ class RunningProgram {
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     sigset_t mask;
     sigemptyset(&mask);
-    for (int signal : blocked) sigaddset(&mask, signal);
+    for (int signal : start.blocked) sigaddset(&mask, signal);
     posix_spawnattr_setsigmask(&attributes, &mask);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     std::vector<std::string> all = {QUILLON_BINARY};
@@ -62,6 +77,7 @@ class RunningProgram {
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     ::close(fds[1]);
+    if (held[1] >= 0) ::close(held[1]);
     if (fds[0] >= 0) m_out = ::fdopen(fds[0], "r");
   }
   ~RunningProgram() {
@@ -70,6 +86,7 @@ class RunningProgram {
       Wait();
     }
     if (m_out) std::fclose(m_out);
+    if (m_held >= 0) ::close(m_held);
   }
   RunningProgram(const RunningProgram&) = delete;
   RunningProgram& operator=(const RunningProgram&) = delete;
@@ -91,6 +108,7 @@ class RunningProgram {
  private:
   pid_t m_pid = -1;
   std::FILE* m_out = nullptr;
+  int m_held = -1;  // the read end of a held error stream
 };
 
 // Root may write any file: the program then runs as nobody.
@@ -276,8 +294,9 @@ TEST_F(BatchProgram, AnInterruptedSaveSaysHowFarItGotAndLeavesTheEarlierFileAndN
                        Case{SIGINT, 130, true}, Case{SIGTERM, 143, true}}) {
     SCOPED_TRACE(testing::Message() << c.signal << (c.blockedAtStart ? ", blocked at start" : ""));
     folder.Write(target, earlier);
-    RunningProgram program({"--batch", folder.SimOption(), "--size=4M", "--save=" + target}, false,
-                           c.blockedAtStart ? std::vector<int>{c.signal} : std::vector<int>{});
+    Start start;
+    if (c.blockedAtStart) start.blocked = {c.signal};
+    RunningProgram program({"--batch", folder.SimOption(), "--size=4M", "--save=" + target}, start);
     // The status line comes once the temporary file is there.
     ASSERT_EQ(program.Line(), "Reading from Board-EEPROM...\n");
     program.Signal(c.signal);
@@ -291,6 +310,32 @@ TEST_F(BatchProgram, AnInterruptedSaveSaysHowFarItGotAndLeavesTheEarlierFileAndN
       for (const auto& entry : std::filesystem::directory_iterator(dir))
         EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
     }
+  }
+}
+
+// The second signal ends the run at once. Here the first one's notice
+// cannot be written, which holds the run for good: only the second can
+// end it.
+TEST_F(BatchProgram, ASecondSignalEndsTheRunAtOnceAndLeavesTheEarlierFile) {
+  folder.MakeBench("real");
+  folder.Write(folder.Bench() + "/" + folder.Description()["boards"][0]["boardImage"].get<std::string>(),
+               Bytes(4 * 1024 * 1024, 0x5A));
+  const std::string target = folder.Path("backup.bin");
+  const Bytes earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+  folder.Write(target, earlier);
+  Start start;
+  start.errorsHeld = true;
+  RunningProgram program({"--batch", folder.SimOption(), "--size=4M", "--save=" + target}, start);
+  ASSERT_EQ(program.Line(), "Reading from Board-EEPROM...\n");
+  program.Signal(SIGINT);
+  program.Signal(SIGTERM);
+  // Sent together, either may be the one taken second.
+  const int status = program.Wait();
+  EXPECT_TRUE(status == 130 || status == 143) << status;
+  EXPECT_EQ(folder.Read(target), earlier);
+  for (const std::string& dir : {folder.Path(""), folder.Bench()}) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+      EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
   }
 }
 
@@ -311,8 +356,11 @@ TEST_F(BatchProgram, ASaveThatReachesTheFileSizeLimitFailsAndKeepsTheEarlierFile
 }
 
 TEST_F(BatchProgram, AReaderThatWentAwayFailsTheRunAndLeavesNoTemporaryFile) {
+  Start start;
+  start.readerGone = true;
   RunningProgram program(
-      {"--batch", folder.SimOption(), "--size=256", "--device=0,1", "--save=" + folder.Path("saved{index}.bin")}, true);
+      {"--batch", folder.SimOption(), "--size=256", "--device=0,1", "--save=" + folder.Path("saved{index}.bin")},
+      start);
   EXPECT_EQ(program.Wait(), 1);
   for (std::size_t board : {0u, 1u}) {
     Bytes image = folder.BoardImage(board);

@@ -228,6 +228,38 @@ TEST(QtWorker, TheFocusComesBackToTheButtonThatStartedTheOperation) {
   EXPECT_EQ(rig.files.files["/saved.bin"].size(), 1024u);
 }
 
+// A window that starts minimised tells it is up at once: the start-up read
+// runs before the window is first activated. However late that comes, a
+// keyboard user finds the focus on the first control once the read has ended.
+TEST(QtWorker, TheWindowStartsWithTheFocusOnItsFirstControl) {
+  enum class Restored { NotMinimised, DuringTheRead, AfterTheRead };
+  for (const Restored restored : {Restored::NotMinimised, Restored::DuringTheRead, Restored::AfterTheRead}) {
+    SCOPED_TRACE(static_cast<int>(restored));
+    GatePause gate;
+    gate.Close();
+    QtRig rig({SimBoard("One", "5208")}, &gate);
+    ASSERT_TRUE(rig.dlg.Create());
+    QWidget* window = dynamic_cast<ui::QtWindow*>(rig.dlg.Window())->Widget();
+    const auto restore = [window] {
+      window->showNormal();
+      window->activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    };
+    if (restored == Restored::NotMinimised) {
+      window->show();
+    } else {
+      window->showMinimized();
+    }
+    ServeUntil([&] { return gate.HoldsAWorker(); });
+    if (restored == Restored::DuringTheRead) restore();
+    gate.Open();
+    ServeUntilIdsRead(rig);
+    if (restored == Restored::AfterTheRead) restore();
+
+    EXPECT_EQ(QApplication::focusWidget(), rig.Control(IDC_VENDOR_ID));
+  }
+}
+
 TEST(QtWorker, EraseKeepsTheWindowServedAndEscapeStopsIt) {
   QtRig rig({SimBoard("Dravin 5231 Capture", "5231")});
   rig.bench.GetLog().SetRecording(false);
