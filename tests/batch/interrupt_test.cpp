@@ -65,7 +65,8 @@ TEST(Interrupted, AProgramStopsAtTheNextRequestAndSaysHowFarItGot) {
   Bytes now = rig.bench.GetBoard(2).BoardEeprom();
   now.resize(1024);
   EXPECT_EQ(now, expected);
-  EXPECT_NE(std::find(rig.ErrLines().begin(), rig.ErrLines().end(), kNote), rig.ErrLines().end()) << rig.err.str();
+  const std::vector<std::string> errLines = rig.ErrLines();
+  EXPECT_NE(std::find(errLines.begin(), errLines.end(), kNote), errLines.end()) << rig.err.str();
 }
 
 // What was not done is said, no file is kept, and no board is written
