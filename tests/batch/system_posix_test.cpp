@@ -278,13 +278,28 @@ TEST_F(BatchProgram, ABenchFileFaultIsTheLineOfItsBoard) {
   EXPECT_EQ(messages[0], fault);
 }
 
-TEST_F(BatchProgram, AnInterruptedSaveSaysHowFarItGotAndLeavesTheEarlierFileAndNoTemporaryFile) {
-  // A 4 MiB EEPROM in real time: the save runs for minutes unless stopped.
-  folder.MakeBench("real");
-  folder.Write(folder.Bench() + "/" + folder.Description()["boards"][0]["boardImage"].get<std::string>(),
-               Bytes(4 * 1024 * 1024, 0x5A));
+// A 4 MiB EEPROM in real time: a save of it runs for minutes unless stopped.
+class InterruptedSave : public BatchProgram {
+ protected:
+  void SetUp() override {
+    BatchProgram::SetUp();
+    folder.MakeBench("real");
+    folder.Write(folder.Bench() + "/" + folder.Description()["boards"][0]["boardImage"].get<std::string>(),
+                 Bytes(4 * 1024 * 1024, 0x5A));
+  }
+  std::vector<std::string> Save() const { return {"--batch", folder.SimOption(), "--size=4M", "--save=" + target}; }
+  void ExpectTheEarlierFileAndNoTemporaryFile() const {
+    EXPECT_EQ(folder.Read(target), earlier);
+    for (const std::string& dir : {folder.Path(""), folder.Bench()}) {
+      for (const auto& entry : std::filesystem::directory_iterator(dir))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    }
+  }
   const std::string target = folder.Path("backup.bin");
   const Bytes earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+};
+
+TEST_F(InterruptedSave, SaysHowFarItGotAndLeavesTheEarlierFileAndNoTemporaryFile) {
   struct Case {
     int signal;
     int status;
@@ -296,7 +311,7 @@ TEST_F(BatchProgram, AnInterruptedSaveSaysHowFarItGotAndLeavesTheEarlierFileAndN
     folder.Write(target, earlier);
     Start start;
     if (c.blockedAtStart) start.blocked = {c.signal};
-    RunningProgram program({"--batch", folder.SimOption(), "--size=4M", "--save=" + target}, start);
+    RunningProgram program(Save(), start);
     // The status line comes once the temporary file is there.
     ASSERT_EQ(program.Line(), "Reading from Board-EEPROM...\n");
     program.Signal(c.signal);
@@ -305,38 +320,25 @@ TEST_F(BatchProgram, AnInterruptedSaveSaysHowFarItGotAndLeavesTheEarlierFileAndN
     EXPECT_EQ(stopped.rfind("Saving stopped by the user after ", 0), 0u) << stopped;
     EXPECT_NE(stopped.find(" of 4194304 bytes: no file was kept!"), std::string::npos) << stopped;
     EXPECT_EQ(program.Wait(), c.status);
-    EXPECT_EQ(folder.Read(target), earlier);
-    for (const std::string& dir : {folder.Path(""), folder.Bench()}) {
-      for (const auto& entry : std::filesystem::directory_iterator(dir))
-        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
-    }
+    ExpectTheEarlierFileAndNoTemporaryFile();
   }
 }
 
 // The second signal ends the run at once. Here the first one's notice
 // cannot be written, which holds the run for good: only the second can
 // end it.
-TEST_F(BatchProgram, ASecondSignalEndsTheRunAtOnceAndLeavesTheEarlierFile) {
-  folder.MakeBench("real");
-  folder.Write(folder.Bench() + "/" + folder.Description()["boards"][0]["boardImage"].get<std::string>(),
-               Bytes(4 * 1024 * 1024, 0x5A));
-  const std::string target = folder.Path("backup.bin");
-  const Bytes earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+TEST_F(InterruptedSave, ASecondSignalEndsItAtOnceAndLeavesTheEarlierFile) {
   folder.Write(target, earlier);
   Start start;
   start.errorsHeld = true;
-  RunningProgram program({"--batch", folder.SimOption(), "--size=4M", "--save=" + target}, start);
+  RunningProgram program(Save(), start);
   ASSERT_EQ(program.Line(), "Reading from Board-EEPROM...\n");
   program.Signal(SIGINT);
   program.Signal(SIGTERM);
   // Sent together, either may be the one taken second.
   const int status = program.Wait();
   EXPECT_TRUE(status == 130 || status == 143) << status;
-  EXPECT_EQ(folder.Read(target), earlier);
-  for (const std::string& dir : {folder.Path(""), folder.Bench()}) {
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-      EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
-  }
+  ExpectTheEarlierFileAndNoTemporaryFile();
 }
 
 // Under a file size limit (ulimit -f) a save fails with its reason; the
