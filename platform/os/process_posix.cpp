@@ -18,6 +18,9 @@ namespace {
 // signal; -1 otherwise.
 std::atomic<int> g_watchPipe{-1};
 
+// The signals that stop a run.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
 void OnInterrupt(int signal) {
   const int watch = g_watchPipe.exchange(-1);
   const auto number = static_cast<unsigned char>(signal);
@@ -54,7 +57,7 @@ void PrepareProcess() {
   ::signal(SIGXFSZ, SIG_IGN);
   sigset_t caught;
   sigemptyset(&caught);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int signal : kStopSignals) {
     struct sigaction old {};
     if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
     struct sigaction action {};
@@ -94,7 +97,7 @@ CInterruptWatch::CInterruptWatch(OnInterrupt onFirst) : m_state(std::make_unique
   g_watchPipe = m_state->pipe[1];
   sigset_t taken;
   sigemptyset(&taken);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&taken, signal);
+  for (int signal : kStopSignals) sigaddset(&taken, signal);
   ::pthread_sigmask(SIG_BLOCK, &taken, &m_state->before);
 }
 
